@@ -1,0 +1,36 @@
+# rd_library(<name> SOURCES <files...> [DEPS <targets...>] [QT <components...>])
+# A shared library whose headers are included from the repository root ("forms/core/value.h").
+function(rd_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  if(A_DEPS)
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+  endif()
+endfunction()
+
+# rd_test(<name> SOURCES <files...> [DEPS <targets...>] [TIMEOUT <seconds>])
+# One test executable; every test case runs in a process of its own (gtest_discover_tests), and the
+# main of forms_testing gives each process its own installation folder and HOME.
+function(rd_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE forms_testing ${A_DEPS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${A_TIMEOUT}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;REPAIRDESK_SOURCE_DIR=${CMAKE_SOURCE_DIR};REPAIRDESK_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# rd_bench(<name> SOURCES <files...> [DEPS <targets...>])
+function(rd_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${A_DEPS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

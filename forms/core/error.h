@@ -1,0 +1,31 @@
+#pragma once
+// Runtime errors end the running event at the dispatch boundary; the program goes on.
+#include <stdexcept>
+#include <string>
+
+namespace forms {
+
+enum class error_kind {
+  null_object,       // a null or destroyed object reference was used
+  index_out_of_bounds,
+  division_by_zero,
+  not_found,         // a class, window or control that does not exist
+  conversion,        // a value of the wrong type
+  external,          // an external function could not be called
+  other,
+};
+
+class runtime_error : public std::runtime_error {
+ public:
+  runtime_error(error_kind kind, const std::string& text) : std::runtime_error(text), kind_(kind) {}
+  error_kind kind() const noexcept { return kind_; }
+
+ private:
+  error_kind kind_;
+};
+
+[[noreturn]] void throw_null_object(const std::string& what);
+[[noreturn]] void throw_index(long index, long upper, const std::string& what = {});
+[[noreturn]] void throw_division_by_zero();
+
+}  // namespace forms

@@ -1,0 +1,226 @@
+#include "forms/core/object.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+namespace forms {
+
+namespace {
+
+std::string lower_ascii(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return r;
+}
+
+struct posted_item {
+  std::shared_ptr<detail::anchor> target;
+  std::function<void()> call;
+  int depth;  // the dispatch depth of the event that posted it
+};
+
+struct runtime_state {
+  std::map<std::string, class_info> classes;
+  std::map<std::string, ref<object>> last;
+  std::deque<posted_item> posted;
+  error_reporter reporter;
+  std::function<void()> post_notifier;
+  int depth = 0;
+  int no_drain = 0;
+  int draining_at = -1;
+  std::vector<std::pair<int, std::unique_ptr<object>>> graveyard;
+};
+
+runtime_state& state() {
+  static runtime_state* s = new runtime_state();  // lives to the end; static objects register early
+  return *s;
+}
+
+void collect_graveyard() {
+  auto& s = state();
+  // Objects closed at depth d are freed once the depth has fallen below d.
+  std::vector<std::unique_ptr<object>> dead;
+  for (auto it = s.graveyard.begin(); it != s.graveyard.end();) {
+    if (it->first > s.depth) {
+      dead.push_back(std::move(it->second));
+      it = s.graveyard.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  dead.clear();
+}
+
+}  // namespace
+
+// ---- errors ---------------------------------------------------------------------------------------
+
+void throw_null_object(const std::string& what) { throw runtime_error(error_kind::null_object, what); }
+
+void throw_index(long index, long upper, const std::string& what) {
+  std::string text = "array index " + std::to_string(index) + " out of bounds (upper bound " +
+                     std::to_string(upper) + ")";
+  if (!what.empty()) text += ": " + what;
+  throw runtime_error(error_kind::index_out_of_bounds, text);
+}
+
+void throw_division_by_zero() { throw runtime_error(error_kind::division_by_zero, "division by zero"); }
+
+// ---- object ---------------------------------------------------------------------------------------
+
+object::object() : anchor_(std::make_shared<detail::anchor>()) { anchor_->self = this; }
+
+object::~object() { anchor_->self = nullptr; }
+
+void object::on(std::string_view name, handler h) { events_[lower_ascii(name)] = std::move(h); }
+
+bool object::declares_event(std::string_view name) const { return events_.count(lower_ascii(name)) != 0; }
+
+value object::trigger_event(std::string_view name, const args& a) {
+  auto it = events_.find(lower_ascii(name));
+  if (it == events_.end()) return value(-1);
+  handler h = it->second;  // the handler may replace itself while it runs
+  return h(a);
+}
+
+void object::post_event(std::string_view name, args a) {
+  std::string n(name);
+  auto anchor = anchor_;
+  post([anchor, n, a = std::move(a)] {
+    if (anchor->self) anchor->self->trigger_event(n, a);
+  });
+}
+
+void object::post(std::function<void()> call) {
+  auto& s = state();
+  s.posted.push_back(posted_item{anchor_, std::move(call), std::max(s.depth, 1)});
+  if (s.post_notifier) s.post_notifier();
+}
+
+const value& arg(const args& a, std::size_t i) {
+  static const value none;
+  return i < a.size() ? a[i] : none;
+}
+
+void destroy_object(object* o) {
+  if (!o) return;
+  if (o->alive()) {
+    try {
+      o->destructor();
+    } catch (const runtime_error& e) {
+      report_error(e);
+    }
+  }
+  delete o;
+}
+
+// ---- classes --------------------------------------------------------------------------------------
+
+void register_class(std::string_view name, class_kind kind, factory make) {
+  auto& s = state();
+  s.classes.try_emplace(lower_ascii(name), class_info{std::string(name), kind, std::move(make)});
+}
+
+const class_info* find_class(std::string_view name) {
+  auto& s = state();
+  auto it = s.classes.find(lower_ascii(name));
+  return it == s.classes.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> registered_classes() {
+  std::vector<std::string> r;
+  for (auto& [k, v] : state().classes) r.push_back(v.name);
+  return r;
+}
+
+owned<object> create_object(std::string_view name) {
+  const class_info* c = find_class(name);
+  if (!c) throw runtime_error(error_kind::not_found, "class not found: " + std::string(name));
+  owned<object> p(c->make().release());
+  set_last_instance(c->name, p.get());
+  p->constructor();
+  return p;
+}
+
+void set_last_instance(std::string_view class_name, object* o) { state().last[lower_ascii(class_name)] = ref<object>(o); }
+
+ref<object> last_instance(std::string_view class_name) {
+  auto& s = state();
+  auto it = s.last.find(lower_ascii(class_name));
+  return it == s.last.end() ? ref<object>() : it->second;
+}
+
+// ---- dispatch -------------------------------------------------------------------------------------
+
+void set_error_reporter(error_reporter r) { state().reporter = std::move(r); }
+
+void report_error(const runtime_error& e) {
+  auto& s = state();
+  if (s.reporter) s.reporter(e);
+}
+
+int dispatch_depth() { return state().depth; }
+
+bool dispatch(const std::function<void()>& fn) {
+  auto& s = state();
+  ++s.depth;
+  bool ok = true;
+  try {
+    fn();
+  } catch (const runtime_error& e) {
+    ok = false;
+    --s.depth;
+    report_error(e);
+    ++s.depth;
+  } catch (const std::exception& e) {
+    ok = false;
+    --s.depth;
+    report_error(runtime_error(error_kind::other, e.what()));
+    ++s.depth;
+  }
+  --s.depth;
+  if (s.draining_at != s.depth) drain_posted();
+  collect_graveyard();
+  return ok;
+}
+
+no_drain::no_drain() { ++state().no_drain; }
+no_drain::~no_drain() { --state().no_drain; }
+
+void drain_posted() {
+  auto& s = state();
+  if (s.no_drain > 0) return;
+  const int here = s.depth;
+  const int outer = s.draining_at;
+  s.draining_at = here;
+  for (;;) {
+    if (s.no_drain > 0) break;
+    auto it = std::find_if(s.posted.begin(), s.posted.end(), [here](const posted_item& p) { return p.depth > here; });
+    if (it == s.posted.end()) break;
+    posted_item item = std::move(*it);
+    s.posted.erase(it);
+    if (!item.target->self) continue;  // its object is gone: the call is dropped
+    dispatch(item.call);
+  }
+  s.draining_at = outer;
+  collect_graveyard();
+}
+
+std::size_t posted_count() { return state().posted.size(); }
+
+void set_post_notifier(std::function<void()> notify) { state().post_notifier = std::move(notify); }
+
+void defer_delete(std::unique_ptr<object> o) {
+  if (!o) return;
+  auto& s = state();
+  if (s.depth == 0) {
+    o.reset();
+    return;
+  }
+  s.graveyard.emplace_back(s.depth, std::move(o));
+}
+
+}  // namespace forms

@@ -1,0 +1,66 @@
+#include "forms/testing/testing.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace forms::testing {
+
+namespace {
+std::filesystem::path g_root;
+}
+
+void make_process_folders() {
+  std::string templ = (std::filesystem::temp_directory_path() / "repairdesk-test.XXXXXX").string();
+  if (!mkdtemp(templ.data())) throw std::runtime_error("cannot make a temporary folder");
+  g_root = templ;
+  std::filesystem::create_directories(install_dir());
+  std::filesystem::create_directories(home_dir());
+  setenv("HOME", home_dir().c_str(), 1);
+  unsetenv("ODBCSYSINI");
+  unsetenv("ODBCINI");
+  unsetenv("FORMS_LOG");
+  unsetenv("FORMS_ANSWERS");
+  unsetenv("FORMS_PRINT_TO");
+  unsetenv("FORMS_EXIT_ON");
+  std::filesystem::current_path(install_dir());
+}
+
+void remove_process_folders() {
+  if (g_root.empty() || std::getenv("REPAIRDESK_KEEP_TEST_FOLDERS")) return;
+  std::error_code ec;
+  std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
+  std::filesystem::remove_all(g_root, ec);
+}
+
+std::filesystem::path install_dir() { return g_root / "install"; }
+std::filesystem::path home_dir() { return g_root / "home"; }
+
+std::filesystem::path source_dir() {
+  if (const char* s = std::getenv("REPAIRDESK_SOURCE_DIR")) return s;
+  return std::filesystem::path(REPAIRDESK_SOURCE_DIR_DEFAULT);
+}
+
+std::filesystem::path binary_dir() {
+  if (const char* s = std::getenv("REPAIRDESK_BINARY_DIR")) return s;
+  return std::filesystem::path(REPAIRDESK_BINARY_DIR_DEFAULT);
+}
+
+void write_file(const std::filesystem::path& relative, const std::string& content) {
+  auto p = relative.is_absolute() ? relative : install_dir() / relative;
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream f(p, std::ios::binary);
+  f << content;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+}  // namespace forms::testing

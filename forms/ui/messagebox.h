@@ -1,0 +1,18 @@
+#pragma once
+// Modal message boxes. The result is the position of the chosen button, 1 for the first
+// (OK = 1; Yes = 1, No = 2; Yes/No/Cancel = 1/2/3). A box closed without an answer counts as its
+// last button (No / Cancel; OK for a single-button box).
+#include <string_view>
+
+namespace forms {
+
+enum class icon { none, information, question, stop, exclamation };
+// `none` shows the same box as information: the runtime's default box.
+constexpr icon stop_sign = icon::stop;  // the one error icon of the system
+
+enum class buttons { ok, ok_cancel, yes_no, yes_no_cancel, retry_cancel };
+
+int messagebox(std::string_view title, std::string_view text, icon i = icon::information,
+               buttons b = buttons::ok, int default_button = 1);
+
+}  // namespace forms

@@ -1,0 +1,235 @@
+#pragma once
+// The transaction object (the type of `sqlca`) and embedded SQL over ODBC.
+//
+// Host variables are written `:name` in the statement text and bound by name from a host_vars list
+// (names match without regard to ASCII case; a name may be used more than once; `::` is left alone
+// for casts, and nothing inside quotes or comments is a host variable). The values are always bound
+// as parameters: user text never becomes SQL text.
+//
+// Status after every operation: sqlcode() 0 success, 100 no row, -1 error; sqlnrows() rows affected
+// or fetched; sqldbcode() the driver's native error; sqlerrtext() the driver's own text.
+//
+// Unit of work: reads run outside any transaction. The first write (execute of a statement that is
+// not a SELECT, or a grid update through this object) begins a unit of work, which lasts until
+// commit() or rollback(). Nothing is ever committed implicitly; disconnect() rolls back what is
+// pending. A failing statement inside a unit of work leaves the earlier statements pending.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "forms/core/object.h"
+#include "forms/core/value.h"
+
+namespace forms {
+
+class dialect;
+class cursor;
+
+// One bound host variable: `:name` in the text, its value here.
+struct host_var {
+  std::string name;
+  value val;
+};
+using host_vars = std::vector<host_var>;
+
+// A typed receiver of one selected column (SELECT ... INTO, FETCH ... INTO). The receiver's type
+// decides the conversion; the column is read as text and converted, never through a double.
+// A SQL NULL sets a value or an optional to null; a plain string or number receives its empty value
+// ("" / 0) then, a plain date 1900-01-01.
+class into {
+ public:
+  into(value& v);                 // declared type = v.type(); an untyped value takes the column's type
+  into(value& v, value_type declared);
+  into(std::string& v);
+  into(std::optional<std::string>& v);
+  into(long long& v);
+  into(std::optional<long long>& v);
+  into(long& v);  // the runtime's long: 32 bits
+  into(int& v);
+  into(std::optional<int>& v);
+  into(decimal& v);
+  into(std::optional<decimal>& v);
+  into(double& v);
+  into(date& v);
+  into(std::optional<date>& v);
+  into(datetime& v);
+  into(std::optional<datetime>& v);
+  into(forms::time& v);
+  into(bool& v);
+
+  // The type the column is converted to.
+  value_type declared_type() const;
+  // Stores a converted value (already of declared_type(), or null).
+  void assign(const value& v) const;
+
+ private:
+  using target = std::variant<value*, std::string*, std::optional<std::string>*, long long*,
+                              std::optional<long long>*, long*, int*, std::optional<int>*, decimal*,
+                              std::optional<decimal>*, double*, date*, std::optional<date>*, datetime*,
+                              std::optional<datetime>*, forms::time*, bool*>;
+  target t_;
+  value_type declared_ = value_type::none;
+};
+
+// A column of a result.
+struct sql_column {
+  std::string name;            // as the driver reports it (UTF-8)
+  value_type type = value_type::string;  // what its values are converted to
+  int sql_type = 0;            // the ODBC SQL type the driver reports
+  long long size = 0;          // column size (characters or digits) as reported
+  int scale = 0;               // decimal digits as reported
+  bool nullable = true;
+};
+
+// Rows of values with their columns. Every value of a column has that column's type (or is null).
+struct query_result {
+  std::vector<sql_column> columns;
+  std::vector<std::vector<value>> rows;
+};
+
+// Called once per row by query_each; the row vector is reused for the next row, so the handler may
+// move the values out. Return false to stop fetching (the query still succeeds).
+using row_handler = std::function<bool(std::vector<value>& row)>;
+// Called once, after the statement ran and before the first row.
+using columns_handler = std::function<void(const std::vector<sql_column>& columns)>;
+
+enum class engine { none, sqlite, postgresql, other };
+
+class transaction : public object {
+  FORMS_CLASS(transaction, object)
+
+ public:
+  transaction();
+  ~transaction() override;
+
+  // ---- Properties set before connect() ----
+  std::string dbms;      // "odbc" (case-insensitive)
+  std::string database;  // the data source name when dbparm names no connect string
+  // "connectstring='<ODBC connection string>'" (further comma-separated parameters are ignored).
+  std::string dbparm;
+  std::string userid, dbpass;  // UID/PWD added when the connection string has none
+  std::string logid, logpass;  // the same (the runtime's other pair of account fields)
+  std::string servername;      // not used by ODBC
+
+  // ---- Status of the last operation ----
+  long sqlcode() const { return sqlcode_; }
+  long long sqlnrows() const { return sqlnrows_; }
+  long sqldbcode() const { return sqldbcode_; }
+  const std::string& sqlerrtext() const { return sqlerrtext_; }
+  const std::string& sqlstate() const { return sqlstate_; }  // five-character SQLSTATE of an error
+
+  // ---- Connection ----
+  // CONNECT: 0 on success, -1 with the driver's text otherwise. Connecting a connected object
+  // disconnects it first. A SQLite connection never creates a missing database file.
+  int connect();
+  // DISCONNECT: rolls back pending work; idempotent (0 when not connected).
+  int disconnect();
+  bool connected() const;
+  // The ODBC connection string connect() uses (from dbparm or database, userid/dbpass).
+  std::string connection_string() const;
+  engine db_engine() const;
+  // The SQL differences of the connected engine (a neutral one when not connected).
+  const dialect& sql_dialect() const;
+
+  // ---- Unit of work ----
+  bool in_unit_of_work() const { return in_unit_; }
+  // Begins a unit of work now (a grid update calls it before its first statement); does nothing
+  // when one is open. 0 or -1.
+  int begin_unit_of_work();
+  // COMMIT / ROLLBACK: end the unit of work; 0 on success (also with nothing pending) or -1. A COMMIT
+  // that fails rolls the unit of work back, so nothing stays pending.
+  int commit();
+  int rollback();
+
+  // ---- Embedded SQL ----
+  // Singleton SELECT: one row: targets set, sqlcode 0; no row: 100, targets untouched; more than one
+  // row: -1 ("SELECT INTO returned more than one row"), targets untouched; an error: -1. The number
+  // of targets must equal the number of columns.
+  int select_into(std::string_view sql, const host_vars& vars, const std::vector<into>& targets);
+  int select_into(std::string_view sql, const std::vector<into>& targets) { return select_into(sql, {}, targets); }
+
+  // INSERT / UPDATE / DELETE and other statements: 0 (also when no row was touched: sqlnrows 0) or
+  // -1. A text that ends with the word "commit" runs the statement, then commit(); the texts
+  // "commit" and "rollback" alone are commit() and rollback().
+  int execute(std::string_view sql, const host_vars& vars = {});
+
+  // A general query: all rows, each value converted to its column's type. `types` may give the type
+  // of each column by position (value_type::none: the type the driver reports).
+  int query(std::string_view sql, const host_vars& vars, query_result& out,
+            const std::vector<value_type>& types = {});
+  // The same, row by row, without holding the rows. sqlnrows is the number of rows handed over.
+  int query_each(std::string_view sql, const host_vars& vars, const row_handler& on_row,
+                 const columns_handler& on_columns = {}, const std::vector<value_type>& types = {});
+
+  // Runs statements separated by ";" (outside quotes and comments) in one unit of work and commits
+  // it; at the first failure rolls back and stops (-1, the driver's text; failed_statement receives
+  // the failing statement's text).
+  int execute_script(std::string_view script, std::string* failed_statement = nullptr);
+
+  // Cursors: DECLARE c CURSOR FOR <select>; OPEN c; FETCH c INTO ...; CLOSE c. See cursor below.
+  cursor declare_cursor(std::string sql);
+
+  // The value of the identity column of the last INSERT on this connection (0 or -1).
+  int last_identity(long long& id);
+  // The server's current time with microseconds (0 or -1).
+  int server_now(datetime& now);
+
+  // ---- Test hooks ----
+  // The next statement (execute, select_into, query, cursor open) fails without running: -1 and
+  // this text. The next commit() fails with -1 and this text, and the unit of work is rolled back.
+  void fail_next_statement(std::string errtext);
+  void fail_next_commit(std::string errtext);
+
+  // ---- For the runtime's own layers ----
+  // Sets the status as an operation of ours (a grid update reports through it).
+  void set_status(long code, long long nrows = 0, std::string errtext = {}, long dbcode = 0);
+
+  struct impl;
+
+ private:
+  friend class cursor;
+  int run_statement(std::string_view sql, const host_vars& vars, bool write, const std::vector<into>* into_targets,
+                    const row_handler* rows, const columns_handler* cols, const std::vector<value_type>* types);
+  void clear_status();
+  long sqlcode_ = 0;
+  long long sqlnrows_ = 0;
+  long sqldbcode_ = 0;
+  std::string sqlerrtext_;
+  std::string sqlstate_;
+  bool in_unit_ = false;
+  std::unique_ptr<impl> d_;
+};
+
+// An embedded cursor. Status goes to the transaction's sqlcode/sqlerrtext as for every statement.
+class cursor {
+ public:
+  cursor() = default;
+  cursor(cursor&&) noexcept;
+  cursor& operator=(cursor&&) noexcept;
+  ~cursor();  // closes the cursor when open
+
+  // OPEN: runs the SELECT with the host variables' values of now. 0 or -1.
+  int open(const host_vars& vars = {});
+  // FETCH INTO: 0 with the targets set, 100 after the last row (targets untouched), -1 on error.
+  int fetch(const std::vector<into>& targets);
+  // CLOSE: 0, or -1 when the cursor was not open.
+  int close();
+  bool is_open() const;
+
+ private:
+  friend class transaction;
+  struct state;
+  cursor(transaction* t, std::string sql);
+  ref<transaction> trans_;
+  std::unique_ptr<state> s_;
+};
+
+// The program's one transaction object.
+transaction& sqlca();
+
+}  // namespace forms

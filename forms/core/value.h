@@ -75,7 +75,15 @@ class value {
 
   // Typed reads. A null value reads as nullopt; a value of another type is converted as the
   // runtime's String(), Long(), Dec() … conversions do (text "0000" → 0, non-digits → 0 for whole
-  // numbers, "" → 0 and other non-numbers → null for decimals).
+  // numbers, "" → 0 and other non-numbers → null for decimals; a text that is not a date, time or
+  // date-time reads as 1900-01-01 / 00:00:00, as Date() and Time() do; "true"/"false" for booleans,
+  // and a number is true when it is not 0). A conversion that makes no sense (a date to a number,
+  // a blob to text …) throws forms::runtime_error(error_kind::conversion).
+  //
+  // The plain text form (get_string, and String() without a mask): whole numbers in digits,
+  // decimals in their shortest exact form ("120", "35.5"), doubles to 15 significant digits,
+  // booleans "true"/"false", dates "2024-03-05", times "21:07:05", date-times
+  // "2024-03-05 21:07:05" (fractions of a second are not written).
   std::optional<bool> get_bool() const;
   std::optional<long long> get_long() const;  // whole numbers, truncated toward zero
   std::optional<decimal> get_decimal() const;
@@ -105,15 +113,21 @@ class value {
   storage data_;
 };
 
-// Script comparisons: nullopt when either side is null (the condition is then not true).
+// Script comparisons: nullopt when either side is null (the condition is then not true). Numbers
+// of any type compare by value (exactly, unless one side is a double); texts are equal byte for
+// byte and ordered as gbk_compare orders them; a date compares with a date-time as its midnight.
+// Values that cannot be compared (a text with a number …) throw forms::runtime_error(conversion).
 std::optional<bool> equal(const value& a, const value& b);
 std::optional<int> compare(const value& a, const value& b);  // -1, 0, 1
 
 // The conversions of the runtime's functions on text.
-long long to_long(std::string_view text);       // Long("0012") = 12, Long("12ab") = 0, Long("") = 0
+// Long("0012") = 12, Long(" 7 ") = 7, Long("-3") = -3, Long("12.9") = 12 (decimals cut off);
+// Long("12ab") = 0, Long("") = 0, and a number outside the 32-bit range reads as 0.
+long long to_long(std::string_view text);
 std::int16_t to_integer(std::string_view text);  // Integer(): the same, in 16 bits
-std::optional<decimal> to_dec(std::string_view text);  // Dec(""): 0; Dec("abc"): nullopt
-bool is_number(std::string_view text);           // IsNumber(""): false
+// Dec(""): 0 (also for blanks only); Dec("abc"): nullopt; otherwise decimal::parse.
+std::optional<decimal> to_dec(std::string_view text);
+bool is_number(std::string_view text);  // IsNumber: decimal::parse accepts it; IsNumber("") is false
 
 using args = std::vector<value>;
 

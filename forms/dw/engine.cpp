@@ -1,0 +1,561 @@
+#include "forms/dw/engine.h"
+
+#include <algorithm>
+#include <iostream>
+#include <mutex>
+
+#include "forms/dw/storage.h"
+#include "forms/dw/util.h"
+#include "forms/sql/transaction.h"
+
+namespace forms {
+
+using detail::dw_column_data;
+
+const char* status_name(dw_status s) {
+  switch (s) {
+    case dw_status::not_modified: return "NotModified!";
+    case dw_status::data_modified: return "DataModified!";
+    case dw_status::new_: return "New!";
+    case dw_status::new_modified: return "NewModified!";
+  }
+  return "NotModified!";
+}
+
+namespace {
+std::mutex box_mutex;
+dw_error_box& box() {
+  static dw_error_box b;
+  return b;
+}
+}  // namespace
+
+void set_dw_error_box(dw_error_box b) {
+  std::lock_guard lock(box_mutex);
+  box() = std::move(b);
+}
+
+// ---- Construction and definitions -----------------------------------------------------------------
+
+dw_engine::dw_engine() : def_(std::make_shared<dw_definition>()) {}
+
+dw_engine::~dw_engine() = default;
+
+int dw_engine::set_dataobject(std::string_view name) {
+  std::string n(dwu::trim(name));
+  if (n.empty()) {
+    dataobject_.clear();
+    set_definition(std::make_shared<dw_definition>());
+    return 1;
+  }
+  std::string err;
+  auto d = find_dw_definition(n, &err);
+  dataobject_ = n;
+  if (!d) {
+    set_definition(std::make_shared<dw_definition>());
+    dataobject_ = n;
+    return -1;
+  }
+  set_definition(d);
+  dataobject_ = n;
+  return 1;
+}
+
+void dw_engine::set_definition(std::shared_ptr<const dw_definition> d) {
+  bool had_row = current_row_ != 0;
+  def_ = std::make_shared<dw_definition>(*d);
+  dataobject_ = def_->name;
+  children_.clear();
+  filter_text_.clear();
+  sort_text_.clear();
+  filter_expr_.reset();
+  sort_keys_.clear();
+  expr_cache_.clear();
+  read_only_ = def_->read_only;
+  retrieved_once_ = false;
+  clear_rows();
+  current_row_ = 0;
+  current_col_ = def_->columns.empty() ? 0 : 1;
+  // The first column with a tab order gets the focus.
+  for (std::size_t i = 0; i < def_->columns.size(); ++i)
+    if (def_->columns[i].tab_order > 0) {
+      current_col_ = static_cast<int>(i) + 1;
+      break;
+    }
+  compile_definition();
+  load_own_rows();
+  (void)had_row;
+  notify([](dw_listener* l) { l->dw_definition_changed(); });
+}
+
+void dw_engine::compile_definition() {
+  col_index_.clear();
+  cols_.clear();
+  for (std::size_t i = 0; i < def_->columns.size(); ++i) {
+    col_index_[dwu::lower(def_->columns[i].name)] = static_cast<int>(i);
+    cols_.push_back(std::make_unique<dw_column_data>(def_->columns[i].type.kind));
+  }
+  computed_exprs_.clear();
+  for (const auto& c : def_->computed) {
+    std::string err;
+    computed_exprs_.push_back(dw_expression::compile(c.expression, *this, err));
+  }
+}
+
+void dw_engine::load_own_rows() {
+  if (def_->rows.empty()) return;
+  for (const auto& r : def_->rows) {
+    std::uint32_t id = new_row_id();
+    for (std::size_t c = 0; c < cols_.size() && c < r.size(); ++c) cols_[c]->put(id, r[c]);
+    row_status_[id] = static_cast<std::uint8_t>(dw_status::not_modified);
+    primary_.push_back(id);
+  }
+  touch();
+  notify([&](dw_listener* l) { l->dw_rows_inserted(1, row_count()); });
+}
+
+int dw_engine::settransobject(transaction& t) {
+  trans_ = &t;
+  trans_anchor_ = t.anchor_ptr();
+  for (auto& [k, child] : children_) child->settransobject(t);
+  return 1;
+}
+
+// ---- Notifications --------------------------------------------------------------------------------
+
+void dw_engine::add_listener(dw_listener* l) {
+  if (std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end()) listeners_.push_back(l);
+}
+
+void dw_engine::remove_listener(dw_listener* l) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
+}
+
+void dw_engine::notify(const std::function<void(dw_listener*)>& f) const {
+  auto copy = listeners_;
+  for (auto* l : copy) f(l);
+}
+
+value dw_engine::raise(std::string_view name, const args& a) {
+  object* t = target_ ? target_ : this;
+  return t->trigger_event(name, a);
+}
+
+int dw_engine::accept_text() { return accept_text_ ? accept_text_() : 1; }
+
+// ---- Rows -----------------------------------------------------------------------------------------
+
+std::uint32_t dw_engine::new_row_id() {
+  std::uint32_t id;
+  if (!free_ids_.empty()) {
+    id = free_ids_.back();
+    free_ids_.pop_back();
+    for (auto& c : cols_) {
+      c->set_null(id);
+      c->set_modified(id, false);
+    }
+    originals_.erase(id);
+  } else {
+    id = next_id_++;
+    for (auto& c : cols_) c->resize(next_id_);
+    row_status_.resize(next_id_);
+  }
+  row_status_[id] = static_cast<std::uint8_t>(dw_status::new_);
+  return id;
+}
+
+void dw_engine::clear_rows() {
+  primary_.clear();
+  filter_.clear();
+  delete_.clear();
+  originals_.clear();
+  free_ids_.clear();
+  next_id_ = 0;
+  row_status_.clear();
+  for (auto& c : cols_) c = std::make_unique<dw_column_data>(c->kind);
+  touch();
+}
+
+int dw_engine::reset() {
+  clear_rows();
+  current_row_ = 0;
+  notify([](dw_listener* l) { l->dw_reset(); });
+  return 1;
+}
+
+long dw_engine::insert_row(long before) {
+  if (cols_.empty()) return -1;
+  long n = row_count();
+  if (before < 0 || before > n) return -1;
+  std::uint32_t id = new_row_id();
+  for (std::size_t c = 0; c < cols_.size(); ++c) cols_[c]->put(id, def_->columns[c].initial);
+  long at = before == 0 ? n + 1 : before;
+  primary_.insert(primary_.begin() + (at - 1), id);
+  touch();
+  notify([&](dw_listener* l) { l->dw_rows_inserted(at, 1); });
+  if (current_row_ == 0) set_current(at, true);
+  return at;
+}
+
+int dw_engine::delete_row(long row) {
+  if (row == 0) row = current_row_;
+  if (row < 1 || row > row_count()) return -1;
+  std::uint32_t id = primary_[static_cast<std::size_t>(row - 1)];
+  primary_.erase(primary_.begin() + (row - 1));
+  auto st = static_cast<dw_status>(row_status_[id]);
+  if (st == dw_status::new_ || st == dw_status::new_modified) {
+    free_ids_.push_back(id);  // never stored: nothing to delete
+  } else {
+    delete_.push_back(id);
+  }
+  touch();
+  notify([&](dw_listener* l) { l->dw_rows_removed(row, 1); });
+  long n = row_count();
+  if (row == current_row_) {
+    long next = n == 0 ? 0 : (row <= n ? row : n);
+    current_row_ = -1;  // force the event: the current row is another row now
+    set_current(next, true);
+  } else if (current_row_ > n) {
+    set_current(n, true);
+  }
+  return 1;
+}
+
+long dw_engine::modified_count() const {
+  long n = 0;
+  for (const auto* b : {&primary_, &filter_})
+    for (auto id : *b) {
+      auto st = static_cast<dw_status>(row_status_[id]);
+      if (st == dw_status::data_modified || st == dw_status::new_modified) ++n;
+    }
+  return n;
+}
+
+long dw_engine::buffer_count(dw_buffer b) const { return static_cast<long>(buffer(b).size()); }
+
+const std::vector<std::uint32_t>& dw_engine::buffer(dw_buffer b) const {
+  switch (b) {
+    case dw_buffer::filter: return filter_;
+    case dw_buffer::delete_: return delete_;
+    default: return primary_;
+  }
+}
+
+std::uint32_t dw_engine::id_at(long row, dw_buffer buf) const {
+  const auto& b = buffer(buf);
+  if (row < 1 || row > static_cast<long>(b.size())) throw_index(row, static_cast<long>(b.size()), "row");
+  return b[static_cast<std::size_t>(row - 1)];
+}
+
+// ---- Current row and column -----------------------------------------------------------------------
+
+void dw_engine::set_current(long row, bool raise_event) {
+  long old = current_row_;
+  current_row_ = row;
+  if (old == row) return;
+  if (old < 0) old = row;  // the row at the same number was deleted
+  notify([&](dw_listener* l) { l->dw_current_row_changed(old, row); });
+  if (raise_event) raise("rowfocuschanged", {value(static_cast<long long>(row))});
+}
+
+int dw_engine::set_row(long row) {
+  if (row < 1 || row > row_count()) return -1;
+  set_current(row, true);
+  return 1;
+}
+
+int dw_engine::scroll_to_row(long row) {
+  long n = row_count();
+  if (n == 0) return -1;
+  if (row < 1) row = 1;
+  if (row > n) row = n;
+  set_current(row, true);
+  return 1;
+}
+
+std::string dw_engine::get_column_name() const {
+  if (current_col_ < 1 || current_col_ > column_count()) return {};
+  return def_->columns[static_cast<std::size_t>(current_col_ - 1)].name;
+}
+
+int dw_engine::set_column(dw_col col) {
+  int c = resolve(col);
+  if (c < 0) return -1;
+  int old = current_col_;
+  current_col_ = c + 1;
+  if (old != current_col_) notify([&](dw_listener* l) { l->dw_current_column_changed(old, c + 1); });
+  return 1;
+}
+
+// ---- Items ----------------------------------------------------------------------------------------
+
+int dw_engine::column_number(std::string_view name) const {
+  auto it = col_index_.find(dwu::lower(dwu::trim(name)));
+  return it == col_index_.end() ? 0 : it->second + 1;
+}
+
+const dw_column* dw_engine::column(int number) const {
+  if (number < 1 || number > column_count()) return nullptr;
+  return &def_->columns[static_cast<std::size_t>(number - 1)];
+}
+
+int dw_engine::resolve(dw_col col) const {
+  if (col.name.data() == nullptr || (col.name.empty() && col.number != 0)) {
+    return (col.number >= 1 && col.number <= column_count()) ? col.number - 1 : -1;
+  }
+  return column_number(col.name) - 1;
+}
+
+value dw_engine::read(std::uint32_t id, int col, bool original) const {
+  if (original) {
+    auto it = originals_.find(id);
+    if (it != originals_.end()) return it->second[static_cast<std::size_t>(col)];
+  }
+  return cols_[static_cast<std::size_t>(col)]->get(id);
+}
+
+value dw_engine::get_item(long row, dw_col col, dw_buffer buf, bool original) const {
+  std::uint32_t id = id_at(row, buf);
+  int c = resolve(col);
+  if (c < 0) {
+    if (!col.name.empty() && buf == dw_buffer::primary && !original) {
+      int k = computed_index(col.name);
+      if (k >= 0) return computed_value(col.name, row);
+    }
+    throw runtime_error(error_kind::not_found, "invalid DataWindow column: " +
+                                                   (col.name.empty() ? std::to_string(col.number) : std::string(col.name)));
+  }
+  return read(id, c, original);
+}
+
+std::optional<std::string> dw_engine::get_item_string(long row, dw_col col, dw_buffer buf, bool original) const {
+  return get_item(row, col, buf, original).get_string();
+}
+std::optional<double> dw_engine::get_item_number(long row, dw_col col, dw_buffer buf, bool original) const {
+  return get_item(row, col, buf, original).get_double();
+}
+std::optional<decimal> dw_engine::get_item_decimal(long row, dw_col col, dw_buffer buf, bool original) const {
+  return get_item(row, col, buf, original).get_decimal();
+}
+std::optional<date> dw_engine::get_item_date(long row, dw_col col, dw_buffer buf, bool original) const {
+  return get_item(row, col, buf, original).get_date();
+}
+std::optional<datetime> dw_engine::get_item_datetime(long row, dw_col col, dw_buffer buf, bool original) const {
+  return get_item(row, col, buf, original).get_datetime();
+}
+std::optional<forms::time> dw_engine::get_item_time(long row, dw_col col, dw_buffer buf, bool original) const {
+  return get_item(row, col, buf, original).get_time();
+}
+
+bool dw_engine::write(std::uint32_t id, int col, const value& v) {
+  auto conv = detail::convert_to(def_->columns[static_cast<std::size_t>(col)].type, v, true);
+  if (!conv) return false;
+  cols_[static_cast<std::size_t>(col)]->put(id, *conv);
+  touch();
+  return true;
+}
+
+void dw_engine::snapshot(std::uint32_t id) {
+  if (originals_.count(id)) return;
+  std::vector<value> vals;
+  vals.reserve(cols_.size());
+  for (auto& c : cols_) vals.push_back(c->get(id));
+  originals_.emplace(id, std::move(vals));
+}
+
+void dw_engine::mark_modified(std::uint32_t id, int col) {
+  cols_[static_cast<std::size_t>(col)]->set_modified(id, true);
+  auto& st = row_status_[id];
+  if (st == static_cast<std::uint8_t>(dw_status::not_modified)) st = static_cast<std::uint8_t>(dw_status::data_modified);
+  else if (st == static_cast<std::uint8_t>(dw_status::new_)) st = static_cast<std::uint8_t>(dw_status::new_modified);
+}
+
+int dw_engine::set_item(long row, dw_col col, const value& v) {
+  std::uint32_t id = id_at(row, dw_buffer::primary);
+  int c = resolve(col);
+  if (c < 0) return -1;
+  auto st = static_cast<dw_status>(row_status_[id]);
+  if (st == dw_status::not_modified || st == dw_status::data_modified) snapshot(id);
+  if (!write(id, c, v)) return -1;
+  mark_modified(id, c);
+  notify([&](dw_listener* l) { l->dw_item_changed(row, c + 1); });
+  return 1;
+}
+
+int dw_engine::set_item_quiet(long row, dw_col col, const value& v, dw_buffer buf) {
+  std::uint32_t id = id_at(row, buf);
+  int c = resolve(col);
+  if (c < 0) return -1;
+  auto conv = detail::convert_to(def_->columns[static_cast<std::size_t>(c)].type, v, true);
+  if (!conv) return -1;
+  cols_[static_cast<std::size_t>(c)]->put(id, *conv);
+  if (auto it = originals_.find(id); it != originals_.end() && !cols_[static_cast<std::size_t>(c)]->modified(id))
+    it->second[static_cast<std::size_t>(c)] = *conv;
+  touch();
+  if (buf == dw_buffer::primary) notify([&](dw_listener* l) { l->dw_item_changed(row, c + 1); });
+  return 1;
+}
+
+dw_status dw_engine::get_item_status(long row, dw_col col, dw_buffer buf) const {
+  std::uint32_t id = id_at(row, buf);
+  if (col.name.empty() && col.number == 0) return static_cast<dw_status>(row_status_[id]);
+  int c = resolve(col);
+  if (c < 0) throw runtime_error(error_kind::not_found, "invalid DataWindow column");
+  return cols_[static_cast<std::size_t>(c)]->modified(id) ? dw_status::data_modified : dw_status::not_modified;
+}
+
+void dw_engine::clear_status(std::uint32_t id) {
+  for (auto& c : cols_) c->set_modified(id, false);
+  originals_.erase(id);
+}
+
+int dw_engine::set_item_status(long row, dw_col col, dw_buffer buf, dw_status s) {
+  std::uint32_t id = id_at(row, buf);
+  auto& st = row_status_[id];
+  auto cur = static_cast<dw_status>(st);
+  bool is_new = cur == dw_status::new_ || cur == dw_status::new_modified;
+  if (col.name.empty() && col.number == 0) {
+    switch (s) {
+      case dw_status::not_modified:
+        clear_status(id);
+        st = static_cast<std::uint8_t>(is_new ? dw_status::new_ : dw_status::not_modified);
+        break;
+      case dw_status::data_modified:
+        if (cur == dw_status::not_modified) {
+          snapshot(id);
+          st = static_cast<std::uint8_t>(dw_status::data_modified);
+        } else if (cur == dw_status::new_) {
+          st = static_cast<std::uint8_t>(dw_status::new_modified);
+        }
+        break;
+      case dw_status::new_:
+        if (cur == dw_status::new_modified) {
+          clear_status(id);
+          st = static_cast<std::uint8_t>(dw_status::new_);
+        } else if (!is_new) {
+          st = static_cast<std::uint8_t>(dw_status::new_modified);
+        }
+        break;
+      case dw_status::new_modified:
+        st = static_cast<std::uint8_t>(dw_status::new_modified);
+        break;
+    }
+  } else {
+    int c = resolve(col);
+    if (c < 0) return -1;
+    auto& cd = *cols_[static_cast<std::size_t>(c)];
+    if (s == dw_status::data_modified || s == dw_status::new_modified) {
+      if (cur == dw_status::not_modified) snapshot(id);
+      mark_modified(id, c);
+    } else {
+      cd.set_modified(id, false);
+      bool any = false;
+      for (auto& x : cols_) any = any || x->modified(id);
+      if (!any && cur == dw_status::data_modified) {
+        originals_.erase(id);
+        st = static_cast<std::uint8_t>(dw_status::not_modified);
+      }
+    }
+  }
+  touch();
+  return 1;
+}
+
+// ---- Expression environment -----------------------------------------------------------------------
+
+int dw_engine::column_index(std::string_view name) const { return column_number(name) - 1; }
+
+int dw_engine::computed_index(std::string_view name) const {
+  for (std::size_t i = 0; i < def_->computed.size(); ++i)
+    if (dwu::iequal(def_->computed[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+void dw_engine::cell(long row, int col, dw_xv& out) const {
+  std::uint32_t id = (*eval_rows_)[static_cast<std::size_t>(row - 1)];
+  cols_[static_cast<std::size_t>(col)]->to_xv(id, out);
+}
+
+void dw_engine::computed(long row, int idx, dw_xv& out) const {
+  const auto& e = computed_exprs_[static_cast<std::size_t>(idx)];
+  if (!e) {
+    out = dw_xv{};
+    return;
+  }
+  out = e->evaluate(*this, row);
+}
+
+value dw_engine::computed_value(std::string_view name, long row) const {
+  int k = computed_index(name);
+  if (k < 0 || !computed_exprs_[static_cast<std::size_t>(k)]) return value();
+  if (row < 0 || row > row_count()) throw_index(row, row_count(), "row");
+  value v = computed_exprs_[static_cast<std::size_t>(k)]->evaluate_value(*this, row);
+  const auto& c = def_->computed[static_cast<std::size_t>(k)];
+  if (c.type) {
+    if (auto conv = detail::convert_to(*c.type, v, false)) return *conv;
+  }
+  return v;
+}
+
+const dw_expression* dw_engine::compiled(const std::string& text) const {
+  auto it = expr_cache_.find(text);
+  if (it != expr_cache_.end()) return it->second.get();
+  std::string err;
+  auto e = dw_expression::compile(text, *this, err);
+  auto* p = e.get();
+  expr_cache_.emplace(text, std::move(e));
+  return p;
+}
+
+std::size_t dw_engine::memory_used() const {
+  std::size_t b = sizeof(*this);
+  for (const auto& c : cols_) b += c->bytes();
+  b += row_status_.capacity() + (primary_.capacity() + filter_.capacity() + delete_.capacity() + free_ids_.capacity()) * 4;
+  for (const auto& [k, v] : originals_) b += 64 + v.capacity() * sizeof(value);
+  return b;
+}
+
+// ---- Drop-down children ---------------------------------------------------------------------------
+
+void dw_engine::ensure_child_retrieved(dw_engine& child) {
+  if (child.retrieved_once_ || !child.trans_) return;
+  child.retrieve();
+}
+
+int dw_engine::get_child(dw_col col, dw_engine*& out) {
+  out = nullptr;
+  int c = resolve(col);
+  if (c < 0) return -1;
+  const auto& e = def_->columns[static_cast<std::size_t>(c)].edit;
+  if (e.style != "dddw") return -1;
+  auto it = children_.find(c);
+  if (it == children_.end()) {
+    auto child = std::make_unique<dw_engine>();
+    if (child->set_dataobject(e.dddw_name) != 1) return -1;
+    if (trans_) child->settransobject(*trans_);
+    it = children_.emplace(c, std::move(child)).first;
+  }
+  ensure_child_retrieved(*it->second);
+  out = it->second.get();
+  return 1;
+}
+
+dw_engine* dw_engine::child_for(int column) {
+  dw_engine* c = nullptr;
+  return get_child(column, c) == 1 ? c : nullptr;
+}
+
+void dw_engine::raise_dberror(long code, const std::string& text, const std::string& syntax, dw_buffer buf, long row) {
+  value r = raise("dberror", {value(static_cast<long long>(code)), value(text), value(syntax),
+                              value(static_cast<long long>(static_cast<int>(buf))), value(static_cast<long long>(row))});
+  if (r.as_long() == 1) return;
+  dw_error_box b;
+  {
+    std::lock_guard lock(box_mutex);
+    b = box();
+  }
+  if (b) b(text);
+  else std::cerr << "DataWindow error: " << text << "\n";
+}
+
+}  // namespace forms

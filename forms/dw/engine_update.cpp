@@ -1,0 +1,345 @@
+// Retrieval and update through the transaction object.
+#include <algorithm>
+
+#include "forms/dw/engine.h"
+#include "forms/dw/storage.h"
+#include "forms/dw/util.h"
+#include "forms/sql/dialect.h"
+#include "forms/sql/transaction.h"
+
+namespace forms {
+
+namespace {
+
+value_type fetch_type(const dw_type& t) {
+  switch (t.kind) {
+    case dw_coltype::char_: return value_type::string;
+    case dw_coltype::long_: return value_type::longlong;
+    case dw_coltype::number: return value_type::double_;
+    case dw_coltype::decimal: return value_type::decimal;
+    case dw_coltype::date: return value_type::date;
+    case dw_coltype::datetime: return value_type::datetime;
+    case dw_coltype::time: return value_type::time;
+  }
+  return value_type::string;
+}
+
+// The column name in the update table: the part of dbname after the last dot.
+std::string db_column(const dw_column& c) {
+  const std::string& n = c.dbname.empty() ? c.name : c.dbname;
+  auto dot = n.rfind('.');
+  return dot == std::string::npos ? n : n.substr(dot + 1);
+}
+
+// A display form of a statement with its values (for dberror's syntax argument; never executed).
+std::string with_values(const std::string& sql, const host_vars& vars) {
+  std::string out = sql;
+  for (auto it = vars.rbegin(); it != vars.rend(); ++it) {
+    std::string shown = it->val.is_null() ? "NULL" : "'" + it->val.as_string() + "'";
+    std::string key = ":" + it->name;
+    std::size_t at = 0;
+    while ((at = out.find(key, at)) != std::string::npos) {
+      out.replace(at, key.size(), shown);
+      at += shown.size();
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- Retrieve -----------------------------------------------------------------------------------
+
+long dw_engine::retrieve(const args& a) {
+  long old_current = current_row_;
+  notify([](dw_listener* l) { l->dw_retrieve_start(); });
+  clear_rows();
+  current_row_ = 0;
+  notify([](dw_listener* l) { l->dw_reset(); });
+  retrieved_once_ = true;
+
+  auto finish_current = [&] {
+    long n = row_count();
+    if (n > 0) {
+      current_row_ = -1;  // the first row is a new current row, also when the number stays 1
+      set_current(1, true);
+    } else if (old_current != 0) {
+      current_row_ = old_current;
+      set_current(0, true);
+    }
+  };
+
+  if (!trans_ || !trans_anchor_ || !trans_anchor_->self) {
+    raise_dberror(-1, "The DataWindow has no transaction object.", def_->select, dw_buffer::primary, 0);
+    finish_current();
+    return -1;
+  }
+  if (def_->select.empty()) {
+    // An object without a SELECT holds only its own rows.
+    load_own_rows();
+    if (filter_expr_) apply_filter();
+    if (!sort_keys_.empty()) apply_sort();
+    finish_current();
+    notify([&](dw_listener* l) { l->dw_retrieve_end(row_count()); });
+    raise("retrieveend", {value(static_cast<long long>(row_count()))});
+    return row_count();
+  }
+
+  host_vars vars;
+  for (std::size_t i = 0; i < def_->arguments.size(); ++i) {
+    const auto& arg = def_->arguments[i];
+    if (i < a.size() && a[i].type() != value_type::none) vars.push_back({arg.name, a[i]});
+    else if (i < a.size()) vars.push_back({arg.name, value::null(value_type::string)});
+    else vars.push_back({arg.name, value("%")});  // left out by the call: matches everything
+  }
+  std::vector<value_type> types;
+  types.reserve(cols_.size());
+  for (const auto& c : def_->columns) types.push_back(fetch_type(c.type));
+  std::size_t ncols = cols_.size();
+  int rc = trans_->query_each(
+      def_->select, vars,
+      [&](std::vector<value>& row) {
+        std::uint32_t id = next_id_++;
+        for (std::size_t c = 0; c < ncols; ++c) {
+          auto& cd = *cols_[c];
+          cd.resize(next_id_);
+          if (c < row.size()) {
+            value& v = row[c];
+            if (cd.kind == dw_coltype::char_ && !v.is_null() && v.type() == value_type::string) {
+              cd.put_string(id, v.as_string());
+            } else if (v.is_null() || v.type() == types[c]) {
+              cd.put(id, v);
+            } else if (auto conv = detail::convert_to(def_->columns[c].type, v, false)) {
+              cd.put(id, *conv);
+            }
+          }
+        }
+        row_status_.push_back(static_cast<std::uint8_t>(dw_status::not_modified));
+        primary_.push_back(id);
+        return true;
+      },
+      {}, types);
+  touch();
+  if (rc != 0 && rc != 100) {
+    long code = trans_->sqldbcode();
+    std::string text = trans_->sqlerrtext();
+    clear_rows();
+    raise_dberror(code, text, with_values(def_->select, vars), dw_buffer::primary, 0);
+    finish_current();
+    notify([&](dw_listener* l) { l->dw_retrieve_end(-1); });
+    return -1;
+  }
+  if (filter_expr_) apply_filter();
+  if (!sort_keys_.empty()) apply_sort();
+  if (row_count() > 0) notify([&](dw_listener* l) { l->dw_rows_inserted(1, row_count()); });
+  finish_current();
+  notify([&](dw_listener* l) { l->dw_retrieve_end(row_count()); });
+  raise("retrieveend", {value(static_cast<long long>(row_count()))});
+  return row_count();
+}
+
+// ---- Update -------------------------------------------------------------------------------------
+
+namespace {
+enum class stmt_kind { del, upd, ins };
+struct statement {
+  stmt_kind kind;
+  std::string sql;
+  host_vars vars;
+  dw_buffer buf;
+  long row;
+  std::uint32_t id;
+};
+}  // namespace
+
+struct dw_update_run {
+  const dw_engine& e;
+  const dialect& d;
+  std::vector<statement> out;
+  std::string error;
+
+  std::string name(const dw_column& c) const { return d.quote_identifier(db_column(c)); }
+
+  // WHERE for a stored row, with original values.
+  bool where(std::uint32_t id, statement& s) {
+    const auto& def = e.definition();
+    std::string w;
+    bool any_key = false;
+    for (std::size_t c = 0; c < def.columns.size(); ++c) {
+      const auto& col = def.columns[c];
+      bool use = col.key;
+      if (!use && col.updatable) {
+        if (def.update.where == dw_where::key_updatable) use = true;
+        else if (def.update.where == dw_where::key_modified) use = e.cols_[c]->modified(id);
+      }
+      if (!use) continue;
+      any_key = any_key || col.key;
+      value v = e.read(id, static_cast<int>(c), true);
+      if (!w.empty()) w += " AND ";
+      if (v.is_null()) {
+        w += name(col) + " IS NULL";
+      } else {
+        std::string p = "p" + std::to_string(s.vars.size() + 1);
+        w += name(col) + " = :" + p;
+        s.vars.push_back({p, v});
+      }
+    }
+    if (!any_key) {
+      error = "The update table " + def.update.table + " has no key columns.";
+      return false;
+    }
+    s.sql += " WHERE " + w;
+    return true;
+  }
+
+  bool build() {
+    const auto& def = e.definition();
+    const std::string table = def.update.table;
+    for (std::size_t r = 0; r < e.delete_.size(); ++r) {
+      std::uint32_t id = e.delete_[r];
+      statement s{stmt_kind::del, "DELETE FROM " + table, {}, dw_buffer::delete_, static_cast<long>(r + 1), id};
+      if (!where(id, s)) return false;
+      out.push_back(std::move(s));
+    }
+    for (dw_buffer b : {dw_buffer::primary, dw_buffer::filter}) {
+      const auto& ids = e.buffer(b);
+      for (std::size_t r = 0; r < ids.size(); ++r) {
+        std::uint32_t id = ids[r];
+        auto st = static_cast<dw_status>(e.row_status_[id]);
+        if (st == dw_status::data_modified) {
+          statement s{stmt_kind::upd, "UPDATE " + table + " SET ", {}, b, static_cast<long>(r + 1), id};
+          bool any = false;
+          for (std::size_t c = 0; c < def.columns.size(); ++c) {
+            const auto& col = def.columns[c];
+            if (!col.updatable || col.identity || !e.cols_[c]->modified(id)) continue;
+            std::string p = "p" + std::to_string(s.vars.size() + 1);
+            if (any) s.sql += ", ";
+            s.sql += name(col) + " = :" + p;
+            s.vars.push_back({p, e.cols_[c]->get(id)});
+            any = true;
+          }
+          if (!any) continue;  // nothing of the update table changed
+          if (!where(id, s)) return false;
+          out.push_back(std::move(s));
+        } else if (st == dw_status::new_modified) {
+          statement s{stmt_kind::ins, "INSERT INTO " + table, {}, b, static_cast<long>(r + 1), id};
+          std::string names, values;
+          for (std::size_t c = 0; c < def.columns.size(); ++c) {
+            const auto& col = def.columns[c];
+            if (!(col.updatable || col.key) || col.identity) continue;
+            value v = e.cols_[c]->get(id);
+            if (v.is_null() && !e.cols_[c]->modified(id)) continue;
+            std::string p = "p" + std::to_string(s.vars.size() + 1);
+            if (!names.empty()) {
+              names += ", ";
+              values += ", ";
+            }
+            names += name(col);
+            values += ":" + p;
+            s.vars.push_back({p, v});
+          }
+          if (names.empty()) s.sql += " DEFAULT VALUES";
+          else s.sql += " (" + names + ") VALUES (" + values + ")";
+          out.push_back(std::move(s));
+        }
+      }
+    }
+    return true;
+  }
+};
+
+std::vector<std::string> dw_engine::pending_statements() const {
+  const dialect& d = trans_ ? trans_->sql_dialect() : dialect_for(engine::none);
+  dw_update_run run{*this, d, {}, {}};
+  std::vector<std::string> out;
+  if (def_->update.table.empty()) return out;
+  if (!run.build()) return {run.error};
+  for (const auto& s : run.out) out.push_back(with_values(s.sql, s.vars));
+  return out;
+}
+
+int dw_engine::update(bool accept, bool reset_flags) {
+  if (accept && accept_text() != 1) return -1;
+  bool pending = !delete_.empty() || modified_count() > 0;
+  if (!pending) {
+    if (reset_flags) reset_update();
+    return 1;
+  }
+  if (def_->update.table.empty()) {
+    raise_dberror(-1, "This DataWindow object is not updatable.", {}, dw_buffer::primary, 0);
+    return -1;
+  }
+  if (!trans_ || !trans_anchor_ || !trans_anchor_->self) {
+    raise_dberror(-1, "The DataWindow has no transaction object.", {}, dw_buffer::primary, 0);
+    return -1;
+  }
+  // Key fill: a new row whose key is empty takes the other column's value.
+  if (!def_->update.key_fill_column.empty()) {
+    int kc = column_number(def_->update.key_fill_column) - 1;
+    int fc = column_number(def_->update.key_fill_from) - 1;
+    for (const auto* b : {&primary_, &filter_})
+      for (auto id : *b) {
+        if (row_status_[id] != static_cast<std::uint8_t>(dw_status::new_modified)) continue;
+        value k = cols_[static_cast<std::size_t>(kc)]->get(id);
+        if (k.is_null() || k.as_string().empty()) {
+          auto conv = detail::convert_to(def_->columns[static_cast<std::size_t>(kc)].type,
+                                         cols_[static_cast<std::size_t>(fc)]->get(id), true);
+          if (conv) {
+            cols_[static_cast<std::size_t>(kc)]->put(id, *conv);
+            cols_[static_cast<std::size_t>(kc)]->set_modified(id, true);
+          }
+        }
+      }
+  }
+  dw_update_run run{*this, trans_->sql_dialect(), {}, {}};
+  if (!run.build()) {
+    raise_dberror(-1, run.error, {}, dw_buffer::primary, 0);
+    return -1;
+  }
+  if (trans_->begin_unit_of_work() != 0) {
+    raise_dberror(trans_->sqldbcode(), trans_->sqlerrtext(), {}, dw_buffer::primary, 0);
+    return -1;
+  }
+  int identity_col = -1;
+  for (std::size_t c = 0; c < def_->columns.size(); ++c)
+    if (def_->columns[c].identity) identity_col = static_cast<int>(c);
+  for (const auto& s : run.out) {
+    int rc = trans_->execute(s.sql, s.vars);
+    if (rc == 0 && s.kind != stmt_kind::ins && trans_->sqlnrows() == 0) {
+      std::string text = "Row changed between retrieve and update.";
+      trans_->set_status(-1, 0, text, 0);
+      raise_dberror(0, text, with_values(s.sql, s.vars), s.buf, s.row);
+      return -1;
+    }
+    if (rc != 0) {
+      raise_dberror(trans_->sqldbcode(), trans_->sqlerrtext(), with_values(s.sql, s.vars), s.buf, s.row);
+      return -1;
+    }
+    if (s.kind == stmt_kind::ins && identity_col >= 0) {
+      long long idv = 0;
+      if (trans_->last_identity(idv) == 0) {
+        cols_[static_cast<std::size_t>(identity_col)]->put(s.id, value(idv));
+        touch();
+      }
+    }
+  }
+  if (reset_flags) reset_update();
+  notify([](dw_listener* l) { l->dw_item_changed(0, 0); });
+  return 1;
+}
+
+int dw_engine::reset_update() {
+  for (auto id : delete_) free_ids_.push_back(id);
+  delete_.clear();
+  for (const auto* b : {&primary_, &filter_})
+    for (auto id : *b) {
+      clear_status(id);
+      row_status_[id] = static_cast<std::uint8_t>(row_status_[id] == static_cast<std::uint8_t>(dw_status::new_)
+                                                      ? dw_status::new_
+                                                      : dw_status::not_modified);
+    }
+  touch();
+  return 1;
+}
+
+}  // namespace forms

@@ -1,0 +1,155 @@
+#include "forms/sys/env.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+
+#include "forms/sys/paths.h"
+#include "forms/sys/settings.h"
+
+namespace forms {
+
+namespace {
+
+struct screen_override {
+  bool active = false;
+  int width = 0, height = 0, status = 1;
+};
+
+std::mutex& env_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+screen_override& the_override() {
+  static screen_override o;
+  return o;
+}
+
+std::atomic<long> beeps{0};
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int get_screen_size(int& width, int& height) {
+  {
+    std::lock_guard lock(env_mutex());
+    const auto& o = the_override();
+    if (o.active) {
+      if (o.status != 1) return o.status;
+      width = o.width;
+      height = o.height;
+      return 1;
+    }
+  }
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return -1;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return -1;
+  QSize size = screen->geometry().size();
+  if (size.width() <= 0 || size.height() <= 0) return -1;
+  width = size.width();
+  height = size.height();
+  return 1;
+}
+
+void set_screen_size_override(int width, int height, int status) {
+  std::lock_guard lock(env_mutex());
+  the_override() = {true, width, height, status};
+}
+
+void clear_screen_size_override() {
+  std::lock_guard lock(env_mutex());
+  the_override() = {};
+}
+
+void beep(int n) {
+  bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+  for (int i = 0; i < n; ++i) {
+    if (widgets) QApplication::beep();
+    ++beeps;
+  }
+}
+
+long beep_count() { return beeps.load(); }
+void reset_beep_count() { beeps = 0; }
+
+bool run_program(std::string_view program, const std::vector<std::string>& arguments) {
+  if (program.empty()) return false;
+  QString exe = qs(program);
+  if (program.find_first_of("/\\") != std::string_view::npos) {
+    auto p = resolve_path(program);
+    if (!p) return false;
+    exe = QString::fromStdString(p->string());
+  }
+  QStringList args;
+  for (const auto& a : arguments) args << qs(a);
+  return QProcess::startDetached(exe, args, QString::fromStdString(current_directory()));
+}
+
+bool open_url(std::string_view url) {
+  if (!starts_with_ignoring_case(url, "http://") && !starts_with_ignoring_case(url, "https://")) return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7F) return false;
+  QUrl parsed(qs(url), QUrl::StrictMode);
+  if (!parsed.isValid() || parsed.host().isEmpty()) return false;
+  if (parsed.scheme() != "http" && parsed.scheme() != "https") return false;
+
+  QStringList command = QProcess::splitCommand(qs(settings().browser()));
+  if (command.isEmpty()) return false;
+  QString program = command.takeFirst();
+  std::vector<std::string> args;
+  for (const auto& a : command) args.push_back(a.toStdString());
+  args.emplace_back(url);
+  return run_program(program.toStdString(), args);
+}
+
+bool run_command_line(std::string_view line) {
+  static constexpr std::string_view browser = "iexplore.exe";
+  std::string lower(line);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  size_t at = lower.find(browser);
+  if (at == std::string::npos) return false;
+  // The browser's file name, not part of some other name.
+  if (at > 0 && lower[at - 1] != '\\' && lower[at - 1] != '/' && lower[at - 1] != '"') return false;
+  size_t rest = at + browser.size();
+  if (rest < line.size() && line[rest] == '"') ++rest;
+  if (rest < line.size() && line[rest] != ' ') return false;
+  std::string_view address = line.substr(rest);
+  while (!address.empty() && address.front() == ' ') address.remove_prefix(1);
+  while (!address.empty() && address.back() == ' ') address.remove_suffix(1);
+  return open_url(address);
+}
+
+std::optional<std::string> environment_variable(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  const char* v = std::getenv(std::string(name).c_str());
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+
+bool set_environment_variable(std::string_view name, std::string_view value) {
+  if (name.empty() || name.find('=') != std::string_view::npos) return false;
+  return ::setenv(std::string(name).c_str(), std::string(value).c_str(), 1) == 0;
+}
+
+}  // namespace forms

@@ -1,0 +1,46 @@
+#pragma once
+// The workstation: screen, sound, other programs, the web browser, environment variables.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace forms {
+
+// The size of the primary screen in pixels: 1 with width and height set, -1 (both left as they
+// were) when there is no screen to ask.
+int get_screen_size(int& width, int& height);
+// Test hook: get_screen_size answers `status` and, when it is 1, this size. Cleared by
+// clear_screen_size_override().
+void set_screen_size_override(int width, int height, int status = 1);
+void clear_screen_size_override();
+
+// Beep(n): the system beep n times (nothing for n ≤ 0). Every beep is counted, for tests.
+void beep(int n);
+long beep_count();
+void reset_beep_count();
+
+// Starts a program on its own and does not wait for it. The arguments reach it one by one as
+// given, never through a shell. A program named with a path ("win32\tool", "/usr/bin/x") is found
+// as resolve_path finds files; a bare name is looked up in PATH. false when it could not be started.
+bool run_program(std::string_view program, const std::vector<std::string>& arguments);
+
+// Opens a web address with the desktop's URL handler (the setting [desktop] browser, default
+// "xdg-open"; the setting may carry its own arguments, split at blanks with double quotes grouping,
+// never through a shell),
+// the address as the last argument. Only well-formed http:// and https:// addresses with a host
+// are opened; false for anything else, or when the handler could not be started.
+bool open_url(std::string_view url);
+
+// Run(commandline) for the command lines the system runs: the web browser of the original,
+// "C:\Program Files\Internet Explorer\IEXPLORE.EXE " followed by an address (the program's path
+// and letter case may differ, quoted or not), opens the address with open_url. No other Windows
+// program exists here: any other command line starts nothing and gives false.
+bool run_command_line(std::string_view command_line);
+
+// Environment variables: nullopt when unset.
+std::optional<std::string> environment_variable(std::string_view name);
+// false when the name is empty or holds "=".
+bool set_environment_variable(std::string_view name, std::string_view value);
+
+}  // namespace forms

@@ -29,6 +29,13 @@ namespace forms {
 
 class dialect;
 class cursor;
+enum class statement_kind;
+namespace odbc {
+class statement;
+}
+namespace detail {
+struct cursor_state;
+}
 
 // One bound host variable: `:name` in the text, its value here.
 struct host_var {
@@ -193,9 +200,16 @@ class transaction : public object {
 
  private:
   friend class cursor;
-  int run_statement(std::string_view sql, const host_vars& vars, bool write, const std::vector<into>* into_targets,
-                    const row_handler* rows, const columns_handler* cols, const std::vector<value_type>* types);
+  friend class dialect;
+  // Runs one statement on a new handle in `st`: binds the host variables, begins the unit of work
+  // for a write, wraps it in a savepoint where the engine needs one. 0 or -1 (status set).
+  int run(std::string_view sql, const host_vars& vars, statement_kind kind, odbc::statement& st);
+  int run_internal(const char* sql, std::string* error);
+  int begin_unit();
+  void end_unit(bool commit_it);
   void clear_status();
+  int fail(std::string text, long dbcode = 0, std::string state = {});
+  int not_connected();
   long sqlcode_ = 0;
   long long sqlnrows_ = 0;
   long sqldbcode_ = 0;
@@ -223,10 +237,9 @@ class cursor {
 
  private:
   friend class transaction;
-  struct state;
   cursor(transaction* t, std::string sql);
   ref<transaction> trans_;
-  std::unique_ptr<state> s_;
+  std::unique_ptr<detail::cursor_state> s_;
 };
 
 // The program's one transaction object.

@@ -1,0 +1,719 @@
+#include "forms/sql/transaction.h"
+
+#include <odbcinst.h>
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "forms/sql/dialect.h"
+#include "forms/sql/odbc_handles.h"
+#include "forms/sql/sql_text.h"
+#include "forms/sql/sql_value.h"
+
+namespace forms {
+
+namespace detail {
+struct cursor_state {
+  std::string sql;
+  odbc::statement st;
+  odbc::row_reader reader;
+  bool open = false;
+  bool described = false;
+};
+}  // namespace detail
+
+namespace {
+
+constexpr const char* savepoint_name = "forms_statement";
+constexpr int sqlite_busy_timeout_ms = 10000;
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// ---- connection strings ---------------------------------------------------------------------------
+
+struct attribute {
+  std::string key, val;
+};
+
+std::vector<attribute> parse_attributes(std::string_view s) {
+  std::vector<attribute> out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    std::size_t eq = s.find('=', i), semi = s.find(';', i);
+    if (eq == std::string_view::npos || (semi != std::string_view::npos && semi < eq)) {
+      std::string_view lone = trim(s.substr(i, semi == std::string_view::npos ? s.size() - i : semi - i));
+      if (!lone.empty()) out.push_back({std::string(lone), {}});
+      if (semi == std::string_view::npos) break;
+      i = semi + 1;
+      continue;
+    }
+    attribute a;
+    a.key = std::string(trim(s.substr(i, eq - i)));
+    std::size_t j = eq + 1;
+    while (j < s.size() && s[j] == ' ') ++j;
+    if (j < s.size() && s[j] == '{') {
+      std::size_t close = s.find('}', j);
+      if (close == std::string_view::npos) close = s.size();
+      a.val = std::string(s.substr(j + 1, close - j - 1));
+      j = close + 1;
+      std::size_t next = s.find(';', j);
+      i = next == std::string_view::npos ? s.size() : next + 1;
+    } else {
+      std::size_t next = s.find(';', j);
+      a.val = std::string(trim(s.substr(j, (next == std::string_view::npos ? s.size() : next) - j)));
+      i = next == std::string_view::npos ? s.size() : next + 1;
+    }
+    if (!a.key.empty()) out.push_back(std::move(a));
+  }
+  return out;
+}
+
+std::string join_attributes(const std::vector<attribute>& attrs) {
+  std::string s;
+  for (const attribute& a : attrs) {
+    if (!s.empty()) s += ';';
+    s += a.key;
+    if (!a.val.empty() || !a.key.empty()) {
+      s += '=';
+      if (a.val.find_first_of(";{}") != std::string::npos) {
+        s += '{' + a.val + '}';
+      } else {
+        s += a.val;
+      }
+    }
+  }
+  return s;
+}
+
+attribute* find_attribute(std::vector<attribute>& attrs, std::string_view key) {
+  for (attribute& a : attrs) {
+    if (iequals(a.key, key)) return &a;
+  }
+  return nullptr;
+}
+
+void set_attribute(std::vector<attribute>& attrs, std::string_view key, std::string val) {
+  if (attribute* a = find_attribute(attrs, key)) {
+    a->val = std::move(val);
+  } else {
+    attrs.push_back({std::string(key), std::move(val)});
+  }
+}
+
+std::string profile_string(const std::string& section, const char* entry, const char* file) {
+  char buf[1024] = {0};
+  int n = SQLGetPrivateProfileString(section.c_str(), entry, "", buf, sizeof buf, file);
+  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The driver a connection string leads to (its name and library), for choices made before connecting.
+std::string driver_of(std::vector<attribute>& attrs) {
+  std::string driver;
+  if (attribute* a = find_attribute(attrs, "driver")) {
+    driver = a->val;
+  } else if (attribute* d = find_attribute(attrs, "dsn")) {
+    driver = profile_string(d->val, "Driver", "odbc.ini");
+  }
+  if (!driver.empty() && driver.find('/') == std::string::npos) {
+    driver += ' ' + profile_string(driver, "Driver", "odbcinst.ini");
+  }
+  return lower(driver);
+}
+
+// `connectstring='…'` of a DBParm text: the value between the quotes ('' stands for one quote).
+std::optional<std::string> connect_string_of(std::string_view dbparm) {
+  std::string low = lower(dbparm);
+  std::size_t at = low.find("connectstring");
+  if (at == std::string::npos) return std::nullopt;
+  std::size_t i = at + 13;
+  while (i < dbparm.size() && std::isspace(static_cast<unsigned char>(dbparm[i]))) ++i;
+  if (i >= dbparm.size() || dbparm[i] != '=') return std::nullopt;
+  ++i;
+  while (i < dbparm.size() && std::isspace(static_cast<unsigned char>(dbparm[i]))) ++i;
+  if (i >= dbparm.size()) return std::string();
+  char q = dbparm[i];
+  if (q != '\'' && q != '"') {
+    std::size_t end = dbparm.find(',', i);
+    return std::string(trim(dbparm.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i)));
+  }
+  std::string v;
+  for (++i; i < dbparm.size(); ++i) {
+    if (dbparm[i] == q) {
+      if (i + 1 < dbparm.size() && dbparm[i + 1] == q) {
+        v += q;
+        ++i;
+        continue;
+      }
+      break;
+    }
+    v += dbparm[i];
+  }
+  return v;
+}
+
+}  // namespace
+
+// ---- into -----------------------------------------------------------------------------------------
+
+into::into(value& v) : t_(&v), declared_(v.type()) {}
+into::into(value& v, value_type declared) : t_(&v), declared_(declared) {}
+into::into(std::string& v) : t_(&v), declared_(value_type::string) {}
+into::into(std::optional<std::string>& v) : t_(&v), declared_(value_type::string) {}
+into::into(long long& v) : t_(&v), declared_(value_type::longlong) {}
+into::into(std::optional<long long>& v) : t_(&v), declared_(value_type::longlong) {}
+into::into(long& v) : t_(&v), declared_(value_type::long_) {}
+into::into(int& v) : t_(&v), declared_(value_type::long_) {}
+into::into(std::optional<int>& v) : t_(&v), declared_(value_type::long_) {}
+into::into(decimal& v) : t_(&v), declared_(value_type::decimal) {}
+into::into(std::optional<decimal>& v) : t_(&v), declared_(value_type::decimal) {}
+into::into(double& v) : t_(&v), declared_(value_type::double_) {}
+into::into(date& v) : t_(&v), declared_(value_type::date) {}
+into::into(std::optional<date>& v) : t_(&v), declared_(value_type::date) {}
+into::into(datetime& v) : t_(&v), declared_(value_type::datetime) {}
+into::into(std::optional<datetime>& v) : t_(&v), declared_(value_type::datetime) {}
+into::into(forms::time& v) : t_(&v), declared_(value_type::time) {}
+into::into(bool& v) : t_(&v), declared_(value_type::boolean) {}
+
+value_type into::declared_type() const { return declared_; }
+
+void into::assign(const value& v) const {
+  std::visit(
+      [&](auto* p) {
+        using T = std::remove_pointer_t<decltype(p)>;
+        if constexpr (std::is_same_v<T, value>) {
+          *p = v;
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          *p = v.as_string();
+        } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+          *p = v.get_string();
+        } else if constexpr (std::is_same_v<T, long long>) {
+          *p = v.as_long();
+        } else if constexpr (std::is_same_v<T, std::optional<long long>>) {
+          *p = v.get_long();
+        } else if constexpr (std::is_same_v<T, long> || std::is_same_v<T, int>) {
+          *p = static_cast<T>(v.as_long());
+        } else if constexpr (std::is_same_v<T, std::optional<int>>) {
+          auto n = v.get_long();
+          *p = n ? std::optional<int>(static_cast<int>(*n)) : std::nullopt;
+        } else if constexpr (std::is_same_v<T, decimal>) {
+          *p = v.as_decimal();
+        } else if constexpr (std::is_same_v<T, std::optional<decimal>>) {
+          *p = v.get_decimal();
+        } else if constexpr (std::is_same_v<T, double>) {
+          *p = v.get_double().value_or(0.0);
+        } else if constexpr (std::is_same_v<T, date>) {
+          *p = v.get_date().value_or(date());
+        } else if constexpr (std::is_same_v<T, std::optional<date>>) {
+          *p = v.get_date();
+        } else if constexpr (std::is_same_v<T, datetime>) {
+          *p = v.get_datetime().value_or(datetime());
+        } else if constexpr (std::is_same_v<T, std::optional<datetime>>) {
+          *p = v.get_datetime();
+        } else if constexpr (std::is_same_v<T, forms::time>) {
+          *p = v.get_time().value_or(forms::time());
+        } else if constexpr (std::is_same_v<T, bool>) {
+          *p = v.as_bool();
+        }
+      },
+      t_);
+}
+
+// ---- transaction ----------------------------------------------------------------------------------
+
+struct transaction::impl {
+  std::shared_ptr<odbc::environment> env = odbc::environment::get();
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  bool connected = false;
+  engine eng = engine::none;
+  std::optional<std::string> fail_statement, fail_commit;
+  std::unordered_map<std::string, parsed_statement> parsed;
+  std::unordered_set<detail::cursor_state*> cursors;
+
+  const parsed_statement& parse(std::string_view sql) {
+    auto it = parsed.find(std::string(sql));
+    if (it != parsed.end()) return it->second;
+    if (parsed.size() > 512) parsed.clear();
+    return parsed.emplace(std::string(sql), parse_host_variables(sql)).first->second;
+  }
+};
+
+FORMS_REGISTER(transaction, nonvisual);
+
+transaction::transaction() : d_(std::make_unique<impl>()) {}
+
+transaction::~transaction() { disconnect(); }
+
+void transaction::clear_status() {
+  sqlcode_ = 0;
+  sqlnrows_ = 0;
+  sqldbcode_ = 0;
+  sqlerrtext_.clear();
+  sqlstate_.clear();
+}
+
+int transaction::fail(std::string text, long dbcode, std::string state) {
+  sqlcode_ = -1;
+  sqlnrows_ = 0;
+  sqldbcode_ = dbcode;
+  sqlerrtext_ = std::move(text);
+  sqlstate_ = std::move(state);
+  return -1;
+}
+
+int transaction::not_connected() { return fail("Transaction not connected"); }
+
+void transaction::set_status(long code, long long nrows, std::string errtext, long dbcode) {
+  sqlcode_ = code;
+  sqlnrows_ = nrows;
+  sqlerrtext_ = std::move(errtext);
+  sqldbcode_ = dbcode;
+  sqlstate_.clear();
+}
+
+bool transaction::connected() const { return d_->connected; }
+engine transaction::db_engine() const { return d_->connected ? d_->eng : engine::none; }
+const dialect& transaction::sql_dialect() const { return dialect_for(db_engine()); }
+
+std::string transaction::connection_string() const {
+  std::string cs;
+  if (auto c = connect_string_of(dbparm)) {
+    cs = *c;
+  } else if (!trim(database).empty()) {
+    cs = "DSN=" + std::string(trim(database));
+  }
+  std::vector<attribute> attrs = parse_attributes(cs);
+  const std::string& uid = !userid.empty() ? userid : logid;
+  const std::string& pwd = !dbpass.empty() ? dbpass : logpass;
+  if (!uid.empty() && !find_attribute(attrs, "uid")) attrs.push_back({"UID", uid});
+  if (!pwd.empty() && !find_attribute(attrs, "pwd")) attrs.push_back({"PWD", pwd});
+  return join_attributes(attrs);
+}
+
+int transaction::connect() {
+  if (d_->connected) disconnect();
+  clear_status();
+  if (!iequals(trim(dbms), "odbc")) return fail("DBMS \"" + dbms + "\" is not supported");
+  std::string cs = connection_string();
+  if (cs.empty()) return fail("no database to connect to: the connection string is empty");
+  std::vector<attribute> attrs = parse_attributes(cs);
+  if (driver_of(attrs).find("sqlite") != std::string::npos) {
+    // The file is named by Database (the start-up names it DataBaseFile, with Windows separators).
+    attribute* db = find_attribute(attrs, "database");
+    if (!db) {
+      if (attribute* file = find_attribute(attrs, "databasefile")) {
+        attrs.push_back({"Database", file->val});
+        db = &attrs.back();
+      }
+    }
+    if (db) std::replace(db->val.begin(), db->val.end(), '\\', '/');
+    // Never create a missing database: that is a connection failure.
+    set_attribute(attrs, "NoCreat", "1");
+    if (!find_attribute(attrs, "timeout")) attrs.push_back({"Timeout", std::to_string(sqlite_busy_timeout_ms)});
+    cs = join_attributes(attrs);
+  }
+  if (d_->env->handle() == SQL_NULL_HENV) return fail("the ODBC environment could not be set up");
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, d_->env->handle(), &d_->dbc))) {
+    d_->dbc = SQL_NULL_HDBC;
+    auto dg = odbc::read_diagnostic(SQL_HANDLE_ENV, d_->env->handle());
+    return fail(dg.text, dg.native, dg.state);
+  }
+  SQLCHAR out[2048];
+  SQLSMALLINT out_len = 0;
+  SQLRETURN r = SQLDriverConnect(d_->dbc, nullptr, reinterpret_cast<SQLCHAR*>(cs.data()), SQL_NTS, out, sizeof out,
+                                 &out_len, SQL_DRIVER_NOPROMPT);
+  if (!SQL_SUCCEEDED(r)) {
+    auto dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, d_->dbc);
+    d_->dbc = SQL_NULL_HDBC;
+    return fail(dg.text, dg.native, dg.state);
+  }
+  char name[128] = {0};
+  SQLSMALLINT name_len = 0;
+  SQLGetInfo(d_->dbc, SQL_DBMS_NAME, name, sizeof name, &name_len);
+  std::string dbms_name = lower(name);
+  d_->eng = dbms_name.find("sqlite") != std::string::npos       ? engine::sqlite
+            : dbms_name.find("postgresql") != std::string::npos ? engine::postgresql
+                                                                 : engine::other;
+  d_->connected = true;
+  in_unit_ = false;
+  for (const std::string& s : dialect_for(d_->eng).session_setup()) {
+    std::string err;
+    if (run_internal(s.c_str(), &err) != 0) {
+      long code = sqldbcode_;
+      std::string state = sqlstate_;
+      disconnect();
+      return fail(err, code, state);
+    }
+  }
+  clear_status();
+  return 0;
+}
+
+int transaction::disconnect() {
+  clear_status();
+  if (!d_->connected) return 0;
+  for (detail::cursor_state* c : d_->cursors) {
+    c->st.reset();
+    c->open = false;
+  }
+  d_->cursors.clear();
+  if (in_unit_) SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK);
+  in_unit_ = false;
+  SQLRETURN r = SQLDisconnect(d_->dbc);
+  odbc::diagnostic dg;
+  if (!SQL_SUCCEEDED(r)) dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
+  SQLFreeHandle(SQL_HANDLE_DBC, d_->dbc);
+  d_->dbc = SQL_NULL_HDBC;
+  d_->connected = false;
+  d_->eng = engine::none;
+  d_->fail_statement.reset();
+  d_->fail_commit.reset();
+  if (!SQL_SUCCEEDED(r)) return fail(dg.text, dg.native, dg.state);
+  return 0;
+}
+
+// A statement of our own (session set-up, savepoints): results are discarded.
+int transaction::run_internal(const char* sql, std::string* error) {
+  odbc::statement st(d_->dbc);
+  if (!st) {
+    auto dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
+    if (error) *error = dg.text;
+    return fail(dg.text, dg.native, dg.state);
+  }
+  SQLRETURN r = SQLExecDirect(st.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql)), SQL_NTS);
+  if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
+    auto dg = odbc::read_diagnostic(SQL_HANDLE_STMT, st.get());
+    if (error) *error = dg.text;
+    return fail(dg.text, dg.native, dg.state);
+  }
+  return 0;
+}
+
+int transaction::begin_unit() {
+  if (in_unit_) return 0;
+  SQLRETURN r = SQLSetConnectAttr(d_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+  if (!SQL_SUCCEEDED(r)) {
+    auto dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
+    return fail(dg.text, dg.native, dg.state);
+  }
+  in_unit_ = true;
+  return 0;
+}
+
+void transaction::end_unit(bool commit_it) {
+  if (!in_unit_) return;
+  if (!commit_it) SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK);
+  // Back to reads outside any transaction.
+  SQLSetConnectAttr(d_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+  in_unit_ = false;
+}
+
+int transaction::begin_unit_of_work() {
+  clear_status();
+  if (!d_->connected) return not_connected();
+  return begin_unit();
+}
+
+int transaction::commit() {
+  clear_status();
+  if (!d_->connected) return not_connected();
+  if (d_->fail_commit) {
+    std::string text = std::move(*d_->fail_commit);
+    d_->fail_commit.reset();
+    end_unit(false);
+    return fail(std::move(text));
+  }
+  if (!in_unit_) return 0;
+  SQLRETURN r = SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_COMMIT);
+  if (!SQL_SUCCEEDED(r)) {
+    auto dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
+    end_unit(false);  // nothing may stay pending after a failed commit
+    return fail(dg.text, dg.native, dg.state);
+  }
+  end_unit(true);
+  return 0;
+}
+
+int transaction::rollback() {
+  clear_status();
+  if (!d_->connected) return not_connected();
+  if (!in_unit_) return 0;
+  SQLRETURN r = SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK);
+  odbc::diagnostic dg;
+  if (!SQL_SUCCEEDED(r)) dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
+  SQLSetConnectAttr(d_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+  in_unit_ = false;
+  if (!SQL_SUCCEEDED(r)) return fail(dg.text, dg.native, dg.state);
+  return 0;
+}
+
+int transaction::run(std::string_view sql, const host_vars& vars, statement_kind kind, odbc::statement& st) {
+  if (!d_->connected) return not_connected();
+  const parsed_statement& p = d_->parse(sql);
+  if (!p.error.empty()) return fail(p.error);
+  std::vector<const value*> values;
+  values.reserve(p.names.size());
+  for (const std::string& name : p.names) {
+    auto it = std::find_if(vars.begin(), vars.end(), [&](const host_var& h) { return iequals(h.name, name); });
+    if (it == vars.end()) return fail("host variable :" + name + " has no value");
+    values.push_back(&it->val);
+  }
+  if (kind == statement_kind::outside && in_unit_) {
+    return fail("this statement cannot run inside a unit of work; commit or roll back first");
+  }
+  if (kind == statement_kind::write && begin_unit() != 0) return -1;
+  if (d_->fail_statement) {
+    std::string text = std::move(*d_->fail_statement);
+    d_->fail_statement.reset();
+    return fail(std::move(text));
+  }
+  st = odbc::statement(d_->dbc);
+  if (!st) {
+    auto dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
+    return fail(dg.text, dg.native, dg.state);
+  }
+  std::vector<odbc::bound_parameter> store;
+  std::string err = odbc::bind_parameters(st.get(), values, store);
+  if (!err.empty()) return fail(err);
+  const bool savepoint = in_unit_ && dialect_for(d_->eng).savepoint_per_statement();
+  if (savepoint && run_internal((std::string("SAVEPOINT ") + savepoint_name).c_str(), nullptr) != 0) return -1;
+  SQLRETURN r = SQLExecDirect(st.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(p.odbc_text.c_str())),
+                              static_cast<SQLINTEGER>(p.odbc_text.size()));
+  if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
+    auto dg = odbc::read_diagnostic(SQL_HANDLE_STMT, st.get());
+    st.reset();
+    if (savepoint) {
+      // Undo only this statement; the unit of work goes on.
+      run_internal((std::string("ROLLBACK TO SAVEPOINT ") + savepoint_name).c_str(), nullptr);
+      run_internal((std::string("RELEASE SAVEPOINT ") + savepoint_name).c_str(), nullptr);
+    }
+    return fail(dg.text, dg.native, dg.state);
+  }
+  if (savepoint && run_internal((std::string("RELEASE SAVEPOINT ") + savepoint_name).c_str(), nullptr) != 0) return -1;
+  sqlcode_ = 0;
+  sqlnrows_ = 0;
+  if (r != SQL_NO_DATA) {
+    SQLLEN n = 0;
+    if (SQL_SUCCEEDED(SQLRowCount(st.get(), &n)) && n > 0) sqlnrows_ = n;
+  }
+  return 0;
+}
+
+int transaction::execute(std::string_view sql, const host_vars& vars) {
+  clear_status();
+  std::string head;
+  if (split_trailing_commit(sql, head)) {
+    if (trim(head).empty()) return commit();
+    if (execute(head, vars) != 0) return -1;
+    long long n = sqlnrows_;
+    if (commit() != 0) return -1;
+    sqlnrows_ = n;
+    return 0;
+  }
+  statement_kind kind = classify_statement(sql);
+  if (kind == statement_kind::commit) return commit();
+  if (kind == statement_kind::rollback) return rollback();
+  odbc::statement st;
+  return run(sql, vars, kind, st);
+}
+
+int transaction::select_into(std::string_view sql, const host_vars& vars, const std::vector<into>& targets) {
+  clear_status();
+  odbc::statement st;
+  if (run(sql, vars, classify_statement(sql), st) != 0) return -1;
+  std::vector<value_type> types;
+  types.reserve(targets.size());
+  for (const into& t : targets) types.push_back(t.declared_type());
+  odbc::row_reader reader;
+  odbc::diagnostic dg;
+  std::string err = reader.describe(st.get(), &types, false, &dg);
+  if (!err.empty()) return fail(err, dg.native, dg.state);
+  if (reader.columns().size() != targets.size()) {
+    return fail("SELECT INTO selects " + std::to_string(reader.columns().size()) + " columns into " +
+                std::to_string(targets.size()) + " host variables");
+  }
+  std::vector<value> row, second;
+  SQLRETURN r = reader.next(st.get(), row, &err, &dg);
+  if (r == SQL_NO_DATA) {
+    set_status(100);
+    return 100;
+  }
+  if (r != SQL_SUCCESS) return fail(err, dg.native, dg.state);
+  // A second row makes the statement fail: one value cannot hold two rows.
+  r = reader.next(st.get(), second, &err, &dg);
+  if (r == SQL_SUCCESS) return fail("SELECT INTO returned more than one row");
+  if (r != SQL_NO_DATA && !dg.text.empty()) return fail(err, dg.native, dg.state);
+  for (std::size_t i = 0; i < targets.size(); ++i) targets[i].assign(row[i]);
+  set_status(0, 1);
+  return 0;
+}
+
+int transaction::query_each(std::string_view sql, const host_vars& vars, const row_handler& on_row,
+                            const columns_handler& on_columns, const std::vector<value_type>& types) {
+  clear_status();
+  odbc::statement st;
+  if (run(sql, vars, classify_statement(sql), st) != 0) return -1;
+  odbc::row_reader reader;
+  odbc::diagnostic dg;
+  std::string err = reader.describe(st.get(), &types, true, &dg);
+  if (!err.empty()) return fail(err, dg.native, dg.state);
+  if (on_columns) on_columns(reader.columns());
+  std::vector<value> row;
+  long long n = 0;
+  for (;;) {
+    SQLRETURN r = reader.next(st.get(), row, &err, &dg);
+    if (r == SQL_NO_DATA) break;
+    if (r != SQL_SUCCESS) return fail(err, dg.native, dg.state);
+    ++n;
+    if (on_row && !on_row(row)) break;
+  }
+  set_status(0, n);
+  return 0;
+}
+
+int transaction::query(std::string_view sql, const host_vars& vars, query_result& out, const std::vector<value_type>& types) {
+  out.columns.clear();
+  out.rows.clear();
+  return query_each(
+      sql, vars,
+      [&](std::vector<value>& row) {
+        out.rows.push_back(std::move(row));
+        return true;
+      },
+      [&](const std::vector<sql_column>& cols) { out.columns = cols; }, types);
+}
+
+int transaction::execute_script(std::string_view script, std::string* failed_statement) {
+  clear_status();
+  if (!d_->connected) return not_connected();
+  for (const std::string& s : split_script(script)) {
+    if (execute(s) != 0) {
+      long code = sqlcode_, dbcode = sqldbcode_;
+      std::string text = sqlerrtext_, state = sqlstate_;
+      rollback();
+      if (failed_statement) *failed_statement = s;
+      sqlcode_ = code;
+      sqldbcode_ = dbcode;
+      sqlerrtext_ = text;
+      sqlstate_ = state;
+      return -1;
+    }
+  }
+  return commit();
+}
+
+int transaction::last_identity(long long& id) {
+  clear_status();
+  if (!d_->connected) return not_connected();
+  return sql_dialect().last_identity(*this, id);
+}
+
+int transaction::server_now(datetime& now) {
+  clear_status();
+  if (!d_->connected) return not_connected();
+  return sql_dialect().now(*this, now);
+}
+
+void transaction::fail_next_statement(std::string errtext) { d_->fail_statement = std::move(errtext); }
+void transaction::fail_next_commit(std::string errtext) { d_->fail_commit = std::move(errtext); }
+
+cursor transaction::declare_cursor(std::string sql) { return cursor(this, std::move(sql)); }
+
+// ---- cursor ---------------------------------------------------------------------------------------
+
+cursor::cursor(transaction* t, std::string sql) : trans_(t), s_(std::make_unique<detail::cursor_state>()) {
+  s_->sql = std::move(sql);
+}
+
+cursor::cursor(cursor&& o) noexcept = default;
+
+cursor& cursor::operator=(cursor&& o) noexcept {
+  if (this != &o) {
+    if (is_open()) close();
+    trans_ = std::move(o.trans_);
+    s_ = std::move(o.s_);
+  }
+  return *this;
+}
+
+cursor::~cursor() {
+  if (s_ && s_->open && trans_) {
+    trans_->d_->cursors.erase(s_.get());
+    s_->st.reset();
+  }
+}
+
+bool cursor::is_open() const { return s_ && s_->open && trans_; }
+
+int cursor::open(const host_vars& vars) {
+  if (!s_ || !trans_) return -1;
+  transaction& t = *trans_;
+  t.clear_status();
+  if (s_->open) return t.fail("cursor is already open");
+  if (t.run(s_->sql, vars, classify_statement(s_->sql), s_->st) != 0) return -1;
+  s_->open = true;
+  s_->described = false;
+  t.d_->cursors.insert(s_.get());
+  return 0;
+}
+
+int cursor::fetch(const std::vector<into>& targets) {
+  if (!s_ || !trans_) return -1;
+  transaction& t = *trans_;
+  t.clear_status();
+  if (!s_->open) return t.fail("cursor is not open");
+  odbc::diagnostic dg;
+  std::string err;
+  if (!s_->described) {
+    std::vector<value_type> types;
+    for (const into& i : targets) types.push_back(i.declared_type());
+    err = s_->reader.describe(s_->st.get(), &types, false, &dg);
+    if (!err.empty()) return t.fail(err, dg.native, dg.state);
+    s_->described = true;
+  }
+  if (s_->reader.columns().size() != targets.size()) {
+    return t.fail("FETCH reads " + std::to_string(s_->reader.columns().size()) + " columns into " +
+                  std::to_string(targets.size()) + " host variables");
+  }
+  std::vector<value> row;
+  SQLRETURN r = s_->reader.next(s_->st.get(), row, &err, &dg);
+  if (r == SQL_NO_DATA) {
+    t.set_status(100);
+    return 100;
+  }
+  if (r != SQL_SUCCESS) return t.fail(err, dg.native, dg.state);
+  for (std::size_t i = 0; i < targets.size(); ++i) targets[i].assign(row[i]);
+  t.set_status(0, 1);
+  return 0;
+}
+
+int cursor::close() {
+  if (!s_ || !trans_) return -1;
+  transaction& t = *trans_;
+  t.clear_status();
+  if (!s_->open) return t.fail("cursor is not open");
+  t.d_->cursors.erase(s_.get());
+  s_->st.reset();
+  s_->open = false;
+  return 0;
+}
+
+transaction& sqlca() {
+  // Lives to the end of the program; the application's close event disconnects it.
+  static transaction* t = new transaction();
+  return *t;
+}
+
+}  // namespace forms

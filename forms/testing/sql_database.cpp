@@ -1,0 +1,133 @@
+#include "forms/testing/sql_database.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include "forms/testing/testing.h"
+
+namespace forms::testing {
+
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string unique_suffix() {
+  static std::atomic<int> counter{0};
+  return std::to_string(::getpid()) + "_" + std::to_string(++counter);
+}
+
+std::string postgresql_connection(const std::string& database) {
+  return "Driver=" + env("REPAIRDESK_PG_DRIVER") + ";Servername=" + env("REPAIRDESK_PG_SOCKET") +
+         ";Database=" + database + ";UID=postgres";
+}
+
+// A connection to the cluster's maintenance database, for creating and dropping test databases.
+void postgresql_admin(const std::string& sql) {
+  transaction t;
+  t.dbms = "odbc";
+  t.dbparm = "connectstring='" + postgresql_connection("postgres") + "'";
+  if (t.connect() != 0) throw std::runtime_error("cannot reach the PostgreSQL test cluster: " + t.sqlerrtext());
+  if (t.execute(sql) != 0) throw std::runtime_error(sql + ": " + t.sqlerrtext());
+  t.disconnect();
+}
+
+}  // namespace
+
+bool postgresql_available(std::string* why_not) {
+  if (env("REPAIRDESK_PG_SOCKET").empty()) {
+    if (why_not) *why_not = "REPAIRDESK_PG_SOCKET is not set (no PostgreSQL test cluster)";
+    return false;
+  }
+  if (env("REPAIRDESK_PG_DRIVER").empty()) {
+    if (why_not) *why_not = "REPAIRDESK_PG_DRIVER is not set";
+    return false;
+  }
+  return true;
+}
+
+std::string sqlite_driver() {
+  std::string d = env("REPAIRDESK_SQLITE_DRIVER");
+  return d.empty() ? std::string("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so") : d;
+}
+
+temp_database::temp_database(std::string engine_name, std::string file_name) : engine_(std::move(engine_name)) {
+  if (engine_ == "sqlite") {
+    name_ = file_name.empty() ? "test_" + unique_suffix() + ".db" : file_name;
+    file_ = install_dir() / name_;
+    // An empty file is an empty database; the connection itself never creates one.
+    std::ofstream(file_, std::ios::binary | std::ios::trunc).flush();
+    connect_ = "Driver=" + sqlite_driver() + ";Database=" + file_.string();
+  } else if (engine_ == "postgresql") {
+    std::string why;
+    if (!postgresql_available(&why)) throw std::runtime_error(why);
+    name_ = "rdtest_" + unique_suffix();
+    postgresql_admin("CREATE DATABASE " + name_ + " ENCODING 'UTF8' TEMPLATE template0");
+    connect_ = postgresql_connection(name_);
+  } else {
+    throw std::runtime_error("unknown database engine: " + engine_);
+  }
+}
+
+temp_database::~temp_database() {
+  if (engine_ == "postgresql") {
+    try {
+      postgresql_admin("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+    } catch (...) {
+      // The cluster is thrown away at the end of the run anyway.
+    }
+  }
+}
+
+forms::engine temp_database::kind() const { return engine_ == "sqlite" ? engine::sqlite : engine::postgresql; }
+
+int temp_database::connect(transaction& t) const {
+  t.dbms = "odbc";
+  t.database = name_;
+  t.dbparm = "connectstring='" + connect_ + "'";
+  return t.connect();
+}
+
+void temp_database::run_script(std::string_view script) const {
+  transaction t;
+  if (connect(t) != 0) throw std::runtime_error("cannot connect to the test database: " + t.sqlerrtext());
+  std::string failed;
+  if (t.execute_script(script, &failed) != 0) {
+    throw std::runtime_error("script statement failed: " + t.sqlerrtext() + "\n" + failed);
+  }
+}
+
+void temp_database::run_script_file(const std::filesystem::path& file) const {
+  if (!std::filesystem::exists(file)) throw std::runtime_error("no script file " + file.string());
+  run_script(read_file(file));
+}
+
+void database_test::SetUp() {
+  if (GetParam() == "postgresql") {
+    std::string why;
+    if (!postgresql_available(&why)) {
+      if (env("CI") == "true") FAIL() << "PostgreSQL tests must run in CI: " << why;
+      GTEST_SKIP() << why;
+    }
+  }
+  db_ = std::make_unique<temp_database>(GetParam());
+}
+
+void database_test::TearDown() {
+  sqlca().disconnect();
+  db_.reset();
+}
+
+::testing::internal::ParamGenerator<std::string> engines() {
+  return ::testing::Values(std::string("sqlite"), std::string("postgresql"));
+}
+
+std::string engine_case_name(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+
+}  // namespace forms::testing

@@ -13,6 +13,7 @@
 #include "forms/core/datetime.h"
 #include "forms/core/decimal.h"
 #include "forms/core/ref.h"
+#include "appcore/globals/environment.h"
 #include "appcore/globals/outside_classes.h"
 #include "appcore/globals/structures.h"
 
@@ -42,6 +43,7 @@ inline std::string g_computer_name;
 inline st_message gst_message;  // gs_message: the order number for the dispatch window
 inline std::string gs_sql;
 inline std::string gs_alteruser;
+inline environment g_env;
 inline std::string gs_select_new;
 inline bool updateczhzb = true;
 inline forms::ref<forms::object> ids_kucun;
@@ -89,7 +91,7 @@ inline forms::datetime is_预约时间;  // appointment time for the appointment
 inline std::string is_预约车主姓名;  // car owner's name for the appointment SMS text
 inline std::string gs_currentpath;
 inline std::string gs_dir;
-inline std::string gs_host;  // the vendor's web service: set from the installation's settings
+inline std::string gs_host;  // the vendor's web service: see init_setting_globals
 inline forms::ref<nvo_public_function> gu_pub_func;
 // Versions and addresses of the news and message pages offered by the online-update service.
 inline std::string is_serverminiwebver;
@@ -106,3 +108,7 @@ inline std::string is_会员卡次数提醒;
 inline std::int16_t is_会员卡次数提醒时间 = 0;
 inline std::string is_会员卡积分提醒;
 inline std::int16_t is_会员卡积分提醒时间 = 0;
+
+// Gives the globals whose initial value is a setting of the installation that value: gs_host the
+// update host ([update] host). The application object calls it when it is created.
+void init_setting_globals();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "appcore/globals/globals.h"
+#include "forms/sys/settings.h"
+#include "forms/testing/testing.h"
 
 namespace {
 
@@ -33,6 +35,14 @@ TEST(Globals, ObjectGlobalFollowsItsObject) {
   EXPECT_EQ(engine->classname(), "u_engine");
   forms::destroy_object(engine.get());
   EXPECT_FALSE(isvalid(engine));
+}
+
+TEST(Globals, HostComesFromTheInstallationSettings) {
+  forms::testing::write_file("repairdesk.ini", "[update]\nhost = updates.example.test\n");
+  forms::settings().reload();
+  EXPECT_EQ(gs_host, "");
+  init_setting_globals();
+  EXPECT_EQ(gs_host, "updates.example.test");
 }
 
 TEST(Structures, StartEmpty) {

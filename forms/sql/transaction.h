@@ -200,7 +200,6 @@ class transaction : public object {
 
  private:
   friend class cursor;
-  friend class dialect;
   // Runs one statement on a new handle in `st`: binds the host variables, begins the unit of work
   // for a write, wraps it in a savepoint where the engine needs one. 0 or -1 (status set).
   int run(std::string_view sql, const host_vars& vars, statement_kind kind, odbc::statement& st);

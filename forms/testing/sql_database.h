@@ -58,7 +58,8 @@ class temp_database {
 
 // Base of a database test run once per engine: GetParam() is "sqlite" or "postgresql". SetUp makes
 // the database (or skips / fails the PostgreSQL case as above); TearDown disconnects sqlca() and
-// drops it.
+// drops it. A fixture that extends SetUp calls database_test::SetUp() first and returns when
+// IsSkipped() || HasFatalFailure().
 class database_test : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override;

@@ -80,7 +80,9 @@ TEST(statements, trailing_commit_is_split_off) {
   for (const auto& c : cases) {
     std::string head;
     EXPECT_EQ(split_trailing_commit(c.sql, head), c.split) << c.sql;
-    if (c.split) EXPECT_EQ(head, c.head) << c.sql;
+    if (c.split) {
+      EXPECT_EQ(head, c.head) << c.sql;
+    }
   }
 }
 

@@ -43,6 +43,11 @@ TEST_P(sql, connects_and_knows_its_engine) {
   EXPECT_EQ(t().db_engine(), db().kind());
   EXPECT_EQ(t().sql_dialect().kind(), db().kind());
   EXPECT_FALSE(t().in_unit_of_work());
+  if (!is_postgresql()) {
+    std::string mode;
+    ASSERT_EQ(t().select_into("PRAGMA journal_mode", {mode}), 0) << t().sqlerrtext();
+    EXPECT_EQ(mode, "wal") << "readers and the writer must not block each other";
+  }
   // Connecting again reconnects; disconnecting twice is harmless.
   EXPECT_EQ(db().connect(t()), 0) << t().sqlerrtext();
   EXPECT_EQ(t().disconnect(), 0);
@@ -76,7 +81,9 @@ TEST_P(sql, select_into_distinguishes_one_none_and_many_rows) {
     EXPECT_EQ(rc, c.code) << c.where << ": " << t().sqlerrtext();
     EXPECT_EQ(t().sqlcode(), c.code) << c.where;
     EXPECT_EQ(name, c.name) << c.where;
-    if (c.code != 0) EXPECT_EQ(qty, -7) << c.where;
+    if (c.code != 0) {
+      EXPECT_EQ(qty, -7) << c.where;
+    }
     EXPECT_EQ(t().sqlnrows(), c.code == 0 ? 1 : 0) << c.where;
   }
   std::string name;

@@ -112,6 +112,7 @@ void dw_engine::load_own_rows() {
   }
   touch();
   notify([&](dw_listener* l) { l->dw_rows_inserted(1, row_count()); });
+  if (current_row_ == 0) current_row_ = 1;  // as after a retrieve, without an event
 }
 
 int dw_engine::settransobject(transaction& t) {
@@ -213,8 +214,7 @@ int dw_engine::delete_row(long row) {
   long n = row_count();
   if (row == current_row_) {
     long next = n == 0 ? 0 : (row <= n ? row : n);
-    current_row_ = -1;  // force the event: the current row is another row now
-    set_current(next, true);
+    set_current(next, true, true);  // another row is current now, also at the same number
   } else if (current_row_ > n) {
     set_current(n, true);
   }
@@ -249,11 +249,10 @@ std::uint32_t dw_engine::id_at(long row, dw_buffer buf) const {
 
 // ---- Current row and column -----------------------------------------------------------------------
 
-void dw_engine::set_current(long row, bool raise_event) {
+void dw_engine::set_current(long row, bool raise_event, bool force) {
   long old = current_row_;
   current_row_ = row;
-  if (old == row) return;
-  if (old < 0) old = row;  // the row at the same number was deleted
+  if (old == row && !force) return;
   notify([&](dw_listener* l) { l->dw_current_row_changed(old, row); });
   if (raise_event) raise("rowfocuschanged", {value(static_cast<long long>(row))});
 }

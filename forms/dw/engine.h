@@ -234,7 +234,7 @@ class dw_engine : public object, public dw_expr_env {
   void mark_modified(std::uint32_t id, int col);
   void snapshot(std::uint32_t id);
   void clear_status(std::uint32_t id);
-  void set_current(long row, bool raise_event);
+  void set_current(long row, bool raise_event, bool force = false);
   void notify(const std::function<void(dw_listener*)>& f) const;
   void touch() { ++version_; }
   const dw_expression* compiled(const std::string& text) const;

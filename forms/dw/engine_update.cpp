@@ -61,22 +61,17 @@ long dw_engine::retrieve(const args& a) {
   auto finish_current = [&] {
     long n = row_count();
     if (n > 0) {
-      current_row_ = -1;  // the first row is a new current row, also when the number stays 1
-      set_current(1, true);
+      set_current(1, true, true);  // the first row is a new current row, also when the number stays 1
     } else if (old_current != 0) {
       current_row_ = old_current;
       set_current(0, true);
     }
   };
 
-  if (!trans_ || !trans_anchor_ || !trans_anchor_->self) {
-    raise_dberror(-1, "The DataWindow has no transaction object.", def_->select, dw_buffer::primary, 0);
-    finish_current();
-    return -1;
-  }
   if (def_->select.empty()) {
     // An object without a SELECT holds only its own rows.
     load_own_rows();
+    current_row_ = 0;
     if (filter_expr_) apply_filter();
     if (!sort_keys_.empty()) apply_sort();
     finish_current();
@@ -85,6 +80,11 @@ long dw_engine::retrieve(const args& a) {
     return row_count();
   }
 
+  if (!trans_ || !trans_anchor_ || !trans_anchor_->self) {
+    raise_dberror(-1, "The DataWindow has no transaction object.", def_->select, dw_buffer::primary, 0);
+    finish_current();
+    return -1;
+  }
   host_vars vars;
   for (std::size_t i = 0; i < def_->arguments.size(); ++i) {
     const auto& arg = def_->arguments[i];
@@ -158,7 +158,18 @@ struct dw_update_run {
   std::vector<statement> out;
   std::string error;
 
-  std::string name(const dw_column& c) const { return d.quote_identifier(db_column(c)); }
+  // Column names stay unquoted (PostgreSQL folds them); only a reserved word is quoted.
+  std::string name(const dw_column& c) const {
+    static const char* reserved[] = {"all", "and", "as", "asc", "case", "check", "column", "default", "desc", "end",
+                                     "from", "group", "in", "is", "like", "limit", "not", "null", "offset", "on",
+                                     "or", "order", "primary", "references", "select", "table", "to", "unique",
+                                     "user", "when", "where", "window"};
+    std::string n = db_column(c);
+    std::string l = dwu::lower(n);
+    for (const char* r : reserved)
+      if (l == r) return d.quote_identifier(l);
+    return n;
+  }
 
   // WHERE for a stored row, with original values.
   bool where(std::uint32_t id, statement& s) {

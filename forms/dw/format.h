@@ -1,7 +1,6 @@
 #pragma once
-// Display formats and String(x, mask) of the expression language: number masks ("00", "0000",
-// "#,##0.00", "0.##"), date and time masks ("yyyy-mm-dd", "yyyymmddhhmmssffff", "hh:mm:ss",
-// "h:mam/pm").
+// String(x, mask) of the expression language and the display formats of columns, on the runtime's
+// masks ("[general]" is the plain text form).
 #include <string>
 #include <string_view>
 

@@ -8,6 +8,8 @@
 
 namespace forms {
 
+FORMS_REGISTER(datastore, nonvisual);
+
 int datastore::create(std::string_view syntax, std::string& err) {
   err.clear();
   if (dwu::trim(syntax).empty()) {

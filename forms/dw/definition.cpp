@@ -82,16 +82,12 @@ std::string dw_prop::describe() const { return expr.empty() ? text : text + "\t"
 
 dw_prop dw_prop::parse(std::string_view t) {
   dw_prop p;
-  std::size_t at = t.find('\t'), skip = 1;
-  if (at == std::string_view::npos) {
-    at = t.find("~t");
-    skip = 2;
-  }
+  std::size_t at = t.find('\t');
   if (at == std::string_view::npos) {
     p.text = std::string(t);
   } else {
     p.text = std::string(t.substr(0, at));
-    p.expr = std::string(t.substr(at + skip));
+    p.expr = std::string(t.substr(at + 1));
   }
   return p;
 }

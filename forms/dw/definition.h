@@ -29,7 +29,7 @@ struct dw_type {
 };
 
 // A property that may carry a per-row expression: "default<tab>expression" in describe and modify
-// (written "default~texpression" inside a modify string).
+// (written "default~texpression" inside a modify string, where ~t is the tab).
 struct dw_prop {
   std::string text;  // the constant (or the default when an expression is set)
   std::string expr;  // empty: no expression

@@ -171,6 +171,12 @@ class dw_engine : public object, public dw_expr_env {
   // expression evaluated when it has one): "color", "background.color", "visible", "border", "text",
   // "protect". Empty when there is no such object or property.
   value property_value(std::string_view object, std::string_view property, long row) const;
+  // Dot notation: object.<path> = value (a modify of one property, value taken literally) and its read.
+  std::string set_property(std::string_view path, std::string_view value);
+  std::string get_property(std::string_view path) const { return describe(path); }
+  // The text a view shows for a cell: a drop-down list's or drop-down DataWindow's display value for
+  // the data value, else the value in the column's display format ("" for null).
+  std::string display_text(long row, int column);
   // The view's state, fed by the control so describe answers what is shown.
   void set_view_state(int horizontal_scroll, long first_row_on_page, long last_row_on_page);
   bool read_only() const { return read_only_; }

@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "forms/dw/engine.h"
+#include "forms/dw/format.h"
 #include "forms/dw/util.h"
 
 namespace forms {
@@ -396,6 +397,37 @@ std::string dw_engine::modify(std::string_view text) {
   }
   (void)layout;
   return {};
+}
+
+std::string dw_engine::set_property(std::string_view path, std::string_view v) {
+  std::string quoted = "'";
+  for (char c : v) {
+    if (c == '\'' || c == '~') quoted += '~';
+    quoted += c;
+  }
+  quoted += '\'';
+  return modify(std::string(path) + "=" + quoted);
+}
+
+std::string dw_engine::display_text(long row, int column) {
+  value v = get_item(row, column);
+  if (v.is_null()) return {};
+  const auto& c = def_->columns[static_cast<std::size_t>(column - 1)];
+  if (c.edit.style == "ddlb") {
+    std::string t = v.as_string();
+    for (const auto& it : c.edit.values)
+      if (it.data == t) return it.display;
+    return t;
+  }
+  if (c.edit.style == "dddw") {
+    if (dw_engine* child = child_for(column)) {
+      long r = child->find_value(c.edit.dddw_data, v, 1, child->row_count());
+      if (r > 0) return child->get_item(r, c.edit.dddw_display).as_string();
+    }
+    return v.as_string();
+  }
+  if (!c.format.empty() && c.format != "[general]") return dw_format(v, c.format);
+  return v.as_string();
 }
 
 void dw_engine::set_view_state(int horizontal_scroll, long first_row_on_page, long last_row_on_page) {

@@ -769,17 +769,22 @@ void dw_expression::impl::eval(const dw_expr_env& env, int ni, long row, dw_xv& 
       eval(env, n.b, row, b);
       if (a.is_null() || b.is_null()) return;
       if (n.o == op::add && (a.k == dw_xv::kind::string || b.k == dw_xv::kind::string)) {
-        // Text joined with text; the operands may point into this node's buffer only through a
-        // child, never directly, so build into a fresh value first.
-        std::string joined;
-        joined.reserve(a.s.size() + b.s.size());
-        std::string t;
-        text_of(a, t);
-        joined += t;
-        text_of(b, t);
-        joined += t;
-        n.scratch.swap(joined);
-        return set_str(out, n.scratch);
+        // Text joined with text, built in this node's buffer (the operands live in the children's).
+        std::string& buf = n.scratch;
+        buf.clear();
+        if (a.k == dw_xv::kind::string) buf.append(a.s);
+        else {
+          std::string t;
+          text_of(a, t);
+          buf += t;
+        }
+        if (b.k == dw_xv::kind::string) buf.append(b.s);
+        else {
+          std::string t;
+          text_of(b, t);
+          buf += t;
+        }
+        return set_str(out, buf);
       }
       auto x = num_of(a), y = num_of(b);
       if (!x || !y) return;
@@ -948,7 +953,7 @@ void dw_expression::impl::eval(const dw_expr_env& env, int ni, long row, dw_xv& 
       dw_xv a;
       A(0, a);
       if (a.is_null()) return;
-      std::string t;
+      std::string& t = n.scratch;
       text_of(a, t);
       if (n.f == fn::upper)
         for (auto& c : t) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
@@ -960,15 +965,16 @@ void dw_expression::impl::eval(const dw_expr_env& env, int ni, long row, dw_xv& 
           while (b < e && t[b] == ' ') ++b;
         if (n.f != fn::ltrim)
           while (e > b && t[e - 1] == ' ') --e;
-        t = t.substr(b, e - b);
+        t.erase(e);
+        t.erase(0, b);
       }
-      n.scratch.swap(t);
-      return set_str(out, n.scratch);
+      return set_str(out, t);
     }
     case fn::len: {
       dw_xv a;
       A(0, a);
       if (a.is_null()) return;
+      if (a.k == dw_xv::kind::string) return set_num(out, decimal(static_cast<long long>(dwu::gbk_length(a.s))));
       std::string t;
       text_of(a, t);
       return set_num(out, decimal(static_cast<long long>(dwu::gbk_length(t))));

@@ -393,6 +393,25 @@ TEST_F(buffers, drop_down_children_filter_and_sort_on_their_own) {
   EXPECT_EQ(parent.child_for(1), child);
 }
 
+TEST_F(buffers, display_text_of_lists_children_and_formats) {
+  ASSERT_TRUE(register_dw_definition(plate_child));
+  datastore d;
+  std::string err;
+  ASSERT_EQ(d.create(R"js({"name": "d_t_show", "columns": [
+    {"name": "nature", "type": "char(4)", "edit": {"style": "ddlb", "values": [{"display": "保险理赔", "data": "BX"}, "三包"]}},
+    {"name": "cp", "type": "char(20)", "edit": {"style": "dddw", "name": "dddw_t_plate", "display": "pycode", "data": "mc"}},
+    {"name": "je", "type": "decimal(2)", "format": "#,##0.00"},
+    {"name": "t", "type": "datetime", "format": "hh:mm:ss"}],
+    "rows": [["BX", "沪B00001", "1234.5", "2024-03-05 21:07:05"], ["三包", "无", null, null], ["XX", null, "0", null]]})js", err), 1) << err;
+  struct c {
+    long row;
+    int col;
+    const char* text;
+  } cases[] = {{1, 1, "保险理赔"}, {2, 1, "三包"}, {3, 1, "XX"}, {1, 2, "HB"}, {2, 2, "无"}, {3, 2, ""},
+               {1, 3, "1,234.50"}, {2, 3, ""}, {3, 3, "0.00"}, {1, 4, "21:07:05"}};
+  for (const auto& k : cases) EXPECT_EQ(d.display_text(k.row, k.col), k.text) << k.row << "," << k.col;
+}
+
 TEST_F(buffers, save_as_csv_in_utf8_with_bom_or_gbk) {
   ds.set_item(2, "code", value("B,\"q\""));
   auto path = (forms::testing::install_dir() / "out.csv").string();

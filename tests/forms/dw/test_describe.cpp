@@ -153,6 +153,14 @@ TEST_F(describe_test, modify_sets_properties_and_reports_bad_ones) {
   }
 }
 
+TEST_F(describe_test, dot_notation_takes_the_value_literally) {
+  EXPECT_EQ(ds.set_property("t_func1.text", "ID：O'Brien ~t 1"), "");
+  EXPECT_EQ(ds.get_property("t_func1.text"), "ID：O'Brien ~t 1");
+  EXPECT_EQ(ds.set_property("t_fk.Visible", "1"), "");
+  EXPECT_EQ(ds.get_property("t_fk.visible"), "1");
+  EXPECT_EQ(ds.set_property("t_nosuch.text", "x"), "");
+}
+
 TEST_F(describe_test, a_replaced_select_is_kept_with_its_suffix) {
   std::string select = ds.describe("datawindow.table.select");
   std::string suffix = " and VN_qxqp_wtd_repair_main.zt ='是'  and VN_qxqp_wtd_repair_main.djzt <> '完工已结算'";

@@ -15,4 +15,11 @@ enum class buttons { ok, ok_cancel, yes_no, yes_no_cancel, retry_cancel };
 int messagebox(std::string_view title, std::string_view text, icon i = icon::information,
                buttons b = buttons::ok, int default_button = 1);
 
+// The number of buttons of a button set.
+int button_count(buttons b);
+
+// The runtime's box for a database error of a DataWindow: titled with the application's
+// DataWindow-error title, the database's error code and text, the stop icon.
+int datawindow_error_box(long sqldbcode, std::string_view sqlerrtext);
+
 }  // namespace forms

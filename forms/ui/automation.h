@@ -1,0 +1,82 @@
+#pragma once
+// Headless runs: the program can be driven and watched without a person.
+//
+// Environment (read when first needed):
+//   FORMS_LOG=<file>       appends one line per message box, per window opened or closed and per
+//                          print job, fields separated by tabs:
+//                            messagebox <title> <text> <icon> <buttons> <ms>
+//                            open <class> <title> <ms>        close <class> <title> <ms>
+//                            print <dataobject> <output file> <ms>
+//                          <ms> is the milliseconds since the program started. In texts a backslash
+//                          is written \\, a tab \t, a line feed \n and a carriage return \r. Icons:
+//                          information, question, stop, exclamation (no icon logs as information);
+//                          buttons: ok, okcancel, yesno, yesnocancel, retrycancel.
+//   FORMS_ANSWERS=<file>   message boxes are answered from the file, one button number a line, in
+//                          order; when it runs out (or a line is no button of the box), the default
+//                          button. Nothing waits for a person.
+//   FORMS_PRINT_TO=<dir>   every print job goes to a PDF in that folder (print_to_folder()).
+//   FORMS_EXIT_ON=open:<class> | close:<class> | messagebox:<title>
+//                          the program ends (halt) as soon as such a line has been logged.
+//
+// Tests use the same hooks through forms/testing/ui_testing.h.
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "forms/ui/messagebox.h"
+
+namespace forms {
+
+class menu;
+class window;
+
+namespace automation {
+
+// ---- The log ----
+// Appends a line (fields escaped and joined by tabs, the milliseconds added) to the log file.
+void log_line(std::initializer_list<std::string_view> fields);
+// A print job: the DataWindow object and the file it went to.
+void log_print(std::string_view dataobject, std::string_view output_file);
+// The log file (FORMS_LOG unless set here); empty: no log.
+std::filesystem::path log_file();
+void set_log_file(std::filesystem::path file);
+// Escapes a field as the log writes it.
+std::string escape_field(std::string_view text);
+
+// The folder every print job goes to as a PDF (FORMS_PRINT_TO); nullopt: print as usual.
+std::optional<std::filesystem::path> print_to_folder();
+void set_print_to_folder(std::optional<std::filesystem::path> folder);
+
+// FORMS_EXIT_ON, or set here ("open:w_main", "" for none).
+void set_exit_on(std::string condition);
+
+// ---- Message boxes ----
+struct messagebox_request {
+  std::string title, text;
+  icon box_icon;
+  buttons box_buttons;
+  int default_button = 1;
+  int button_count = 1;
+};
+// Answers message boxes instead of showing them: the answer (a button number), or nullopt to let
+// the next answerer (FORMS_ANSWERS, then the real box) decide. One answerer; nullptr removes it.
+using messagebox_answerer = std::function<std::optional<int>(const messagebox_request&)>;
+void set_messagebox_answerer(messagebox_answerer a);
+
+// ---- Windows ----
+// Called for every window that has opened (after its open event, once it is shown). Returns an id
+// for remove_open_observer.
+int add_open_observer(std::function<void(window&)> f);
+void remove_open_observer(int id);
+
+// ---- Pop-up menus ----
+// Chooses from a pop-up menu instead of showing it: the chosen item, or nullptr for none
+// (Esc). The answerer runs while the menu counts as open (no posted call runs).
+using popup_answerer = std::function<menu*(menu& popup, int x, int y)>;
+void set_popup_answerer(popup_answerer a);
+
+}  // namespace automation
+}  // namespace forms

@@ -1,0 +1,18 @@
+#pragma once
+// Everything of the windows layer in one include.
+#include "forms/ui/application.h"
+#include "forms/ui/appearance.h"
+#include "forms/ui/automation.h"
+#include "forms/ui/control.h"
+#include "forms/ui/controls.h"
+#include "forms/ui/custom_visual.h"
+#include "forms/ui/menu.h"
+#include "forms/ui/messagebox.h"
+#include "forms/ui/native.h"
+#include "forms/ui/script.h"
+#include "forms/ui/socket.h"
+#include "forms/ui/system.h"
+#include "forms/ui/tab.h"
+#include "forms/ui/units.h"
+#include "forms/ui/user_object.h"
+#include "forms/ui/window.h"

@@ -13,6 +13,9 @@
 #include "forms/core/ref.h"
 
 class u_dw_base;
+namespace forms {
+class window;
+}
 
 // The open parameter of a work window opened in "ADD" mode.
 struct str_bw_open {
@@ -44,7 +47,7 @@ struct st_position_for_help_window {
   std::string fie_name;
   std::int32_t row = 0;
   forms::ref<u_dw_base> dw;
-  forms::ref<forms::object> win;
+  forms::ref<forms::window> win;
   forms::ref<forms::object> dw_sp;
   std::string xgdj_code;
 };

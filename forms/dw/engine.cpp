@@ -502,6 +502,8 @@ const dw_expression* dw_engine::compiled(const std::string& text) const {
   std::string err;
   auto e = dw_expression::compile(text, *this, err);
   auto* p = e.get();
+  // Finds with typed values make a new text each time: keep the cache small.
+  if (expr_cache_.size() >= 256) expr_cache_.clear();
   expr_cache_.emplace(text, std::move(e));
   return p;
 }

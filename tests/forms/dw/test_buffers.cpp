@@ -309,6 +309,11 @@ TEST_F(buffers, definitions_are_found_by_name_without_regard_to_case) {
   EXPECT_EQ(d.set_dataobject("dw_car_recevice_repair_pic"), 1);
   EXPECT_EQ(d.column_count(), 4);
   EXPECT_EQ(d.describe("b_select.type"), "button");
+  // An extra folder is searched first, also without regard to case.
+  forms::testing::write_file("defs/D_Folder_Obj.json", R"js({"name": "d_folder_obj", "columns": [{"name": "a"}]})js");
+  add_dw_folder((forms::testing::install_dir() / "defs").string());
+  EXPECT_EQ(d.set_dataobject("d_folder_obj"), 1);
+  EXPECT_EQ(d.column_count(), 1);
   // Switching the object discards the rows; an unknown name leaves an empty object.
   std::string err;
   d.create(three_rows, err);

@@ -60,6 +60,26 @@ TEST_P(dw_database, retrieve_binds_arguments_and_patterns) {
   }
 }
 
+TEST_P(dw_database, arguments_keep_their_runtime_types) {
+  dwtest::recording_store s;
+  std::string err;
+  ASSERT_EQ(s.create(R"js({"name": "d_t_typed", "select": "SELECT code FROM dw_t_item WHERE price >= :p AND made >= :d ORDER BY code",
+    "arguments": [{"name": "p", "type": "decimal"}, {"name": "d", "type": "date"}],
+    "columns": [{"name": "code", "type": "char(10)"}]})js", err), 1) << err;
+  s.settransobject(sqlca());
+  struct c {
+    value p, d;
+    long rows;
+  } cases[] = {
+      {value(decimal::from_string("12.5")), value(date(2024, 1, 1)), 2},
+      {value(decimal::from_string("12.51")), value(date(2024, 1, 1)), 1},
+      {value(decimal::from_string("0")), value(date(2024, 3, 5)), 1},
+      {value::null(value_type::decimal), value(date(2024, 1, 1)), 0},
+  };
+  for (const auto& k : cases) EXPECT_EQ(s.retrieve({k.p, k.d}), k.rows) << k.p.as_string() << " " << k.d.as_string();
+  EXPECT_TRUE(s.dberrors.empty()) << (s.dberrors.empty() ? "" : s.dberrors[0].text);
+}
+
 TEST_P(dw_database, retrieved_values_keep_their_types_and_statuses) {
   dwtest::recording_store s;
   make(s);
@@ -318,10 +338,10 @@ TEST_P(dw_database, a_datastore_from_a_select) {
 }
 
 TEST_P(dw_database, a_drop_down_child_is_retrieved_once_when_first_needed) {
-  ASSERT_TRUE(register_dw_definition(R"js({"name": "dddw_t_items", "select": "SELECT code, name FROM dw_t_item ORDER BY code",
-    "columns": [{"name": "mc", "type": "char(10)"}, {"name": "name", "type": "char(40)"}]})js"));
+  ASSERT_TRUE(register_dw_definition(R"js({"name": "dddw_t_items", "select": "SELECT code, name, length(name) AS lenth FROM dw_t_item ORDER BY code",
+    "columns": [{"name": "code", "type": "char(10)"}, {"name": "name", "type": "char(40)"}, {"name": "lenth", "type": "long"}]})js"));
   ASSERT_TRUE(register_dw_definition(R"js({"name": "d_t_lines", "columns": [
-    {"name": "xlxm", "type": "char(10)", "edit": {"style": "dddw", "name": "dddw_t_items", "display": "name", "data": "mc"}}]})js"));
+    {"name": "xlxm", "type": "char(10)", "edit": {"style": "dddw", "name": "dddw_t_items", "display": "name", "data": "code"}}]})js"));
   datastore parent;
   ASSERT_EQ(parent.set_dataobject("d_t_lines"), 1);
   parent.settransobject(sqlca());
@@ -335,8 +355,15 @@ TEST_P(dw_database, a_drop_down_child_is_retrieved_once_when_first_needed) {
   child->set_filter(dw_like_contains("name", "机"));
   child->filter();
   EXPECT_EQ(child->row_count(), 1);
-  // An explicit retrieve reads again; the filter stays.
+  // The empty search text: sort by length, then show every row again.
+  ASSERT_EQ(child->set_sort("lenth A,name A,code A"), 1);
+  child->sort();
   child->set_filter("");
+  child->filter();
+  std::string order;
+  for (long r = 1; r <= child->row_count(); ++r) order += *child->get_item_string(r, "code") + " ";
+  EXPECT_EQ(order, "B01 A02 A01 ");
+  // An explicit retrieve reads again.
   EXPECT_EQ(child->retrieve(), 4);
 }
 

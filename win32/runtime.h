@@ -1,0 +1,29 @@
+#pragma once
+// Internal: what this layer asks of the forms runtime (forms/ui/native.h) about windows: their
+// backing images, frames, showing changed parts, invalidation and the mouse capture. Every function
+// answers "nothing there" when the runtime does not offer it, so the drawing objects work alone.
+#include <QRect>
+#include <functional>
+
+#include "win32/types.h"
+
+class QImage;
+class QWidget;
+
+namespace win32::detail::rt {
+
+bool window_exists(HWND h);
+QWidget* widget(HWND h);
+QImage* backing(HWND h);
+// The frame the runtime reserves on each side of the control, in pixels.
+int frame_width(HWND h);
+// Shows the part r (image pixels of the backing) on screen.
+void flush(HWND h, const QRect& r);
+// Asks for an erase-background (erase) and repaint of r (client pixels; null: everything).
+bool invalidate(HWND h, const QRect* r, bool erase);
+// Routes the pointer to h (0: nobody); false when the runtime keeps no capture of its own.
+bool set_capture(HWND h);
+HINSTANCE module_instance();
+void set_dc_hooks(std::function<std::uint32_t(HWND)> get, std::function<void(HWND, std::uint32_t)> release);
+
+}  // namespace win32::detail::rt

@@ -2,11 +2,13 @@
 #include "win32/bmp_file.h"
 
 #include <QString>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 #include <vector>
 
+#include "forms/sys/paths.h"
 #include "win32/gbk.h"
 #include "win32/objects.h"
 #include "win32/user.h"
@@ -37,11 +39,6 @@ std::uint32_t channel(std::uint32_t px, std::uint32_t mask) {
   std::uint32_t out = v << (8 - bits);
   for (int filled = bits; filled < 8; filled += bits) out |= out >> bits;
   return out & 0xFF;
-}
-
-bool equals_ignoring_case(const std::string& a, const std::string& b) {
-  return QString::fromUtf8(a.data(), qsizetype(a.size()))
-             .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -142,43 +139,6 @@ std::optional<bmp_pixels> parse_bmp(std::string_view bytes) {
   return out;
 }
 
-std::optional<std::filesystem::path> find_file(std::string_view name) {
-  namespace fs = std::filesystem;
-  std::string n(name);
-  for (char& c : n)
-    if (c == '\\') c = '/';
-  if (n.empty()) return {};
-  std::error_code ec;
-  fs::path at = n.front() == '/' ? fs::path("/") : fs::current_path(ec);
-  if (ec) return {};
-  size_t start = 0;
-  while (start <= n.size()) {
-    const size_t slash = n.find('/', start);
-    const std::string part = n.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    start = slash == std::string::npos ? n.size() + 1 : slash + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      at = at.parent_path();
-      continue;
-    }
-    if (fs::exists(at / part, ec)) {
-      at /= part;
-      continue;
-    }
-    bool found = false;
-    for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
-      if (equals_ignoring_case(it->path().filename().string(), part)) {
-        at = it->path();
-        found = true;
-        break;
-      }
-    }
-    if (!found) return {};
-  }
-  if (!fs::is_regular_file(at, ec)) return {};
-  return at;
-}
-
 }  // namespace win32::detail
 
 namespace win32 {
@@ -190,8 +150,9 @@ HANDLE LoadImageA(HINSTANCE, const char* name, UINT type, int width, int height,
   if (!name || type != IMAGE_BITMAP || !(flags & LR_LOADFROMFILE) || (flags & changes_pixels)) return 0;
   if (width != 0 || height != 0) return 0;
   const QString utf16 = qstring_from_gbk(name);
-  const std::optional<std::filesystem::path> path = find_file(utf16.toStdString());
-  if (!path) return 0;
+  const std::optional<std::filesystem::path> path = forms::resolve_path(utf16.toStdString());
+  std::error_code ec;
+  if (!path || !std::filesystem::is_regular_file(*path, ec)) return 0;
   std::ifstream in(*path, std::ios::binary);
   if (!in) return 0;
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -13,10 +13,11 @@ namespace forms::native {
 [[gnu::weak]] void flush(handle h, const QRect& r);
 [[gnu::weak]] handle module_instance();
 [[gnu::weak]] void set_dc_hooks(dc_hooks hooks);
-// Offered by newer runtimes.
 [[gnu::weak]] int frame_width(handle h);
 [[gnu::weak]] void invalidate(handle h, const QRect* r, bool erase);
 [[gnu::weak]] void set_capture(handle h);
+[[gnu::weak]] void release_capture();
+[[gnu::weak]] handle capture();
 }  // namespace forms::native
 
 namespace win32::detail::rt {
@@ -64,15 +65,33 @@ bool invalidate(HWND h, const QRect* r, bool erase) {
   return true;
 }
 
-bool set_capture(HWND h) {
+namespace {
+HWND g_capture = 0;  // used only when the runtime keeps no capture of its own
+}
+
+void set_capture(HWND h) {
   if (&native::set_capture) {
     native::set_capture(h);
-    return true;
+    return;
   }
-  // Without the runtime's own capture, a visible widget grabs the pointer through Qt.
+  g_capture = h;
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   if (QWidget* w = widget(h); w && w->isVisible()) w->grabMouse();
-  return false;
+}
+
+void release_capture() {
+  if (&native::release_capture) {
+    native::release_capture();
+    return;
+  }
+  g_capture = 0;
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+}
+
+HWND capture() {
+  if (&native::capture) return native::capture();
+  if (g_capture != 0 && !window_exists(g_capture)) g_capture = 0;  // a control that went away
+  return g_capture;
 }
 
 HINSTANCE module_instance() {

@@ -21,8 +21,10 @@ int frame_width(HWND h);
 void flush(HWND h, const QRect& r);
 // Asks for an erase-background (erase) and repaint of r (client pixels; null: everything).
 bool invalidate(HWND h, const QRect* r, bool erase);
-// Routes the pointer to h (0: nobody); false when the runtime keeps no capture of its own.
-bool set_capture(HWND h);
+// The mouse capture: every pointer message goes to its holder, also outside it.
+void set_capture(HWND h);
+void release_capture();
+HWND capture();
 HINSTANCE module_instance();
 void set_dc_hooks(std::function<std::uint32_t(HWND)> get, std::function<void(HWND, std::uint32_t)> release);
 

@@ -238,12 +238,14 @@ LRESULT tooltip_message(HWND h, tooltip_window& w, UINT msg, WPARAM wparam, LPAR
       }
       return 0;
     case TTM_GETTEXTA: {
-      // wParam is the buffer's size in bytes; 0 means the classic 80-byte buffer.
+      // wParam is the buffer's size in bytes; 0 means the 80 bytes the ANSI message has always
+      // written at most. The text is cut at a character boundary.
       if (!record || !ti->lpszText) return 0;
       const size_t cap = wparam ? size_t(wparam) : 80;
       const tool* t = find_tool(w, ti->hwnd, ti->uId);
       const std::string text = t ? t->text : std::string();
-      const size_t n = std::min(text.size(), cap - 1);
+      size_t n = 0;
+      while (n < text.size() && n + gbk_char_length(text, n) <= cap - 1) n += gbk_char_length(text, n);
       std::memcpy(ti->lpszText, text.data(), n);
       ti->lpszText[n] = '\0';
       return LRESULT(n);

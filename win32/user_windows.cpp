@@ -12,8 +12,6 @@ using namespace detail;
 
 namespace {
 
-HWND g_capture = 0;
-
 HDC window_dc(HWND hwnd, dc_kind kind) {
   if (hwnd == 0) return make_dc(dc_kind::screen, 0);
   if (!rt::backing(hwnd)) return 0;
@@ -41,24 +39,23 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
 }
 
 HWND SetCapture(HWND hwnd) {
-  const HWND old = GetCapture();
-  if (hwnd != 0 && !rt::window_exists(hwnd)) return old;
-  g_capture = hwnd;
-  rt::set_capture(hwnd);
+  const HWND old = rt::capture();
+  if (hwnd == 0) {
+    rt::release_capture();
+  } else if (rt::window_exists(hwnd)) {
+    rt::set_capture(hwnd);
+  } else {
+    return 0;  // no such window: nothing changes
+  }
   return old;
 }
 
 BOOL ReleaseCapture() {
-  g_capture = 0;
-  rt::set_capture(0);
+  rt::release_capture();
   return TRUE;
 }
 
-HWND GetCapture() {
-  // A control that went away holds no capture.
-  if (g_capture != 0 && !rt::window_exists(g_capture)) g_capture = 0;
-  return g_capture;
-}
+HWND GetCapture() { return rt::capture(); }
 
 void install() {
   rt::set_dc_hooks([](HWND h) { return GetDC(h); }, [](HWND h, std::uint32_t dc) { ReleaseDC(h, dc); });

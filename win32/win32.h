@@ -1,7 +1,7 @@
 #pragma once
-// The Win32 subset the toolbar library calls, over Qt. The program calls install() once after the
-// runtime's application object exists, so that erase-background events of owner-drawn controls get
-// a client DC from this layer.
+// The Win32 subset the toolbar library calls, over Qt. The program calls install() once at start-up,
+// before the first window opens, so that erase-background events of owner-drawn controls get a
+// client DC from this layer.
 #include "win32/comctl.h"
 #include "win32/gdi.h"
 #include "win32/kernel.h"

@@ -202,8 +202,16 @@ TEST_F(Tooltip, GetAndUpdateText) {
   ti.lpszText = buf;
   EXPECT_EQ(SendMessageA(tt, TTM_GETTEXTA, sizeof buf, LPARAM(&ti)), 4);
   EXPECT_STREQ(buf, baocun);
-  EXPECT_EQ(SendMessageA(tt, TTM_GETTEXTA, 3, LPARAM(&ti)), 2) << "cut to the buffer";
-  EXPECT_EQ(std::strlen(buf), 2u);
+  EXPECT_EQ(SendMessageA(tt, TTM_GETTEXTA, 4, LPARAM(&ti)), 2) << "cut to the buffer, between characters";
+  EXPECT_STREQ(buf, "\xB1\xA3");
+
+  std::string long_tip(100, 'x');
+  add(2, {0, 0, 1, 1}, long_tip.c_str());
+  char big[200] = {};
+  TOOLINFOA ti2 = info(bar, 2);
+  ti2.lpszText = big;
+  EXPECT_EQ(SendMessageA(tt, TTM_GETTEXTA, 0, LPARAM(&ti2)), 79) << "at most 80 bytes without a size";
+  EXPECT_EQ(SendMessageA(tt, TTM_GETTEXTA, sizeof big, LPARAM(&ti2)), 100);
 
   TOOLINFOA upd = info(bar, 1, {}, "New");
   SendMessageA(tt, TTM_UPDATETIPTEXTA, 0, LPARAM(&upd));

@@ -91,7 +91,9 @@ TEST_F(buffers, row_status_transitions) {
     std::string err;
     ASSERT_EQ(d.create(three_rows, err), 1);
     k.op(d);
-    if (k.row) EXPECT_EQ(status_name(d.get_item_status(k.row, 0)), std::string(k.row_status)) << k.what;
+    if (k.row) {
+      EXPECT_EQ(status_name(d.get_item_status(k.row, 0)), std::string(k.row_status)) << k.what;
+    }
     EXPECT_EQ(d.modified_count(), k.modified) << k.what;
     EXPECT_EQ(d.deleted_count(), k.deleted) << k.what;
   }
@@ -153,7 +155,9 @@ TEST_F(buffers, set_item_converts_and_rounds_to_the_declared_scale) {
     std::string err;
     d.create(three_rows, err);
     EXPECT_EQ(d.set_item(1, k.col, k.in), k.result) << k.col << " " << k.in.as_string();
-    if (k.stored) EXPECT_EQ(d.get_item(1, k.col).as_string(), k.stored) << k.col << " " << k.in.as_string();
+    if (k.stored) {
+      EXPECT_EQ(d.get_item(1, k.col).as_string(), k.stored) << k.col << " " << k.in.as_string();
+    }
   }
   // A failed write does not mark the row.
   dwtest::recording_store d;

@@ -147,8 +147,11 @@ TEST_F(describe_test, modify_sets_properties_and_reports_bad_ones) {
     std::string err;
     ASSERT_EQ(d.create(header_object, err), 1);
     std::string r = d.modify(k.text);
-    if (k.error_part.empty()) EXPECT_EQ(r, "") << k.text;
-    else EXPECT_NE(r.find(k.error_part), std::string::npos) << k.text << " → " << r;
+    if (k.error_part.empty()) {
+      EXPECT_EQ(r, "") << k.text;
+    } else {
+      EXPECT_NE(r.find(k.error_part), std::string::npos) << k.text << " → " << r;
+    }
     EXPECT_EQ(d.describe(k.path), k.answer) << k.text;
   }
 }

@@ -88,7 +88,12 @@ HGDIOBJ stock(int index) {
     case WHITE_PEN: h = add(pen_obj{PS_SOLID, ones}, true); break;
     case BLACK_PEN: h = add(pen_obj{PS_SOLID, 0}, true); break;
     case NULL_PEN: h = add(pen_obj{PS_NULL, 0}, true); break;
-    case SYSTEM_FONT: h = add(font_obj{font_for(LOGFONTA{})}, true); break;
+    case SYSTEM_FONT: {
+      LOGFONTA lf;  // the Chinese system font: 9 points at 96 dots per inch
+      lf.lfHeight = -12;
+      h = add(font_obj{font_for(lf)}, true);
+      break;
+    }
     default: return 0;
   }
   t.stock_by_index.emplace(index, h);

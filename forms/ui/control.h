@@ -32,6 +32,7 @@ enum class position { to_top, to_bottom, behind };
 
 namespace detail {
 class control_bridge;
+struct window_runtime;
 }
 
 // Something that holds controls: a window's client area, a tab page, a user object.
@@ -77,6 +78,8 @@ class container {
   virtual window* container_window() const = 0;
 
  protected:
+  friend struct detail::window_runtime;
+  friend class window;
   void adopt(std::unique_ptr<control> c, std::string name);
   // Takes a control out (closing a user object); nullptr when it is not here.
   std::unique_ptr<control> take(control* c);
@@ -127,7 +130,7 @@ class control : public scripted_object {
     return 1;
   }
   bool enabled() const { return enabled_; }
-  void set_enabled(bool v);
+  virtual void set_enabled(bool v);
   // 0: the Tab key skips the control.
   int taborder() const { return taborder_; }
   void set_taborder(int v);
@@ -192,6 +195,11 @@ class control : public scripted_object {
   // The frame width in pixels kept around the client area of the control (see custom_visual).
   virtual int frame_width() const { return 0; }
 
+  // A window message sent to the control with forms::send(). The runtime's own handling: a key
+  // down of Tab (256, 9) moves the focus to the next control in tab order (a grid overrides this to
+  // move to its next column). The message result.
+  virtual long handle_message(std::uint32_t message, std::uint32_t wparam, std::int32_t lparam);
+
  protected:
   control();
   // Subclasses make their widget and hand it over once, in their constructor.
@@ -206,12 +214,18 @@ class control : public scripted_object {
   virtual void opened() {}
   // The widget that shows the control's client area (usually widget()).
   virtual QWidget* client_area() const { return widget(); }
+  // The context object of the control's signal connections (gone with the control).
+  QObject* bridge_of() const;
+  // Sets the visible flag alone (a tab page hides its tab instead of its widget).
+  void store_visible(bool v) { visible_ = v; }
 
  private:
   friend class container;
   friend class window;
   friend class detail::control_bridge;
+  friend struct detail::window_runtime;
   void attach(container* owner, std::string name);
+  void invalidate_refs() { invalidate(); }
   void apply_geometry();
   bool handle_widget_event(QWidget* target, QEvent* e);
   std::unique_ptr<detail::control_bridge> bridge_;

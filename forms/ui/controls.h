@@ -52,7 +52,7 @@ class statictext : public control {
   const std::string& text() const { return text_; }
   void set_text(std::string t);
   alignment textalign() const { return align_; }
-  void set_alignment(alignment a);
+  void set_textalign(alignment a);
   bool focusrectangle() const { return focusrectangle_; }
   void set_focusrectangle(bool b) { focusrectangle_ = b; }
 
@@ -252,6 +252,8 @@ class picture : public control {
 
   virtual void on_clicked() {}
   int resize(int width, int height) override;
+  // A disabled picture still shows its picture as it is; it only takes no clicks.
+  void set_enabled(bool v) override;
 
  protected:
   bool widget_event(QWidget* target, QEvent* e) override;

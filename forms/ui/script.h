@@ -42,7 +42,7 @@ namespace detail {
 using event_handler = std::function<value(const args&)>;
 
 template <class T>
-T arg_as(const value& v) {
+std::decay_t<T> arg_as(const value& v) {
   using U = std::decay_t<T>;
   if constexpr (std::is_same_v<U, value>) {
     return v;

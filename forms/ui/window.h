@@ -136,6 +136,8 @@ class window : public scripted_object, public container {
   int timer(double seconds);
   double timer_interval() const { return timer_seconds_; }
   bool is_open() const { return open_; }
+  // Between the start of its close and its end.
+  bool is_closing() const { return closing_; }
   bool is_sheet() const { return sheet_frame_ != nullptr; }
   native::handle handle() const { return handle_; }
   // The window's own widget (a top-level widget, or the frame's MDI sub-window for a sheet).

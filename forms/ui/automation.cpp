@@ -1,0 +1,179 @@
+#include "forms/ui/automation.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "forms/core/datetime.h"
+#include "forms/ui/application.h"
+#include "forms/ui/automation_internal.h"
+#include "forms/ui/menu.h"
+#include "forms/ui/runtime.h"
+#include "forms/ui/window.h"
+
+namespace forms {
+
+namespace {
+
+struct automation_state {
+  bool loaded = false;
+  std::filesystem::path log;
+  bool answers_set = false;
+  std::vector<std::string> answers;
+  std::size_t next_answer = 0;
+  std::optional<std::filesystem::path> print_to;
+  std::string exit_on;
+  automation::messagebox_answerer answerer;
+  automation::popup_answerer popup;
+  std::map<int, std::function<void(window&)>> observers;
+  int next_observer = 1;
+};
+
+automation_state& st() {
+  static automation_state s;
+  if (!s.loaded) {
+    s.loaded = true;
+    if (const char* v = std::getenv("FORMS_LOG"); v && *v) s.log = v;
+    if (const char* v = std::getenv("FORMS_ANSWERS"); v && *v) {
+      s.answers_set = true;
+      std::ifstream in(v);
+      std::string line;
+      while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        s.answers.push_back(line);
+      }
+    }
+    if (const char* v = std::getenv("FORMS_PRINT_TO"); v && *v) s.print_to = std::filesystem::path(v);
+    if (const char* v = std::getenv("FORMS_EXIT_ON"); v) s.exit_on = v;
+  }
+  return s;
+}
+
+bool same_ascii_nocase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (low(a[i]) != low(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace automation {
+
+std::string escape_field(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}
+
+void log_line(std::initializer_list<std::string_view> fields) {
+  const auto& file = st().log;
+  if (file.empty()) return;
+  std::string line;
+  for (std::string_view f : fields) {
+    line += escape_field(f);
+    line += '\t';
+  }
+  line += std::to_string(uptime_ms());
+  line += '\n';
+  std::ofstream out(file, std::ios::app | std::ios::binary);
+  out << line;
+}
+
+void log_print(std::string_view dataobject, std::string_view output_file) {
+  log_line({"print", dataobject, output_file});
+}
+
+std::filesystem::path log_file() { return st().log; }
+void set_log_file(std::filesystem::path file) { st().log = std::move(file); }
+
+std::optional<std::filesystem::path> print_to_folder() { return st().print_to; }
+void set_print_to_folder(std::optional<std::filesystem::path> folder) { st().print_to = std::move(folder); }
+
+void set_exit_on(std::string condition) { st().exit_on = std::move(condition); }
+
+void set_messagebox_answerer(messagebox_answerer a) { st().answerer = std::move(a); }
+
+int add_open_observer(std::function<void(window&)> f) {
+  auto& s = st();
+  const int id = s.next_observer++;
+  s.observers[id] = std::move(f);
+  return id;
+}
+
+void remove_open_observer(int id) { st().observers.erase(id); }
+
+void set_popup_answerer(popup_answerer a) { st().popup = std::move(a); }
+
+}  // namespace automation
+
+namespace detail {
+
+void check_exit_on(std::string_view kind, std::string_view name) {
+  const std::string& cond = st().exit_on;
+  if (cond.empty() || ui().halting) return;
+  const std::size_t colon = cond.find(':');
+  if (colon == std::string::npos) return;
+  const std::string_view k = std::string_view(cond).substr(0, colon);
+  const std::string_view v = std::string_view(cond).substr(colon + 1);
+  if (k != kind) return;
+  const bool match = kind == "messagebox" ? v == name : same_ascii_nocase(v, name);
+  if (match) forms::halt();
+}
+
+void log_window(bool opened, const window& w) {
+  automation::log_line({opened ? "open" : "close", w.classname(), w.title()});
+  check_exit_on(opened ? "open" : "close", w.classname());
+}
+
+void notify_opened(window& w) {
+  // Copies: an observer may remove itself.
+  auto observers = st().observers;
+  ref<window> r(&w);
+  for (auto& [id, f] : observers) {
+    if (!r) break;
+    if (st().observers.count(id)) f(w);
+  }
+}
+
+bool headless_answers() { return st().answers_set; }
+
+bool answer_popup(menu& popup, int x, int y, menu*& chosen) {
+  if (!st().popup) return false;
+  chosen = st().popup(popup, x, y);
+  return true;
+}
+
+// The answer of the answerers, or nullopt to show the box.
+std::optional<int> answer_messagebox(const automation::messagebox_request& r) {
+  auto& s = st();
+  if (s.answerer) {
+    if (auto a = s.answerer(r)) return *a >= 1 && *a <= r.button_count ? *a : r.default_button;
+  }
+  if (s.answers_set) {
+    if (s.next_answer < s.answers.size()) {
+      const std::string& line = s.answers[s.next_answer++];
+      char* end = nullptr;
+      const long v = std::strtol(line.c_str(), &end, 10);
+      if (end != line.c_str() && v >= 1 && v <= r.button_count) return static_cast<int>(v);
+    }
+    return r.default_button;
+  }
+  return std::nullopt;
+}
+
+}  // namespace detail
+
+}  // namespace forms

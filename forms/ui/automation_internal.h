@@ -1,0 +1,23 @@
+#pragma once
+// Internal: what the runtime reports to the automation hooks.
+#include <string_view>
+
+namespace forms {
+class menu;
+class window;
+}
+
+namespace forms::detail {
+
+// Logs an opened or closed window and ends the program when FORMS_EXIT_ON asks for that line.
+void log_window(bool opened, const window& w);
+// Runs the open observers.
+void notify_opened(window& w);
+// Ends the program (halt) when FORMS_EXIT_ON names this line (kind "open", "close", "messagebox").
+void check_exit_on(std::string_view kind, std::string_view name);
+// Whether message boxes are answered without a person (FORMS_ANSWERS is set).
+bool headless_answers();
+// The pop-up answerer's choice; false when none is installed.
+bool answer_popup(menu& popup, int x, int y, menu*& chosen);
+
+}  // namespace forms::detail

@@ -1,7 +1,6 @@
 #pragma once
 // Internal: what this layer asks of the forms runtime (forms/ui/native.h) about windows: their
-// backing images, frames, showing changed parts, invalidation and the mouse capture. Every function
-// answers "nothing there" when the runtime does not offer it, so the drawing objects work alone.
+// backing images, frames, showing changed parts, invalidation and the mouse capture.
 #include <QRect>
 #include <functional>
 
@@ -25,7 +24,6 @@ bool invalidate(HWND h, const QRect* r, bool erase);
 void set_capture(HWND h);
 void release_capture();
 HWND capture();
-HINSTANCE module_instance();
 void set_dc_hooks(std::function<std::uint32_t(HWND)> get, std::function<void(HWND, std::uint32_t)> release);
 
 }  // namespace win32::detail::rt

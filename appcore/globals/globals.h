@@ -46,7 +46,7 @@ inline std::string gs_alteruser;
 inline environment g_env;
 inline std::string gs_select_new;
 inline bool updateczhzb = true;
-inline forms::ref<forms::object> ids_kucun;
+inline forms::ref<forms::datawindow> ids_kucun;
 inline bool jsd_rz_right = false;
 inline bool lsd_rz_right = false;
 inline bool jhd_rz_right = false;

@@ -14,14 +14,15 @@
 
 class u_dw_base;
 namespace forms {
+class datawindow;  // the DataWindow control
 class window;
-}
+}  // namespace forms
 
 // The open parameter of a work window opened in "ADD" mode.
 struct str_bw_open {
   std::string model;  // "NEW" from the home sheet and the navigation sheet
   std::string organ;  // organisation code, from gs_organ
-  forms::ref<forms::object> dw_fresh;
+  forms::ref<forms::datawindow> dw_fresh;  // left empty by the home and navigation sheets
   std::string no;
   std::string code;
   std::string id;
@@ -48,7 +49,7 @@ struct st_position_for_help_window {
   std::int32_t row = 0;
   forms::ref<u_dw_base> dw;
   forms::ref<forms::window> win;
-  forms::ref<forms::object> dw_sp;
+  forms::ref<forms::datawindow> dw_sp;
   std::string xgdj_code;
 };
 

@@ -199,7 +199,10 @@ void relay(tooltip_window& w, const MSG& m) {
 }
 
 LRESULT tooltip_message(HWND h, tooltip_window& w, UINT msg, WPARAM wparam, LPARAM lparam) {
-  auto* ti = reinterpret_cast<TOOLINFOA*>(lparam);
+  // Only the tool messages carry a TOOLINFO in lparam; for the others it is a plain number.
+  const bool tool_message = msg == TTM_ADDTOOLA || msg == TTM_DELTOOLA || msg == TTM_NEWTOOLRECTA ||
+                            msg == TTM_UPDATETIPTEXTA || msg == TTM_GETTEXTA;
+  auto* ti = tool_message ? reinterpret_cast<TOOLINFOA*>(lparam) : nullptr;
   const bool record = ti && ti->cbSize >= TTTOOLINFOA_V1_SIZE;
   switch (msg) {
     case TTM_ADDTOOLA: {

@@ -135,7 +135,6 @@ void check_exit_on(std::string_view kind, std::string_view name) {
 
 void log_window(bool opened, const window& w) {
   automation::log_line({opened ? "open" : "close", w.classname(), w.title()});
-  check_exit_on(opened ? "open" : "close", w.classname());
 }
 
 void notify_opened(window& w) {

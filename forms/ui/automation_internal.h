@@ -9,7 +9,7 @@ class window;
 
 namespace forms::detail {
 
-// Logs an opened or closed window and ends the program when FORMS_EXIT_ON asks for that line.
+// Logs an opened or closed window (the caller checks FORMS_EXIT_ON when it is safe).
 void log_window(bool opened, const window& w);
 // Runs the open observers.
 void notify_opened(window& w);

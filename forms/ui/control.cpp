@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -195,11 +196,13 @@ void control::attach(container* owner, std::string name) {
   }
 }
 
+QRect control::pixel_geometry() const {
+  return QRect(unit_to_pixel_x(x_), unit_to_pixel_y(y_), std::max(0, unit_to_pixel_x(width_)),
+               std::max(0, unit_to_pixel_y(height_)));
+}
+
 void control::apply_geometry() {
-  if (QWidget* w = widget()) {
-    w->setGeometry(unit_to_pixel_x(x_), unit_to_pixel_y(y_), std::max(0, unit_to_pixel_x(width_)),
-                   std::max(0, unit_to_pixel_y(height_)));
-  }
+  if (QWidget* w = widget()) w->setGeometry(pixel_geometry());
 }
 
 int control::move(int x, int y) {
@@ -276,6 +279,7 @@ void control::apply_appearance() {
     const QColor back = to_qcolor(backcolor_);
     pal.setColor(QPalette::Window, back);
     pal.setColor(QPalette::Button, back);
+    pal.setColor(QPalette::Base, back);
   }
   w->setPalette(pal);
   if (auto* f = qobject_cast<QFrame*>(w)) {
@@ -394,7 +398,9 @@ bool control::widget_event(QWidget*, QEvent*) { return false; }
 
 bool control::handle_widget_event(QWidget* target, QEvent* e) {
   if (!alive()) return false;
+  ref<control> guard(this);
   if (widget_event(target, e)) return true;
+  if (!guard) return true;  // the control went inside its own event
   switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

@@ -20,6 +20,7 @@
 
 class QEvent;
 class QObject;
+class QRect;
 class QWidget;
 
 namespace forms {
@@ -214,6 +215,9 @@ class control : public scripted_object {
   virtual void opened() {}
   // The widget that shows the control's client area (usually widget()).
   virtual QWidget* client_area() const { return widget(); }
+  // The widget's place in pixels for the control's place and size (a drop-down list is one line
+  // high; its height is that of the open list).
+  virtual QRect pixel_geometry() const;
   // The context object of the control's signal connections (gone with the control).
   QObject* bridge_of() const;
   // Sets the visible flag alone (a tab page hides its tab instead of its widget).

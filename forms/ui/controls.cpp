@@ -343,6 +343,23 @@ void dropdownlistbox::show_text(const std::string& t) {
   c->setPlaceholderText(qs(free_text_));
 }
 
+QRect dropdownlistbox::pixel_geometry() const {
+  QRect r = control::pixel_geometry();
+  const int line = combo()->sizeHint().height();
+  if (r.height() > line) {
+    // The rest of the height is the open list's.
+    const int rows = std::max(1, (r.height() - line) / std::max(1, combo()->fontMetrics().height() + 2));
+    combo()->setMaxVisibleItems(rows);
+    r.setHeight(line);
+  }
+  return r;
+}
+
+void dropdownlistbox::apply_appearance() {
+  control::apply_appearance();
+  if (widget()) widget()->setGeometry(pixel_geometry());
+}
+
 int dropdownlistbox::selected_index() const { return combo()->currentIndex() + 1; }
 
 int dropdownlistbox::selecttext(int start, int length) {
@@ -481,7 +498,8 @@ void picture::load() {
     }
   }
   if (originalsize_ && has_image()) {
-    control::resize(pixel_to_unit_x(image_->image.width()), pixel_to_unit_y(image_->image.height()));
+    // The smallest size in units that gives exactly the picture's pixels.
+    control::resize((image_->image.width() * 32 + 6) / 7, pixel_to_unit_y(image_->image.height()));
   }
   show_scaled();
 }

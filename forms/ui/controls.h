@@ -183,6 +183,10 @@ class dropdownlistbox : public control {
   virtual void on_modified() {}
   virtual void on_selectionchanged(int index) {}
 
+ protected:
+  QRect pixel_geometry() const override;
+  void apply_appearance() override;
+
  private:
   QComboBox* combo() const;
   void show_text(const std::string& t);

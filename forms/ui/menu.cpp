@@ -273,7 +273,15 @@ int menu::popmenu(int x, int y) {
       }
     }
   }
-  if (chosen && chosen->alive() && chosen->enabled() && chosen->visible() && !chosen->is_separator()) chosen->click();
+  // The chosen item's clicked is part of the pop-up call: it runs in the event that popped the menu
+  // up, so what it posts queues behind what that event posted before.
+  if (chosen && chosen->alive() && chosen->enabled() && chosen->visible() && !chosen->is_separator()) {
+    if (dispatch_depth() > 0) {
+      chosen->trigger_event("clicked");
+    } else {
+      chosen->click();
+    }
+  }
   if (dispatch_depth() == 0 && posted_count() > 0) forms::drain_posted();
   detail::throw_if_halting();
   return 1;

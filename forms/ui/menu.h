@@ -105,9 +105,10 @@ class menu : public scripted_object {
 
   // ---- Functions ----
   // PopMenu: shows this menu's items as a pop-up at (x, y), layout units of the reference window
-  // (the parent window, else the active window), and returns once it has closed and the chosen
-  // item's clicked has run. No posted call runs while the menu is open. 1, or -1 when there is no
-  // window to show it over.
+  // (the parent window, else the window of the running event, else the active window), and returns
+  // once it has closed and the chosen item's clicked has run. That clicked runs inside the calling
+  // event, so what it posts runs after that event, behind what was posted before. No posted call
+  // runs while the menu is open. 1, or -1 when there is no window to show it over.
   int popmenu(int x, int y);
   // Chooses the item as the user does: raises clicked as an event of its own. Nothing happens for
   // a disabled item.

@@ -220,6 +220,7 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
     sub->setWidget(f);
     f->sub = sub;
     f->list_position = r.position;
+    f->arrangement = r.arrangement;
     area->addSubWindow(sub);
     sub->setWindowTitle(qs(w->title_));
     const int width = unit_to_pixel_x(w->width_), height = unit_to_pixel_y(w->height_);
@@ -286,6 +287,7 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
   if (!self || !w->open_) return {};
   f->logged_open = true;
   log_window(true, *w);
+  check_exit_on("open", w->classname());
   if (!self || !w->open_) return {};
   if (frame) {
     activate_sheet(frame, w);
@@ -312,7 +314,7 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
 }
 
 void window_runtime::sheet_activated(window* frame, QMdiSubWindow* sub) {
-  if (!sub || !frame->alive()) return;
+  if (!sub || !frame->alive() || frame->closing_ || !frame->open_) return;
   window_frame* ff = frame->frame_.get();
   window* sheet = nullptr;
   for (window* x : ff->sheets) {
@@ -327,15 +329,25 @@ void window_runtime::sheet_activated(window* frame, QMdiSubWindow* sub) {
     if (rs) raise_event(sheet, "activate");
     if (!rs) return;
   }
-  if (!sheet->bringtotop_) sub->lower();
+  if (!sheet->bringtotop_) {
+    sub->lower();
+    // Qt may raise an activated sub-window after telling of it: lower it again afterwards.
+    ref<forms::window> rs(sheet);
+    QTimer::singleShot(0, sub, [rs, sub] {
+      if (rs && !rs->bringtotop()) sub->lower();
+    });
+  }
   update_window_list(frame);
 }
 
 void window_runtime::activate_sheet(window* frame, window* sheet) {
   QMdiSubWindow* sub = sheet->frame_->sub.data();
   if (!sub) return;
+  ref<forms::window> rs(sheet);
   frame->mdi_client()->area()->setActiveSubWindow(sub);
-  if (sheet->alive() && frame->alive() && frame->frame_->active_sheet.get() != sheet) sheet_activated(frame, sub);
+  if (!rs || !frame->alive()) return;
+  if (frame->frame_->active_sheet.get() != sheet) sheet_activated(frame, sub);
+  if (rs && !sheet->bringtotop_) sub->lower();
 }
 
 void window_runtime::update_window_list(window* frame) {
@@ -392,13 +404,19 @@ int window_runtime::close(window* w) {
   if (!self || !w->open_ || w->closing_) return 1;
   if (q.as_long() == 1) return -1;
   if (is_mdi(w)) {
+    // While its sheets close, the frame activates none of the others.
+    w->closing_ = true;
     std::vector<window*> sheets = w->frame_->sheets;
     for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) {
       window* s = *it;
       if (!s->alive() || !s->is_open()) continue;
-      if (close(s) != 1) return -1;
+      if (close(s) != 1) {
+        if (self) w->closing_ = false;
+        return -1;
+      }
       if (!self) return 1;
     }
+    w->closing_ = false;
   }
   if (!self || !w->open_ || w->closing_) return 1;
   finish_close(w, true);
@@ -417,8 +435,11 @@ void window_runtime::finish_close(window* w, bool run_events) {
   if (run_events) w->run_destructors();
   if (!self) return;
   if (f->bar_menu) {
-    f->bar_menu->detach();
-    f->bar_menu.reset();
+    // Its destroy runs now; it is freed once no event (its own clicked) can still be running.
+    menu* m = f->bar_menu.release();
+    m->detach();
+    if (run_events) m->destructor();
+    forms::defer_delete(std::unique_ptr<object>(m));
   }
   if (!f->logged_open) log_window(true, *w);
   log_window(false, *w);
@@ -478,6 +499,12 @@ void window_runtime::invalidate_tree(container* c) {
     if (auto* ct = dynamic_cast<container*>(x)) invalidate_tree(ct);
     x->invalidate_refs();
   }
+}
+
+void window_runtime::fit_layered(forms::window* sheet) {
+  window_frame* f = sheet->frame_.get();
+  if (!f->sub || f->arrangement != arrange_open::layered) return;
+  if (QMdiArea* area = f->sub->mdiArea()) f->sub->setGeometry(area->viewport()->rect());
 }
 
 void window_runtime::discard_all() {
@@ -708,6 +735,7 @@ int window::show() {
   if (f->sub) {
     f->show();
     f->sub->show();
+    detail::window_runtime::fit_layered(this);
     return 1;
   }
   if (!f->shown_once) {
@@ -739,6 +767,8 @@ int window::show() {
       f->show();
       break;
   }
+  f->layout_children();
+  for (window* s : f->sheets) detail::window_runtime::fit_layered(s);
   return 1;
 }
 

@@ -53,6 +53,7 @@ class window_frame : public QWidget {
   bool shown_once = false;
   bool centred = false;
   int list_position = 0;
+  arrange_open arrangement = arrange_open::original;
   std::vector<forms::window*> sheets;  // an MDI frame's sheets, in the order they opened
   ref<forms::window> active_sheet;
   mdiclient* implicit_mdi = nullptr;
@@ -86,6 +87,8 @@ struct window_runtime {
   static forms::window* window_of_widget(const QWidget* w);
   static void apply_tab_order(container* c);
   static void invalidate_tree(container* c);
+  // A layered sheet fills its frame's MDI client.
+  static void fit_layered(forms::window* sheet);
   // Qt moved the focus (a click, Tab): the runtime's focus follows with its events.
   static void qt_focus_changed(QWidget* now);
 };

@@ -1,0 +1,60 @@
+// The TCP socket control of the frame's reachability test, against a real local server.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QTcpServer>
+
+#include "forms/testing/ui_testing.h"
+#include "forms/ui/ui.h"
+
+namespace {
+
+class w_net : public forms::window {
+  FORMS_CLASS(w_net, forms::window)
+ public:
+  forms::tcp_socket* ole_winsock;
+  w_net() { ole_winsock = add<forms::tcp_socket>("ole_winsock"); }
+};
+
+// Waits while the state is `state`, yielding, for at most two seconds.
+void wait_while(forms::tcp_socket& s, int state) {
+  const qint64 until = QDateTime::currentMSecsSinceEpoch() + 2000;
+  while (s.state() == state && QDateTime::currentMSecsSinceEpoch() < until) forms::yield();
+}
+
+TEST(Socket, ConnectsAndCloses) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  auto w = forms::open<w_net>();
+  forms::tcp_socket& s = *w->ole_winsock;
+  EXPECT_FALSE(s.visible());
+  EXPECT_EQ(s.state(), 0);
+  s.set_remotehost("127.0.0.1");
+  s.set_remoteport(server.serverPort());
+  s.connect();
+  EXPECT_TRUE(s.state() == 6 || s.state() == 4 || s.state() == 7) << s.state();
+  wait_while(s, 6);
+  EXPECT_EQ(s.state(), 7);
+  s.close();
+  EXPECT_EQ(s.state(), 0);
+  forms::close(w);
+}
+
+TEST(Socket, ARefusedConnectionEndsInTheErrorState) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  const quint16 port = server.serverPort();
+  server.close();
+  auto w = forms::open<w_net>();
+  forms::tcp_socket& s = *w->ole_winsock;
+  s.set_remotehost("127.0.0.1");
+  s.set_remoteport(port);
+  s.connect();
+  wait_while(s, 6);
+  wait_while(s, 4);
+  EXPECT_EQ(s.state(), 9);
+  forms::close(w);
+}
+
+}  // namespace

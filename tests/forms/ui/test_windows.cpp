@@ -1,0 +1,396 @@
+// Opening and closing windows, response windows, the message object, runtime errors at the
+// dispatch boundary, timers, user objects and the runtime's focus events.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "forms/core/message.h"
+#include "forms/testing/ui_testing.h"
+#include "forms/ui/ui.h"
+
+namespace {
+
+std::vector<std::string> g_trace;
+void trace(std::string s) { g_trace.push_back(std::move(s)); }
+
+struct str_pick {
+  std::string code;
+};
+
+class w_picker : public forms::window {
+  FORMS_CLASS(w_picker, forms::window)
+ public:
+  std::string received;
+  w_picker() {
+    set_windowtype(forms::window_type::response);
+    set_title("选择");
+    resize(1200, 800);
+  }
+  void on_open() override { received = forms::message().stringparm; }
+};
+FORMS_REGISTER(w_picker, window);
+
+class w_host : public forms::window {
+  FORMS_CLASS(w_host, forms::window)
+ public:
+  forms::commandbutton* cb_1;
+  std::string value_seen;
+  int after = 0;
+  w_host() {
+    set_title("主窗口");
+    resize(2871, 1600);
+    cb_1 = add<forms::commandbutton>("cb_1", 100, 100, 320, 92);
+    cb_1->set_text("确定(&D)");
+  }
+};
+FORMS_REGISTER(w_host, window);
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_trace.clear(); }
+  void TearDown() override { forms::testing::close_all_windows(); }
+};
+
+TEST_F(WindowTest, AResponseWindowHandsBackAStringOrAStructureThroughMessage) {
+  auto host = forms::open<w_host>();
+  ASSERT_TRUE(host);
+  struct row {
+    forms::value returned;
+    std::string stringparm;
+    std::string code;
+  };
+  const row rows[] = {{forms::value("1"), "1", ""},
+                      {forms::value::structure_of(str_pick{"C0042"}), "", "C0042"}};
+  for (const row& r : rows) {
+    std::string received = "unset";
+    forms::testing::when_opened picker("w_picker", [&](forms::window& w) {
+      received = static_cast<w_picker&>(w).received;
+      forms::close_with_return(&w, r.returned);
+    });
+    host->cb_1->script("clicked", [&] {
+      forms::message().stringparm = "stale";
+      auto result = forms::open<w_picker>();
+      // The opener waits inside the open until the window has closed.
+      host->value_seen = forms::message().stringparm;
+      host->after = result ? 1 : 2;
+      trace("opener goes on");
+    });
+    forms::testing::click(*host->cb_1);
+    EXPECT_EQ(received, "") << "a plain open clears the string parameter";
+    EXPECT_EQ(host->value_seen, r.stringparm);
+    EXPECT_EQ(host->after, 2) << "the reference is invalid once the window has closed";
+    const std::any* s = forms::message().powerobjectparm.structure();
+    EXPECT_EQ(s ? std::any_cast<str_pick>(*s).code : "", r.code);
+  }
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"opener goes on", "opener goes on"}));
+}
+
+TEST_F(WindowTest, OpenWithParmPutsTheParameterWhereTheOpenedWindowReadsIt) {
+  forms::testing::when_opened picker("w_picker", [](forms::window& w) { forms::close(&w); }, true);
+  auto host = forms::open<w_host>();
+  std::string seen;
+  host->cb_1->script("clicked", [&] {
+    forms::open_with_parm("w_picker", "0001");
+    seen = forms::message().stringparm;
+  });
+  forms::testing::click(*host->cb_1);
+  EXPECT_EQ(seen, "0001");
+}
+
+TEST_F(WindowTest, AnUnknownClassNameIsReportedAndTheProgramGoesOn) {
+  forms::testing::message_script boxes;
+  auto host = forms::open<w_host>();
+  host->cb_1->script("clicked", [&] {
+    trace("before");
+    forms::open("w_does_not_exist");
+    trace("after");  // the error ends the event
+  });
+  forms::testing::click(*host->cb_1);
+  forms::testing::click(*host->cb_1);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"before", "before"}));
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].title, "系统错误");
+  EXPECT_EQ(boxes.shown()[0].box_icon, forms::icon::stop);
+  EXPECT_NE(boxes.shown()[0].text.find("window not found: w_does_not_exist"), std::string::npos);
+  EXPECT_NE(boxes.shown()[0].text.find("w_host.cb_1"), std::string::npos);
+  EXPECT_NE(boxes.shown()[0].text.find("clicked"), std::string::npos);
+  EXPECT_TRUE(host);
+}
+
+TEST_F(WindowTest, ARuntimeErrorEndsOnlyTheEventItHappensIn) {
+  forms::testing::message_script boxes;
+  auto host = forms::open<w_host>();
+  forms::ref<forms::window> nobody;
+  int clicks = 0;
+  host->cb_1->script("clicked", [&] {
+    ++clicks;
+    host->post_event("ue_later");
+    if (clicks == 1) nobody->show();  // a null object reference
+    trace("clicked to the end");
+  });
+  host->script("ue_later", [] { trace("posted ran"); });
+  forms::testing::click(*host->cb_1);
+  forms::testing::click(*host->cb_1);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"posted ran", "clicked to the end", "posted ran"}));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_NE(boxes.shown()[0].text.find("null object reference"), std::string::npos);
+}
+
+TEST_F(WindowTest, AWindowClosedFromItsOwnEventIsFreedAfterTheEvent) {
+  auto host = forms::open<w_host>();
+  QWidget* widget = host->widget();
+  host->cb_1->script("clicked", [&] {
+    w_host* self = host.get();
+    EXPECT_EQ(forms::close(self), 1);
+    EXPECT_FALSE(host) << "references turn invalid at once";
+    self->after = 7;  // the object itself is still there until the event has ended
+    trace("after close");
+  });
+  forms::testing::click(*host->cb_1);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"after close"}));
+  EXPECT_FALSE(host);
+  EXPECT_FALSE(widget->isVisible());
+  EXPECT_TRUE(forms::open_windows().empty());
+  EXPECT_FALSE(forms::last_instance<w_host>());
+}
+
+class w_keeper : public forms::window {
+  FORMS_CLASS(w_keeper, forms::window)
+ public:
+  long answer = 1;
+  long on_closequery() override {
+    trace("closequery");
+    return answer;
+  }
+  void on_close() override { trace("close"); }
+};
+
+TEST_F(WindowTest, CloseQueryKeepsTheWindowAndAnInvalidReferenceDoesNothing) {
+  auto w = forms::open<w_keeper>();
+  EXPECT_EQ(forms::close(w), -1);
+  EXPECT_TRUE(w);
+  w->answer = 0;
+  EXPECT_EQ(forms::close(w), 1);
+  EXPECT_FALSE(w);
+  EXPECT_EQ(forms::close(w), -1);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"closequery", "closequery", "close"}));
+}
+
+TEST_F(WindowTest, TheClassReferenceHoldsTheOpenWindowAndOpeningItAgainReusesIt) {
+  auto a = forms::open<w_host>();
+  EXPECT_EQ(forms::last_instance<w_host>().get(), a.get());
+  auto again = forms::open<w_host>();
+  EXPECT_EQ(again.get(), a.get());
+  auto by_name = forms::open("W_HOST");  // Open(w_var, "classname"): a new window
+  ASSERT_TRUE(by_name);
+  EXPECT_NE(by_name.get(), a.get());
+  EXPECT_EQ(forms::last_instance<w_host>().get(), by_name.get());
+  EXPECT_EQ(forms::open_windows().size(), 2u);
+}
+
+class w_clock : public forms::window {
+  FORMS_CLASS(w_clock, forms::window)
+ public:
+  int ticks = 0;
+  void on_open() override { timer(0.2); }
+  void on_timer() override { ++ticks; }
+};
+
+TEST_F(WindowTest, TheTimerTakesFractionsOfASecondAndStopsWithTheWindow) {
+  auto w = forms::open<w_clock>();
+  EXPECT_DOUBLE_EQ(w->timer_interval(), 0.2);
+  EXPECT_TRUE(forms::testing::fire_timer(*w));
+  EXPECT_TRUE(forms::testing::fire_timer(*w));
+  EXPECT_EQ(w->ticks, 2);
+  w->timer(0);
+  EXPECT_FALSE(forms::testing::fire_timer(*w));
+  w->timer(60);
+  w_clock* raw = w.get();
+  forms::close(w);
+  EXPECT_FALSE(forms::testing::fire_timer(*raw));
+}
+
+class uo_calendar : public forms::user_object {
+  FORMS_CLASS(uo_calendar, forms::user_object)
+ public:
+  std::string parm;
+  uo_calendar() {
+    resize(1000, 700);
+    auto* st = add<forms::statictext>("st_month", 10, 10, 400, 60);
+    st->script("constructor", [] { trace("st_month.constructor"); });
+    st->script("destructor", [] { trace("st_month.destructor"); });
+  }
+  void constructor() override {
+    parm = forms::message().stringparm;
+    trace("uo.constructor:" + parm);
+  }
+  void destructor() override { trace("uo.destructor"); }
+};
+FORMS_REGISTER(uo_calendar, user_object);
+
+TEST_F(WindowTest, AUserObjectOpensOnAWindowAndCloses) {
+  auto host = forms::open<w_host>();
+  auto* uo = host->open_user_object_with_parm<uo_calendar>(forms::value("2024-05"), 300, 400);
+  ASSERT_NE(uo, nullptr);
+  forms::ref<uo_calendar> r(uo);
+  EXPECT_EQ(uo->parm, "2024-05");
+  EXPECT_EQ(uo->x(), 300);
+  EXPECT_EQ(uo->y(), 400);
+  EXPECT_EQ(uo->widget()->geometry(), QRect(65, 100, 218, 175));
+  EXPECT_EQ(uo->parent_window(), host.get());
+  EXPECT_EQ(forms::last_instance<uo_calendar>().get(), uo);
+  EXPECT_EQ(host->find_control("uo_calendar.st_month"), uo->find_control("st_month"));
+  uo->setposition(forms::position::to_top);
+  EXPECT_EQ(host->close_user_object(uo), 1);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(host->find_control("uo_calendar"), nullptr);
+  EXPECT_EQ(host->close_user_object(r.get()), -1);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"uo.constructor:2024-05", "st_month.constructor", "uo.destructor",
+                                               "st_month.destructor"}));
+  // One opened by its class name is closed with its window.
+  g_trace.clear();
+  ASSERT_NE(host->open_user_object("uo_calendar", 0, 0), nullptr);
+  forms::close(host);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"uo.constructor:", "st_month.constructor", "uo.destructor",
+                                               "st_month.destructor"}));
+}
+
+class w_signin : public forms::window {
+  FORMS_CLASS(w_signin, forms::window)
+ public:
+  forms::dropdownlistbox* ddlb_1;
+  forms::singlelineedit* sle_password;
+  w_signin() {
+    resize(1966, 1112);
+    ddlb_1 = add<forms::dropdownlistbox>("ddlb_1", 745, 428, 763, 404);
+    ddlb_1->set_taborder(10);
+    sle_password = add<forms::singlelineedit>("sle_password", 745, 648, 763, 84);
+    sle_password->set_taborder(50);
+    ddlb_1->script("getfocus", [] { trace("ddlb.getfocus"); });
+    ddlb_1->script("losefocus", [this] { trace("ddlb.losefocus:" + ddlb_1->text()); });
+    sle_password->script("getfocus", [] { trace("sle.getfocus"); });
+    sle_password->script("losefocus", [] { trace("sle.losefocus"); });
+  }
+  void on_open() override {
+    ddlb_1->setfocus();
+    ddlb_1->additem("0001");
+    ddlb_1->selectitem(1);
+    sle_password->setfocus();
+    trace("open ends");
+  }
+};
+
+TEST_F(WindowTest, FocusEventsRunAtOnceWhenAScriptMovesTheFocusEvenDuringOpen) {
+  auto w = forms::open<w_signin>();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"ddlb.getfocus", "ddlb.losefocus:0001", "sle.getfocus", "open ends"}));
+  EXPECT_EQ(w->focused_control(), w->sle_password);
+  // Tab as a message: Send(handle, 256, 9, 0) moves on in tab order (and round to the start).
+  g_trace.clear();
+  forms::send(w->sle_password->handle(), 256, 9, 0);
+  EXPECT_EQ(w->focused_control(), w->ddlb_1);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"sle.losefocus", "ddlb.getfocus"}));
+  EXPECT_EQ(forms::send(0, 256, 9, 0), 0);
+}
+
+TEST_F(WindowTest, GeometryIsInLayoutUnits) {
+  auto w = forms::open<w_host>();
+  EXPECT_EQ(w->widget()->width(), 628);
+  EXPECT_EQ(w->width(), 2871);
+  EXPECT_EQ(w->height(), 1600);
+  EXPECT_EQ(w->widget()->height(), 400);
+  EXPECT_EQ(w->cb_1->widget()->geometry(), QRect(21, 25, 70, 23));
+  EXPECT_EQ(w->workspacewidth(), forms::pixel_to_unit_x(628));
+  w->cb_1->move(320, 200);
+  EXPECT_EQ(w->cb_1->x(), 320);
+  EXPECT_EQ(w->cb_1->widget()->x(), 70);
+}
+
+class w_keys : public forms::window {
+  FORMS_CLASS(w_keys, forms::window)
+ public:
+  forms::commandbutton* cb_ok;
+  forms::commandbutton* cb_cancel;
+  forms::singlelineedit* sle_1;
+  std::vector<int> keys;
+  w_keys() {
+    resize(1500, 800);
+    sle_1 = add<forms::singlelineedit>("sle_1", 10, 10, 600, 84);
+    sle_1->set_taborder(10);
+    cb_ok = add<forms::commandbutton>("cb_ok", 10, 200, 300, 92);
+    cb_ok->set_default(true);
+    cb_ok->script("clicked", [] { trace("ok"); });
+    cb_cancel = add<forms::commandbutton>("cb_cancel", 400, 200, 300, 92);
+    cb_cancel->set_cancel(true);
+    cb_cancel->script("clicked", [] { trace("cancel"); });
+  }
+  long on_key(int key, unsigned long) override {
+    keys.push_back(key);
+    return 0;
+  }
+};
+
+TEST_F(WindowTest, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
+  auto w = forms::open<w_keys>();
+  w->sle_1->setfocus();
+  forms::testing::press_key(*w, Qt::Key_Return);
+  forms::testing::press_key(*w, Qt::Key_Escape);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"ok", "cancel"}));
+}
+
+TEST_F(WindowTest, TheRuntimeFollowsWhichKeysAreDown) {
+  auto w = forms::open<w_keys>();
+  w->sle_1->setfocus();
+  QWidget* edit = w->sle_1->widget();
+  for (int qt_key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+    const int vk = forms::virtual_key_of(qt_key);
+    QKeyEvent press(QEvent::KeyPress, qt_key, Qt::NoModifier);
+    QApplication::sendEvent(edit, &press);
+    EXPECT_TRUE(forms::key_down(vk)) << vk;
+    QKeyEvent release(QEvent::KeyRelease, qt_key, Qt::NoModifier);
+    QApplication::sendEvent(edit, &release);
+    EXPECT_FALSE(forms::key_down(vk)) << vk;
+  }
+  EXPECT_EQ(forms::virtual_key_of(Qt::Key_Backspace), 8);
+  EXPECT_EQ(forms::virtual_key_of(Qt::Key_Delete), 46);
+}
+
+class w_yielder : public forms::window {
+  FORMS_CLASS(w_yielder, forms::window)
+ public:
+  forms::commandbutton* cb_1;
+  w_yielder() { cb_1 = add<forms::commandbutton>("cb_1", 0, 0, 300, 90); }
+};
+
+TEST_F(WindowTest, YieldProcessesWaitingMessagesAndTheWindowMayCloseMeanwhile) {
+  auto w = forms::open<w_yielder>();
+  bool still_valid = true;
+  w->cb_1->script("clicked", [&] {
+    forms::ref<forms::window> self(w.get());
+    QTimer::singleShot(0, [self] { forms::close(self.get()); });
+    for (int i = 0; i < 20 && self; ++i) forms::yield();
+    still_valid = static_cast<bool>(self);
+  });
+  forms::testing::click(*w->cb_1);
+  EXPECT_FALSE(still_valid);
+  EXPECT_TRUE(forms::open_windows().empty());
+}
+
+TEST_F(WindowTest, SetPointerLastsUntilTheEventEnds) {
+  auto w = forms::open<w_host>();
+  bool wait_shown = false;
+  w->cb_1->script("clicked", [&] {
+    EXPECT_EQ(forms::set_pointer("HourGlass!"), "Arrow!");
+    wait_shown = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+  });
+  forms::testing::click(*w->cb_1);
+  EXPECT_TRUE(wait_shown);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace

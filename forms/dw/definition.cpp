@@ -259,6 +259,12 @@ bool parse_edit(const QJsonValue& jv, dw_edit& e, std::string& err, const std::s
   e.limit = num(o, "limit");
   e.multiline = flag(o, "multiline");
   e.allow_edit = flag(o, "allow_edit");
+  if (o.contains("case")) {
+    e.case_ = dwu::lower(str(o["case"]));
+    if (e.case_ != "any" && e.case_ != "upper" && e.case_ != "lower")
+      return fail(err, "column " + col + ": unknown case \"" + e.case_ + "\"");
+  }
+  e.password = flag(o, "password");
   e.mask = str(o["mask"]);
   if (e.style == "ddlb") {
     for (const auto& iv : o["values"].toArray()) {
@@ -527,6 +533,8 @@ std::string dw_definition::to_json() const {
     if (c.edit.limit) e["limit"] = c.edit.limit;
     if (c.edit.multiline) e["multiline"] = true;
     if (c.edit.allow_edit) e["allow_edit"] = true;
+    if (c.edit.case_ != "any") e["case"] = QString::fromStdString(c.edit.case_);
+    if (c.edit.password) e["password"] = true;
     if (!c.edit.mask.empty()) e["mask"] = QString::fromStdString(c.edit.mask);
     if (c.edit.style == "ddlb") {
       QJsonArray vs;

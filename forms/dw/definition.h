@@ -48,6 +48,8 @@ struct dw_edit {
   int limit = 0;
   bool multiline = false;
   bool allow_edit = false;  // ddlb / dddw: typing allowed
+  std::string case_ = "any";  // edit: "upper" or "lower" turns typed letters to that case
+  bool password = false;      // edit: the text shows as asterisks
   std::vector<dw_ddlb_item> values;  // ddlb
   std::string dddw_name, dddw_display, dddw_data;
   int dddw_width = 0, dddw_lines = 0;

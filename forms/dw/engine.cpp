@@ -35,6 +35,18 @@ void set_dw_error_box(dw_error_box b) {
   box() = std::move(b);
 }
 
+namespace {
+dw_error_box_coded& coded_box() {
+  static dw_error_box_coded b;
+  return b;
+}
+}  // namespace
+
+void set_dw_error_box_coded(dw_error_box_coded b) {
+  std::lock_guard lock(box_mutex);
+  coded_box() = std::move(b);
+}
+
 // ---- Construction and definitions -----------------------------------------------------------------
 
 dw_engine::dw_engine() : def_(std::make_shared<dw_definition>()) {}
@@ -551,11 +563,14 @@ void dw_engine::raise_dberror(long code, const std::string& text, const std::str
                               value(static_cast<long long>(static_cast<int>(buf))), value(static_cast<long long>(row))});
   if (r.as_long() == 1) return;
   dw_error_box b;
+  dw_error_box_coded bc;
   {
     std::lock_guard lock(box_mutex);
     b = box();
+    bc = coded_box();
   }
-  if (b) b(text);
+  if (bc) bc(code, text);
+  else if (b) b(text);
   else std::cerr << "DataWindow error: " << text << "\n";
 }
 

@@ -67,6 +67,9 @@ class dw_listener {
 // installs it; without one the text goes to standard error).
 using dw_error_box = std::function<void(const std::string& text)>;
 void set_dw_error_box(dw_error_box box);
+// The same box given the database's error code too; when one is set it is used instead.
+using dw_error_box_coded = std::function<void(long sqldbcode, const std::string& text)>;
+void set_dw_error_box_coded(dw_error_box_coded box);
 
 namespace detail {
 struct dw_column_data;

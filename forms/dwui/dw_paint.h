@@ -1,0 +1,70 @@
+#pragma once
+// Painting of a DataWindow object's bands: columns (as text, check box or picture), computed fields,
+// texts, bitmaps, rectangles, round rectangles, ellipses, lines and buttons at their positions,
+// with the per-row expressions of colour, background colour, border and visibility. The screen and
+// the printer use the same code; positions come from dw_layout.h.
+#include <QImage>
+#include <QRect>
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "forms/dwui/dw_layout.h"
+
+class QFont;
+class QPainter;
+
+namespace forms {
+
+class dw_engine;
+class dw_expression;
+struct dw_geometry;
+
+class dw_painter {
+ public:
+  explicit dw_painter(dw_engine& e) : e_(&e) {}
+
+  struct band_options {
+    int hscroll = 0;
+    bool highlight = false;    // the row is the selected entry of a drop-down list
+    int page = 0, pages = 0;   // printing: page() and pagecount() of computed fields
+  };
+  // Paints one band: its objects (of `items`, in that order) with the band's top at `top` layout
+  // units, the row for detail and group bands (0 for the others). Objects are clipped to `band_px`.
+  void paint_band(QPainter& p, const std::vector<dw_item>& items, dw_band_ref band, long row, int top,
+                  const QRect& band_px, const band_options& o);
+  // The grid lines of a band of a grid presentation (after its objects).
+  void paint_grid_lines(QPainter& p, dw_band band, long row, int top, const QRect& band_px, int hscroll);
+
+  // The picture of a file named by a Windows path relative to the current directory; a null image
+  // when the file is missing or is no picture.
+  QImage picture(const std::string& windows_path);
+  // Forgets the loaded pictures (a file may have changed).
+  void clear_pictures() { pictures_.clear(); order_.clear(); }
+
+  // The text a computed field shows in a row.
+  std::string computed_text(int index, long row, const band_options& o);
+
+  static QFont font_of(const dw_geometry& g);
+  static void draw_border(QPainter& p, const QRect& r, int code);
+
+ private:
+  void paint_item(QPainter& p, const dw_item& it, long row, int top, const band_options& o);
+  long colour_of(const std::string& name, const char* prop, long row, long fallback) const;
+  dw_engine* e_;
+  struct picture_entry {
+    QImage image;
+    long long stamp = 0;
+  };
+  std::unordered_map<std::string, picture_entry> pictures_;
+  std::list<std::string> order_;
+  // Computed fields that name page() or pagecount(), compiled per page.
+  std::map<std::tuple<int, int, int>, std::shared_ptr<dw_expression>> paged_;
+};
+
+// Whether a computed field's expression uses page() or pagecount().
+bool dw_uses_page_number(std::string_view expression);
+
+}  // namespace forms

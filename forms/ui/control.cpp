@@ -396,6 +396,10 @@ value control::raise_message(std::uint32_t message, std::uint32_t wparam, std::i
 
 bool control::widget_event(QWidget*, QEvent*) { return false; }
 
+void control::raise_right_button(std::uint32_t flags, int xpos, int ypos) {
+  raise("rbuttondown", {value(static_cast<long long>(flags)), value(xpos), value(ypos)});
+}
+
 bool control::handle_widget_event(QWidget* target, QEvent* e) {
   if (!alive()) return false;
   ref<control> guard(this);
@@ -431,7 +435,7 @@ bool control::handle_widget_event(QWidget* target, QEvent* e) {
           auto& s = detail::ui();
           const native::message_record saved = s.message;
           s.message = {handle_, native::wm_rbuttondown, flags, lparam};
-          raise("rbuttondown", a);
+          raise_right_button(flags, pixel_to_unit_x(p.x()), pixel_to_unit_y(p.y()));
           detail::ui().message = saved;
         }
       } else if (e->type() == QEvent::MouseButtonRelease && m->button() == Qt::RightButton) {

@@ -220,6 +220,9 @@ class control : public scripted_object {
   virtual QRect pixel_geometry() const;
   // The context object of the control's signal connections (gone with the control).
   QObject* bridge_of() const;
+  // Raises the event of a right-button press (rbuttondown with flags and the position in layout
+  // units); a grid raises its own with the row and the object under the pointer.
+  virtual void raise_right_button(std::uint32_t flags, int xpos, int ypos);
   // Sets the visible flag alone (a tab page hides its tab instead of its widget).
   void store_visible(bool v) { visible_ = v; }
 

@@ -231,6 +231,17 @@ void multilineedit::set_text(std::string_view t) {
   text_at_focus_ = text();
 }
 
+bool multilineedit::widget_event(QWidget* target, QEvent* e) {
+  if (target == widget() && e->type() == QEvent::FocusOut) {
+    const std::string t = text();
+    if (t != text_at_focus_) {
+      text_at_focus_ = t;
+      raise("modified");
+    }
+  }
+  return false;
+}
+
 void multilineedit::set_displayonly(bool b) {
   displayonly_ = b;
   edit()->setReadOnly(b);

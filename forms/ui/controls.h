@@ -111,7 +111,7 @@ class singlelineedit : public control {
 };
 
 // MultiLineEdit. text() gives line breaks as CR LF (a break counts 2 bytes); set_text takes CR LF
-// or LF.
+// or LF. modified is raised when the user has changed the text and leaves the field.
 class multilineedit : public control {
   FORMS_CLASS(multilineedit, control)
 
@@ -119,8 +119,6 @@ class multilineedit : public control {
   multilineedit();
   std::string text() const;
   void set_text(std::string_view t);
-  int limit() const { return limit_; }
-  void set_limit(int bytes) { limit_ = bytes; }
   bool displayonly() const { return displayonly_; }
   void set_displayonly(bool b);
   bool vscrollbar() const { return vscrollbar_; }
@@ -130,9 +128,11 @@ class multilineedit : public control {
 
   virtual void on_modified() {}
 
+ protected:
+  bool widget_event(QWidget* target, QEvent* e) override;
+
  private:
   QPlainTextEdit* edit() const;
-  int limit_ = 0;
   bool displayonly_ = false, vscrollbar_ = false, autovscroll_ = false;
   std::string text_at_focus_;
   friend class detail::control_bridge;

@@ -27,6 +27,10 @@ class owner_drawn_widget : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     if (!owner_) return;
+    if (owner_->draws_frame()) {
+      p.drawImage(0, 0, owner_->backing());
+      return;
+    }
     const int f = owner_->frame_width();
     draw_frame(p, f);
     p.drawImage(f, f, owner_->backing());
@@ -80,8 +84,16 @@ int custom_visual::frame_width() const {
   return borderstyle() == 5 || borderstyle() == 6 ? 2 : 1;
 }
 
+void custom_visual::set_draws_frame(bool on) {
+  if (draws_frame_ == on) return;
+  draws_frame_ = on;
+  backing_ = QImage();
+  sync_backing();
+  if (QWidget* w = widget()) w->update();
+}
+
 void custom_visual::sync_backing() {
-  const int f = frame_width();
+  const int f = draws_frame_ ? 0 : frame_width();
   const QSize want(std::max(0, unit_to_pixel_x(width()) - 2 * f), std::max(0, unit_to_pixel_y(height()) - 2 * f));
   if (backing_.size() == want && !backing_.isNull()) return;
   QImage next(want.isEmpty() ? QSize(0, 0) : want, QImage::Format_RGB32);
@@ -127,7 +139,8 @@ long custom_visual::erase_background() {
 }
 
 void custom_visual::invalidate(const QRect* r, bool erase) {
-  const QRect all(QPoint(0, 0), backing_.size());
+  const int o = 2 * client_offset();
+  const QRect all(0, 0, std::max(0, backing_.width() - o), std::max(0, backing_.height() - o));
   pending_ += r ? *r : all;
   erase_pending_ = erase_pending_ || erase;
   if (scheduled_) return;
@@ -159,8 +172,8 @@ void custom_visual::run_pending_paint() {
 
 void custom_visual::flush(const QRect& r) {
   if (QWidget* w = widget()) {
-    const int f = frame_width();
-    w->update(r.translated(f, f));
+    const int d = frame_width() - client_offset();
+    w->update(r.translated(d, d));
   }
 }
 
@@ -172,5 +185,12 @@ void custom_visual::opened() {
     invalidate(nullptr, true);
   }
 }
+
+namespace native {
+int client_offset(handle h) {
+  auto* cv = dynamic_cast<custom_visual*>(detail::owner_of(h));
+  return cv ? cv->client_offset() : 0;
+}
+}  // namespace native
 
 }  // namespace forms

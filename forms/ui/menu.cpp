@@ -153,7 +153,7 @@ menu* menu::root() {
   return m;
 }
 
-window* menu::parentwindow() const {
+ref<window> menu::parentwindow() const {
   const menu* m = this;
   while (m->parent_) m = m->parent_;
   return m->window_ref_.get();
@@ -254,7 +254,7 @@ int menu::popmenu(int x, int y) {
   detail::ensure_runtime();
   detail::throw_if_halting();
   menu* r = root();
-  window* ref_window = parentwindow();
+  window* ref_window = parentwindow().get();
   if (!ref_window) ref_window = active_window();
   if (!ref_window) return -1;
   if (!r->window_ref_) r->window_ref_ = ref_window;

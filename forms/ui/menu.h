@@ -77,9 +77,9 @@ class menu : public scripted_object {
   menu* item(int i) const;
   int upper_bound() const { return static_cast<int>(items_.size()); }
   menu* parent_menu() const { return parent_; }
-  // The window whose menu bar holds this menu, or the window a pop-up was shown over; nullptr for
-  // a menu that was never shown. Read only for the scripts.
-  window* parentwindow() const;
+  // The window whose menu bar holds this menu, or the window a pop-up was shown over; an invalid
+  // reference (using it is the null-object error) for a menu never shown. Read only.
+  ref<window> parentwindow() const;
 
   // ---- Building ----
   // Creates a child of class M (its create event runs) without appending it to item().

@@ -89,7 +89,7 @@ void schedule_drain() {
   s.drain_scheduled = true;
   QTimer::singleShot(0, qApp, [] {
     ui().drain_scheduled = false;
-    if (ui().halting) return;
+    if (ui().halting || ui().ended) return;
     forms::drain_posted();
     if (dispatch_depth() == 0) after_event();
   });

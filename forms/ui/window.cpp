@@ -796,12 +796,12 @@ int window::setfocus() {
   return 1;
 }
 
-window* window::getactivesheet() const {
+ref<window> window::getactivesheet() const {
   window* s = frame_->active_sheet.get();
   return s && s->is_open() && !s->closing_ ? s : nullptr;
 }
 
-window* window::parentwindow() const {
+ref<window> window::parentwindow() const {
   if (sheet_frame_) return sheet_frame_;
   return opener_ref_.get();
 }
@@ -924,7 +924,7 @@ window* reopen_existing(std::string_view class_name, const open_request& r) {
   ref<window> last = last_instance(class_name).cast<window>();
   window* w = last.get();
   if (!w || !w->is_open() || w->is_closing()) return nullptr;
-  if (r.frame && w->parentwindow() != r.frame) return nullptr;
+  if (r.frame && w->parentwindow().get() != r.frame) return nullptr;
   message().clear_parms();
   if (r.with_parm) put_parm(r.parm);
   w->setfocus();
@@ -984,7 +984,7 @@ window* active_window() {
   if (QWidget* a = QApplication::activeWindow()) {
     if (window* w = detail::window_runtime::window_of_widget(a)) {
       if (w->is_open()) {
-        if (window* sheet = w->getactivesheet()) return sheet;
+        if (window* sheet = w->getactivesheet().get()) return sheet;
         return w;
       }
     }
@@ -992,7 +992,7 @@ window* active_window() {
   for (auto it = s.windows.rbegin(); it != s.windows.rend(); ++it) {
     window* w = it->get();
     if (w->is_open() && !w->is_sheet() && w->visible()) {
-      if (window* sheet = w->getactivesheet()) return sheet;
+      if (window* sheet = w->getactivesheet().get()) return sheet;
       return w;
     }
   }

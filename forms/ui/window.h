@@ -123,10 +123,10 @@ class window : public scripted_object, public container {
   bool visible() const;
   int setredraw(bool on);
   int setfocus();
-  // The active sheet of an MDI frame; nullptr when it has none (or this is no frame).
-  window* getactivesheet() const;
-  // A sheet's frame; for another window the window that was active when it opened (nullptr: none).
-  window* parentwindow() const;
+  // The active sheet of an MDI frame; invalid when it has none (or this is no frame).
+  ref<window> getactivesheet() const;
+  // A sheet's frame; for another window the window that was active when it opened (invalid: none).
+  ref<window> parentwindow() const;
   // The MDI client of a frame (its mdiclient control, or one the runtime made to fill it).
   mdiclient* mdi_client() const;
   // The sheets of an MDI frame, in the order they were opened.

@@ -264,3 +264,37 @@ TEST(ApplicationByName, AnUnregisteredApplicationIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+class w_ending_frame : public forms::window {
+  FORMS_CLASS(w_ending_frame, forms::window)
+ public:
+  w_ending_frame() { set_windowtype(forms::window_type::mdi); }
+  void on_open() override { forms::open_sheet<w_chain_frame>(*this, 8); }
+  void on_close() override {
+    trace("ending.close");
+    forms::halt_close();  // disconnects and ends the application
+    trace("not reached");
+  }
+};
+
+class frame_app : public forms::application {
+  FORMS_CLASS(frame_app, forms::application)
+ public:
+  void on_open(const std::string&) override { forms::open<w_ending_frame>(); }
+  void on_close() override { trace("app.close"); }
+  void on_destroy() override { trace("app.destroy"); }
+};
+
+TEST_F(ApplicationTest, AFrameThatEndsTheApplicationFromItsCloseEvent) {
+  forms::testing::when_opened frame("w_ending_frame", [](forms::window& w) { forms::close(&w); });
+  frame_app app;
+  forms::run_application(app);
+  // The sheet closes first, then the frame, whose close ends the program.
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"frame.open", "frame.close", "ending.close", "app.close",
+                                               "app.destroy"}));
+  EXPECT_TRUE(forms::open_windows().empty());
+}
+
+}  // namespace

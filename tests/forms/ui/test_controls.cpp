@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFont>
 #include <QFontInfo>
 #include <QImage>
@@ -249,6 +250,25 @@ TEST(Appearance, ColourCodesAndFontFaces) {
   EXPECT_EQ(forms::to_qcursor("size!").shape(), Qt::SizeAllCursor);
   EXPECT_EQ(forms::to_qcursor("HourGlass!").shape(), Qt::WaitCursor);
   EXPECT_EQ(forms::to_qcursor("nonsense").shape(), Qt::ArrowCursor);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlTest, ModifiedIsRaisedWhenTheUserLeavesAChangedText) {
+  w->sle_1->script("modified", [this] { trace("sle " + w->sle_1->text()); });
+  w->mle_text->script("modified", [this] { trace("mle " + std::to_string(w->mle_text->text().size())); });
+  w->sle_1->set_text("京A");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(w->sle_1->widget(), &enter);  // unchanged by the user: nothing
+  static_cast<QLineEdit*>(w->sle_1->widget())->insert("12345");
+  QApplication::sendEvent(w->sle_1->widget(), &enter);
+  static_cast<QPlainTextEdit*>(w->mle_text->widget())->setPlainText("两行\n短信");
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(w->mle_text->widget(), &out);
+  QApplication::sendEvent(w->mle_text->widget(), &out);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"sle 京A12345", "mle 14"}));
 }
 
 }  // namespace

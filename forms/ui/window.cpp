@@ -200,6 +200,15 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
     if (w->windowtype() == window_type::response)
       throw runtime_error(error_kind::other, "OpenSheet: the response window " + w->classname() + " cannot be a sheet");
   }
+  // The menu bar first: a menu name that names no menu class fails the open before anything shows.
+  owned<menu> bar_menu;
+  if (!frame && !w->menuname_.empty()) {
+    owned<object> o = create_object(w->menuname_);
+    auto* m = dynamic_cast<menu*>(o.get());
+    if (!m) throw runtime_error(error_kind::not_found, "menu not found: " + w->menuname_);
+    o.release();
+    bar_menu = owned<menu>(m);
+  }
   message().clear_parms();
   if (r.with_parm) put_parm(r.parm);
 
@@ -253,15 +262,11 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
     }
     f->setWindowFlags(flags);
     if (w->windowtype() == window_type::response) f->setWindowModality(Qt::ApplicationModal);
-    if (!w->menuname_.empty()) {
-      owned<object> o = create_object(w->menuname_);
-      auto* m = dynamic_cast<menu*>(o.get());
-      if (!m) throw runtime_error(error_kind::not_found, "menu not found: " + w->menuname_);
-      o.release();
-      f->bar_menu = owned<menu>(m);
+    if (bar_menu) {
+      f->bar_menu = std::move(bar_menu);
       f->bar = new QMenuBar(f);
       f->bar->setNativeMenuBar(false);
-      m->attach_to(f->bar, w);
+      f->bar_menu->attach_to(f->bar, w);
       f->bar->show();
       f->layout_children();
     }

@@ -189,3 +189,18 @@ TEST_F(MdiTest, ASheetNeedsAnOpenFrameAndAnUnknownClassIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+class w_bad_menu : public forms::window {
+  FORMS_CLASS(w_bad_menu, forms::window)
+ public:
+  w_bad_menu() { set_menuname("m_no_such_menu"); }
+};
+
+TEST_F(MdiTest, AMenuNameThatNamesNoMenuFailsTheOpen) {
+  EXPECT_THROW(forms::open<w_bad_menu>(), forms::runtime_error);
+  EXPECT_TRUE(forms::open_windows().empty());
+}
+
+}  // namespace

@@ -153,10 +153,16 @@ surface surface_of(const dc_obj& dc) {
       s.mono = false;
       s.clip = img->rect();
       s.hwnd = dc.hwnd;
-      // The backing holds the client area; a window DC starts at the frame's outer corner.
+      // The backing holds the client area at offset o (the frame width when it holds the frame
+      // too, else 0); a window DC starts at the frame's outer corner, a client DC is clipped to
+      // the client area.
+      const int o = rt::client_offset(dc.hwnd);
       if (dc.kind == dc_kind::window) {
         const int f = rt::frame_width(dc.hwnd);
-        s.origin = QPoint(-f, -f);
+        s.origin = QPoint(o - f, o - f);
+      } else {
+        s.origin = QPoint(o, o);
+        s.clip = img->rect().adjusted(o, o, -o, -o);
       }
       return s;
     }

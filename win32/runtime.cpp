@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "forms/ui/custom_visual.h"
 #include "forms/ui/native.h"
 
 namespace win32::detail::rt {
@@ -13,6 +14,7 @@ QWidget* widget(HWND h) { return native::widget_of(h); }
 bool window_exists(HWND h) { return widget(h) != nullptr; }
 QImage* backing(HWND h) { return native::backing_of(h); }
 int frame_width(HWND h) { return native::frame_width(h); }
+int client_offset(HWND h) { return native::client_offset(h); }
 
 void flush(HWND h, const QRect& r) {
   if (h != 0 && !r.isEmpty()) native::flush(h, r);

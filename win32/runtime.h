@@ -16,6 +16,9 @@ QWidget* widget(HWND h);
 QImage* backing(HWND h);
 // The frame the runtime reserves on each side of the control, in pixels.
 int frame_width(HWND h);
+// Where the client area starts in the backing image: the frame width for a control whose image
+// holds its frame (it draws the frame itself), else 0.
+int client_offset(HWND h);
 // Shows the part r (image pixels of the backing) on screen.
 void flush(HWND h, const QRect& r);
 // Asks for an erase-background (erase) and repaint of r (client pixels; null: everything).

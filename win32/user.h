@@ -8,8 +8,9 @@ namespace win32 {
 // The client DC of an owner-drawn control (origin at its client area), or with hwnd 0 the screen DC.
 // 0 for a window that has no backing image.
 HDC GetDC(HWND hwnd);
-// The DC of the whole control, frame included (origin at the window's top-left corner). With hwnd 0,
-// the screen DC.
+// The DC of the whole control, frame included (origin at the window's top-left corner); what it
+// draws on the frame shows for a control that draws its own frame (custom_visual::set_draws_frame).
+// With hwnd 0, the screen DC.
 HDC GetWindowDC(HWND hwnd);
 // Gives back a DC of GetDC or GetWindowDC; hwnd must be the window it was taken for. 1 when released.
 int ReleaseDC(HWND hwnd, HDC hdc);

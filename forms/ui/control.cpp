@@ -150,7 +150,14 @@ control::~control() {
   detail::drop_handle(handle_);
   if (QWidget* w = widget()) {
     detail::unregister_control_widget(w);
+    // Nothing of the widget (or its parts) may reach this control any more.
     w->removeEventFilter(bridge_.get());
+    w->disconnect(bridge_.get());
+    for (QObject* part : w->findChildren<QObject*>()) {
+      part->disconnect(bridge_.get());
+      part->removeEventFilter(bridge_.get());
+      if (part->isWidgetType()) detail::unregister_control_widget(static_cast<QWidget*>(part));
+    }
     w->hide();
     w->deleteLater();
   }

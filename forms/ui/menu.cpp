@@ -221,15 +221,8 @@ QMenu* menu::submenu() {
   return submenu_;
 }
 
-void menu::rebuild_submenu() {
-  if (!submenu_) return;
-  submenu_->clear();
-  for (menu* m : items_) submenu_->addAction(m->action());
-}
-
 void menu::attach_to(QMenuBar* bar, window* w) {
   bar_ = bar;
-  window_ = w;
   window_ref_ = w;
   bar->clear();
   for (menu* m : items_) bar->addAction(m->action());
@@ -241,7 +234,6 @@ void menu::detach() {
     bar_->clear();
     bar_ = nullptr;
   }
-  window_ = nullptr;
   window_ref_.reset();
 }
 

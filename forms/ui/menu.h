@@ -130,7 +130,6 @@ class menu : public scripted_object {
  private:
   void adopt(std::unique_ptr<menu> m, std::string name);
   void update_action();
-  void rebuild_submenu();
   menu* root();
   std::string name_, text_, tag_, tb_name_, tb_text_;
   bool enabled_ = true, visible_ = true, checked_ = false;
@@ -138,7 +137,6 @@ class menu : public scripted_object {
   menu* parent_ = nullptr;
   std::vector<std::unique_ptr<menu>> owned_;
   std::vector<menu*> items_;
-  window* window_ = nullptr;
   ref<window> window_ref_;
   QMenuBar* bar_ = nullptr;
   QAction* action_ = nullptr;

@@ -200,12 +200,12 @@ void drop_handle(native::handle h) {
   auto& s = ui();
   auto it = s.handles.find(h);
   if (it == s.handles.end()) return;
-  if (it->second.widget) handle_by_widget().erase(it->second.widget.data());
-  for (auto i = handle_by_widget().begin(); i != handle_by_widget().end();) {
-    if (i->second == h) {
-      i = handle_by_widget().erase(i);
-    } else {
-      ++i;
+  if (it->second.widget) {
+    handle_by_widget().erase(it->second.widget.data());
+  } else {
+    // The widget went first: find its entry by the handle.
+    for (auto i = handle_by_widget().begin(); i != handle_by_widget().end();) {
+      i = i->second == h ? handle_by_widget().erase(i) : std::next(i);
     }
   }
   s.handles.erase(it);

@@ -89,6 +89,5 @@ void tab::page_visibility_changed(tabpage* p) {
   tabs()->setTabVisible(index, p->visible());
 }
 
-void tab::layout_pages() {}
 
 }  // namespace forms

@@ -53,11 +53,12 @@ class tab : public control, public container {
   tabpage* page(int i) const;
   // The selected page's number (1 = the first; 0 when no page is visible).
   int selectedtab() const;
-  // Selects page i; 1, or -1 when there is no such visible page. Raises no event.
+  // Selects page i; 1, or -1 when there is no such visible page. The change raises
+  // selectionchanged, as a page the user picks does.
   int selecttab(int i);
   int resize(int width, int height) override;
 
-  // Raised when the user (or selecttab's caller through the tab bar) changes the page.
+  // Raised when the selected page changes (the user's pick or selecttab), with the page numbers.
   virtual void on_selectionchanged(int oldindex, int newindex) {}
 
   QWidget* client_widget() const override { return widget(); }
@@ -69,7 +70,6 @@ class tab : public control, public container {
   QTabWidget* tabs() const;
   void attach_page(tabpage* p);
   void page_visibility_changed(tabpage* p);
-  void layout_pages();
   std::vector<tabpage*> pages_;
   int selected_ = 0;
   bool quiet_ = false;

@@ -211,9 +211,16 @@ TEST_F(WindowTest, TheTimerTakesFractionsOfASecondAndStopsWithTheWindow) {
   w->timer(0);
   EXPECT_FALSE(forms::testing::fire_timer(*w));
   w->timer(60);
-  w_clock* raw = w.get();
-  forms::close(w);
-  EXPECT_FALSE(forms::testing::fire_timer(*raw));
+  // Closed from an event, the window lives to the event's end, its timer already stopped.
+  auto host = forms::open<w_host>();
+  bool fired_after_close = true;
+  host->cb_1->script("clicked", [&] {
+    w_clock* raw = w.get();
+    forms::close(w);
+    fired_after_close = forms::testing::fire_timer(*raw);
+  });
+  forms::testing::click(*host->cb_1);
+  EXPECT_FALSE(fired_after_close);
 }
 
 class uo_calendar : public forms::user_object {
@@ -391,6 +398,37 @@ TEST_F(WindowTest, SetPointerLastsUntilTheEventEnds) {
   forms::testing::click(*w->cb_1);
   EXPECT_TRUE(wait_shown);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class w_gives_up : public forms::window {
+  FORMS_CLASS(w_gives_up, forms::window)
+ public:
+  w_gives_up() { set_title("放弃"); }
+  void on_open() override {
+    forms::close(this);
+    trace("open goes on after close");
+  }
+};
+
+TEST_F(WindowTest, AWindowThatClosesInItsOpenEventNeverWaitsOrShows) {
+  forms::testing::log_capture log;
+  for (forms::window_type type : {forms::window_type::main, forms::window_type::response}) {
+    g_trace.clear();
+    auto w = std::make_unique<w_gives_up>();
+    w->set_windowtype(type);
+    forms::ref<forms::window> r = forms::detail::open_window(std::move(w), {});
+    EXPECT_FALSE(r);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"open goes on after close"}));
+  }
+  EXPECT_TRUE(forms::open_windows().empty());
+  EXPECT_EQ(log.lines(), (std::vector<std::vector<std::string>>{{"open", "w_gives_up", "放弃"},
+                                                               {"close", "w_gives_up", "放弃"},
+                                                               {"open", "w_gives_up", "放弃"},
+                                                               {"close", "w_gives_up", "放弃"}}));
 }
 
 }  // namespace

@@ -82,6 +82,15 @@ datawindow::datawindow() : relay_(std::make_unique<detail::dw_event_relay>(this)
 }
 
 datawindow::~datawindow() {
+  // The widgets that took the control's events belong to it no more.
+  for (QWidget* w : {static_cast<QWidget*>(line_), static_cast<QWidget*>(multi_),
+                     multi_ ? multi_->viewport() : nullptr, static_cast<QWidget*>(arrow_),
+                     view_ ? view_->viewport() : nullptr, static_cast<QWidget*>(view_), ddlb_list_ ? ddlb_list_->viewport() : nullptr,
+                     dddw_list_ ? dddw_list_->viewport() : nullptr}) {
+    if (!w) continue;
+    if (w != view_) w->hide();
+    detail::unregister_control_widget(w);
+  }
   engine_.remove_listener(this);
   engine_.set_event_target(nullptr);
   engine_.set_accept_text({});

@@ -229,6 +229,7 @@ class datawindow : public control, public dw_listener {
 
  protected:
   bool widget_event(QWidget* target, QEvent* e) override;
+  void raise_right_button(std::uint32_t flags, int xpos, int ypos) override;
   QWidget* client_area() const override;
   void apply_appearance() override;
 

@@ -490,12 +490,13 @@ void datawindow::place_editor() {
     return;
   }
   QRect er = r;
+  if (engine_.definition().style == "grid") er.setRight(r.right() - 1);  // the grid line stays in view
   if (drops && r.width() > 24) {
     const int aw = std::min(16, r.height());
-    arrow_->setGeometry(r.right() - aw + 1, r.top(), aw, r.height());
+    arrow_->setGeometry(er.right() - aw + 1, r.top(), aw, r.height());
     arrow_->show();
     arrow_->raise();
-    er.setRight(r.right() - aw);
+    er.setRight(er.right() - aw);
   } else {
     arrow_->hide();
   }
@@ -886,6 +887,17 @@ bool datawindow::key_event(QWidget* target, QEvent* e) {
 
 // ---- Mouse ----------------------------------------------------------------------------------------
 
+void datawindow::raise_right_button(std::uint32_t, int, int) {
+  // The press's place in client pixels is in the message record (lParam = y << 16 | x).
+  const auto& m = native::current_message();
+  const QPoint px(static_cast<std::int16_t>(m.lparam & 0xFFFF), static_cast<std::int16_t>((m.lparam >> 16) & 0xFFFF));
+  const auto h = view_->layout().hit_test(px, view_->items());
+  const long row = h.band.band == dw_band::detail ? h.row : 0;
+  raise("rbuttondown", {value::integer(static_cast<std::int16_t>(pixel_to_unit_x(px.x()))),
+                        value::integer(static_cast<std::int16_t>(pixel_to_unit_y(px.y()))),
+                        value::long_(static_cast<std::int32_t>(row)), dwo_value(h)});
+}
+
 int datawindow::resize_zone(QPoint px) const {
   const auto& d = engine_.definition();
   if (d.style != "grid" || d.bands.header <= 0) return 0;
@@ -947,6 +959,8 @@ bool datawindow::mouse_event(QWidget* target, QEvent* e) {
     }
     return false;
   }
+  // A press the viewport leaves goes on to the view: the runtime has seen it once already.
+  if (target == view_) return true;
   if (target != view_->viewport()) return false;
 
   const auto& lay = view_->layout();
@@ -984,10 +998,7 @@ bool datawindow::mouse_event(QWidget* target, QEvent* e) {
     case QEvent::MouseButtonPress: break;
     default: return false;
   }
-  if (m->button() == Qt::RightButton) {
-    raise("rbuttondown", hit_args(lay.hit_test(px, view_->items())));
-    return true;  // the grid's own right-button event, not the control's
-  }
+  if (m->button() == Qt::RightButton) return false;  // raise_right_button, from the runtime
   if (m->button() != Qt::LeftButton) return false;
   if (int col = resize_zone(px)) {
     resizing_col_ = col;

@@ -115,7 +115,7 @@ class w_dw_host : public forms::window {
     set_title("测试");
     dw_1 = add<forms::datawindow>("dw_1", 100, 100, 2000, 700);
     dw_1->set_taborder(10);
-    sle_1 = add<forms::singlelineedit>("sle_1", 100, 1000, 600, 84);
+    sle_1 = add<forms::singlelineedit>("sle_1", 100, 1250, 600, 84);
     sle_1->set_taborder(20);
   }
 };

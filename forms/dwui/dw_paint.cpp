@@ -236,7 +236,7 @@ void dw_painter::paint_item(QPainter& p, const dw_item& it, long row, int top, c
     const auto& c = d.columns[static_cast<std::size_t>(it.index)];
     const int hh = d.bands.header;
     r = dw_units_to_pixels(c.geo.x, top, c.geo.width, hh, o.hscroll);
-    p.fillRect(r, to_qcolor(colour::button_face));
+    if (o.screen) p.fillRect(r, to_qcolor(colour::button_face));
     p.setFont(font_of(c.geo));
     p.setPen(QColor(0, 0, 0));
     p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine, qs(c.header_text));
@@ -295,10 +295,10 @@ void dw_painter::paint_item(QPainter& p, const dw_item& it, long row, int top, c
   } else {
     const auto& x = d.objects[static_cast<std::size_t>(it.index)];
     if (type == "text") {
+      // A grid's headings keep the header band's colour unless they have one of their own.
       const bool grid_heading = d.style == "grid" && it.band.band == dw_band::header &&
                                 x.geo.background.text == "16777215" && !x.geo.background.has_expr();
-      if (grid_heading) p.fillRect(r, to_qcolor(colour::button_face));
-      else fill_back(r);
+      if (!grid_heading) fill_back(r);
       draw_text(e_->property_value(name, "text", prow).as_string(), r);
     } else if (type == "bitmap") {
       QImage img = picture(x.filename);

@@ -30,6 +30,7 @@ class dw_painter {
     int hscroll = 0;
     bool highlight = false;    // the row is the selected entry of a drop-down list
     int page = 0, pages = 0;   // printing: page() and pagecount() of computed fields
+    bool screen = true;        // false on paper: no grey grid headings
   };
   // Paints one band: its objects (of `items`, in that order) with the band's top at `top` layout
   // units, the row for detail and group bands (0 for the others). Objects are clipped to `band_px`.

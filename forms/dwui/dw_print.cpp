@@ -129,7 +129,14 @@ void setup_datawindow_printer(const dw_engine& e, QPrinter& printer) {
                      pr.orientation == "landscape" ? QPageLayout::Landscape : QPageLayout::Portrait,
                      QMarginsF(mm_x(pr.margin_left), mm_y(pr.margin_top), mm_x(pr.margin_right), mm_y(pr.margin_bottom)),
                      QPageLayout::Millimeter);
-  printer.setPageLayout(layout);
+  if (!printer.setPageLayout(layout)) {
+    // Margins inside what the printer can reach are widened to its least.
+    const QMarginsF least = printer.pageLayout().minimumMargins();
+    const QMarginsF m = layout.margins();
+    layout.setMargins(QMarginsF(std::max(m.left(), least.left()), std::max(m.top(), least.top()),
+                                std::max(m.right(), least.right()), std::max(m.bottom(), least.bottom())));
+    printer.setPageLayout(layout);
+  }
   const std::string title = pr.title.empty() ? e.dataobject() : pr.title;
   printer.setDocName(QString::fromStdString(title));
   printer.setCreator(QStringLiteral("repairdesk"));
@@ -159,6 +166,7 @@ int render_datawindow_pages(dw_engine& e, QPrinter& printer) {
     p.save();
     p.scale(scale, scale);
     dw_painter::band_options o;
+    o.screen = false;
     o.page = pg + 1;
     o.pages = pages;
     painter.paint_band(p, items, {dw_band::background, 0}, 0, 0, QRect(0, 0, width_px, height_px), o);

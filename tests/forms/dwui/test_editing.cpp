@@ -410,3 +410,40 @@ TEST_F(editing, ASetItemOnTheEditedCellShowsInTheEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(editing, ADateEditMaskTakesTheDigitsInItsOrder) {
+  show("d_t_grid");
+  record_changes();
+  ASSERT_EQ(dw->modify("made.edit.style='editmask' made.editmask.mask='dd/mm/yyyy'"), "");
+  dw->set_column("made");
+  auto* line = qobject_cast<QLineEdit*>(dw->editor());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->text().toStdString(), "05/03/2024");
+  line->selectAll();
+  line->setCursorPosition(0);
+  type_text(*dw, "07042025");
+  EXPECT_EQ(dw->accept_text(), 1);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].data, "2025-04-07");
+  EXPECT_EQ(dw->get_item_date(1, "made"), forms::date(2025, 4, 7));
+}
+
+TEST_F(editing, APasswordEditShowsAsterisks) {
+  std::string err;
+  ASSERT_TRUE(forms::register_dw_definition(R"js({
+    "name": "d_t_secret",
+    "columns": [{"name": "pw", "type": "char(20)", "x": 0, "y": 0, "width": 400, "height": 64, "tab_order": 1,
+                 "edit": {"style": "edit", "password": true}}],
+    "bands": {"detail": 72},
+    "rows": [["abc"]]
+  })js", &err)) << err;
+  show("d_t_secret");
+  auto* line = qobject_cast<QLineEdit*>(dw->editor());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(dw->get_text(), "abc");
+}
+
+}  // namespace

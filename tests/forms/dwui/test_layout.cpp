@@ -180,3 +180,64 @@ TEST_F(freeform, TheObjectAtThePointerNamesItAndItsRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(layout, APictureColumnShowsTheFileItsPathNames) {
+  QImage red(20, 20, QImage::Format_RGB32), blue(20, 20, QImage::Format_RGB32);
+  red.fill(QColor(255, 0, 0));
+  blue.fill(QColor(0, 0, 255));
+  std::filesystem::create_directories(forms::testing::install_dir() / "pics");
+  ASSERT_TRUE(red.save(QString::fromStdString((forms::testing::install_dir() / "pics" / "red.jpg").string()), "JPG", 100));
+  ASSERT_TRUE(blue.save(QString::fromStdString((forms::testing::install_dir() / "pics" / "blue.bmp").string()), "BMP"));
+  std::string err;
+  ASSERT_TRUE(forms::register_dw_definition(R"js({
+    "name": "d_t_pic1",
+    "style": "freeform",
+    "columns": [{"name": "pic", "type": "char(200)", "bitmap": true, "x": 0, "y": 0, "width": 400, "height": 200}],
+    "bands": {"detail": 240},
+    "rows": [["pics\\red.jpg"], ["PICS\\Blue.BMP"], ["pics\\gone.jpg"], ["not a picture"]]
+  })js", &err)) << err;
+  dw->resize(2000, 1100);
+  show("d_t_pic1");
+  const QImage img = forms::testing::grab_view(*dw);
+  auto colour_in = [&](long row) { return QColor(img.pixel(dw->cell_rect(row, 1).center())); };
+  const QColor got = colour_in(1);
+  EXPECT_GT(got.red(), 230);
+  EXPECT_LT(got.green(), 30);
+  EXPECT_EQ(colour_in(2), QColor(0, 0, 255));
+  EXPECT_EQ(colour_in(3), QColor(Qt::white)) << "a missing file shows nothing";
+  EXPECT_EQ(colour_in(4), QColor(Qt::white));
+  EXPECT_EQ(dw->editor(), nullptr) << "a picture column is not edited in place";
+}
+
+TEST_F(layout, PerRowColourExpressionsFollowTheCurrentRow) {
+  show("dw_car_recevice_repair_pic");  // the picture list: the current row's cells are blue
+  dw->insert_row(0);
+  dw->insert_row(0);
+  const QColor blue(102, 147, 251);
+  auto bz = [&](long row) {
+    forms::testing::pump();
+    const QRect r = dw->cell_rect(row, 3);
+    return QColor(forms::testing::grab_view(*dw).pixel(r.left() + 3, r.center().y()));
+  };
+  EXPECT_EQ(bz(1), blue);
+  EXPECT_EQ(bz(2), QColor(Qt::white));
+  dw->set_row(2);
+  EXPECT_EQ(bz(1), QColor(Qt::white));
+  EXPECT_EQ(bz(2), blue);
+}
+
+TEST_F(layout, EveryCompiledInDefinitionShowsInItsPresentation) {
+  for (const std::string& name : forms::dw_definition_names()) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(dw->set_dataobject(name), 1);
+    dw->insert_row(0);
+    forms::testing::pump();
+    const QImage img = forms::testing::grab_view(*dw);
+    EXPECT_FALSE(img.isNull());
+    EXPECT_EQ(dw->describe("datawindow.firstrowonpage"), "1");
+  }
+}
+
+}  // namespace

@@ -65,6 +65,15 @@ std::string pdf_text(const std::filesystem::path& pdf) {
   return out;
 }
 
+// Keeps a file for people to look at, in REPAIRDESK_SHOT_DIR when it is set.
+void keep(const std::filesystem::path& file) {
+  if (const char* dir = std::getenv("REPAIRDESK_SHOT_DIR")) {
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(file, std::filesystem::path(dir) / file.filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
 int count(const std::string& s, const std::string& what) {
   int n = 0;
   for (auto i = s.find(what); i != std::string::npos; i = s.find(what, i + what.size())) ++n;
@@ -103,6 +112,7 @@ TEST_F(printing, EveryJobGoesToANewPdfInThePrintFolderAndIsLogged) {
   EXPECT_EQ(prints[0], (std::vector<std::string>{"print", "d_t_print", first.string()}));
   EXPECT_EQ(prints[1][2], second.string());
 
+  keep(first);
   const std::string text = pdf_text(first);
   ASSERT_FALSE(text.empty()) << "pdftotext read nothing";
   EXPECT_EQ(count(text, "库存查询"), 2) << "the header on both pages";
@@ -130,6 +140,36 @@ TEST_F(printing, TheRowsPrintedAreTheFilteredAndSortedOnes) {
   EXPECT_EQ(count(text, "号"), 3);
   EXPECT_LT(text.find("配件3号"), text.find("配件1号"));
   EXPECT_NE(text.find("第1页 共1页"), std::string::npos);
+}
+
+TEST_F(printing, GroupsGetTheirHeaderAndTrailerAndMayStartANewPage) {
+  std::string err;
+  ASSERT_TRUE(forms::register_dw_definition(R"js({
+    "name": "d_t_groups",
+    "style": "tabular",
+    "columns": [
+      {"name": "ck", "type": "char(10)", "band": "header.1", "x": 300, "y": 4, "width": 400, "height": 64},
+      {"name": "pjmc", "type": "char(40)", "x": 100, "y": 4, "width": 800, "height": 64},
+      {"name": "kcsl", "type": "long", "x": 1000, "y": 4, "width": 300, "height": 64}
+    ],
+    "objects": [
+      {"type": "text", "name": "t_ck", "text": "仓库：", "band": "header.1", "x": 10, "y": 4, "width": 280, "height": 64},
+      {"type": "text", "name": "t_sub", "text": "小计", "band": "trailer.1", "x": 100, "y": 4, "width": 300, "height": 64},
+      {"type": "text", "name": "t_head", "text": "分仓库存", "band": "header", "x": 100, "y": 4, "width": 600, "height": 64}
+    ],
+    "bands": {"header": 80, "detail": 72, "groups": [{"by": ["ck"], "header": 72, "trailer": 72, "new_page": true}]},
+    "rows": [["一号库", "机油", 3], ["一号库", "滤芯", 4], ["二号库", "轮胎", 8], ["三号库", "雨刮", 1]]
+  })js", &err)) << err;
+  show("d_t_groups");
+  ASSERT_EQ(dw->print(), 1);
+  keep(folder / "d_t_groups_1.pdf");
+  const std::string text = pdf_text(folder / "d_t_groups_1.pdf");
+  EXPECT_EQ(count(text, "小计"), 3);
+  EXPECT_EQ(count(text, "分仓库存"), 3) << "each group on a page of its own, under the page header";
+  EXPECT_EQ(count(text, "\f"), 3) << "three pages";
+  EXPECT_LT(text.find("一号库"), text.find("机油"));
+  EXPECT_LT(text.find("滤芯"), text.find("小计"));
+  EXPECT_LT(text.find("小计"), text.find("二号库"));
 }
 
 class print_db : public forms::testing::database_test {
@@ -190,11 +230,7 @@ class screenshots : public host_test {
     forms::testing::pump();
     const auto png = forms::testing::install_dir() / "shots" / (std::string(name) + ".png");
     ASSERT_TRUE(forms::testing::screenshot(*w, png));
-    if (const char* keep = std::getenv("REPAIRDESK_SHOT_DIR")) {
-      std::filesystem::create_directories(keep);
-      std::filesystem::copy_file(png, std::filesystem::path(keep) / png.filename(),
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
+    keep(png);
     const QImage img(QString::fromStdString(png.string()));
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(img.size(), w->widget()->size());

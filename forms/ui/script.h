@@ -8,8 +8,9 @@
 // this way, so a descendant overrides the virtual and calls super::on_open() first to extend it.
 //
 // Instance scripts: script(name, fn) gives one object its own script for an event: it runs after
-// the class's script (extending it), or instead of it with script_mode::replace. A name the class
-// does not declare becomes a user event of that object. This is how a window scripts its controls:
+// the class's script (extending it), or instead of it with script_mode::replace; an object has one
+// script per event, so giving it another replaces the first. A name the class does not declare
+// becomes a user event of that object. This is how a window scripts its controls:
 //
 //     cb_ok->script("clicked", [this] { sign_in(); });
 //     ddlb_1->script("selectionchanged", [this](int index) { show_name(); });

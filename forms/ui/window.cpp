@@ -842,13 +842,22 @@ int window::timer(double seconds) {
 void window::move_focus(control* to) {
   if (to && !to->alive()) return;
   ref<window> self(this);
-  if (focus_ != to) {
-    control* from = focus_;
+  const unsigned serial = ++focus_serial_;
+  control* from = focus_;
+  if (from != to) {
+    // The control that loses the focus keeps it while its losefocus runs; a script that moves the
+    // focus in there (back to it, or elsewhere) decides where it goes.
+    if (from && from->alive() && losing_ != from) {
+      control* outer = losing_;
+      losing_ = from;
+      from->raise("losefocus");
+      if (!self) return;
+      losing_ = outer;
+      if (focus_serial_ != serial) return;
+    }
     focus_ = to;
-    if (from && from->alive()) from->raise("losefocus");
-    if (!self) return;
-    if (focus_ == to && to && to->alive()) to->raise("getfocus");
-    if (!self) return;
+    if (to && to->alive()) to->raise("getfocus");
+    if (!self || focus_serial_ != serial) return;
   }
   if (focus_ && focus_->widget()) {
     focusing_ = true;

@@ -185,6 +185,8 @@ class window : public scripted_object, public container {
   void move_focus(control* to);
   void focus_changed_by_user(control* to);
   bool focusing_ = false;
+  unsigned focus_serial_ = 0;    // each move of the focus; a move made inside another decides
+  control* losing_ = nullptr;    // the control whose losefocus runs now
 
   std::unique_ptr<detail::window_frame> frame_;
   std::string title_, icon_, menuname_;

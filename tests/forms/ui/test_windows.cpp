@@ -432,3 +432,58 @@ TEST_F(WindowTest, AWindowThatClosesInItsOpenEventNeverWaitsOrShows) {
 }
 
 }  // namespace
+
+namespace {
+
+class w_refocus : public forms::window {
+  FORMS_CLASS(w_refocus, forms::window)
+ public:
+  forms::dropdownlistbox* ddlb_1;
+  forms::singlelineedit* sle_password;
+  forms::singlelineedit* sle_other;
+  std::string redirect;  // where ddlb_1's losefocus sends the focus
+  w_refocus() {
+    ddlb_1 = add<forms::dropdownlistbox>("ddlb_1", 0, 0, 500, 300);
+    sle_password = add<forms::singlelineedit>("sle_password", 0, 400, 500, 84);
+    sle_other = add<forms::singlelineedit>("sle_other", 0, 600, 500, 84);
+    for (forms::control* c : std::initializer_list<forms::control*>{ddlb_1, sle_password, sle_other}) {
+      const std::string n = c->name();
+      c->script("getfocus", [n] { trace(n + ".getfocus"); });
+      c->script("losefocus", [n] { trace(n + ".losefocus"); });
+    }
+    // A second script for the same event takes the place of the first.
+    ddlb_1->script("losefocus", [this] {
+      trace("ddlb_1.losefocus");
+      if (redirect == "back") ddlb_1->setfocus();
+      if (redirect == "other") sle_other->setfocus();
+    });
+  }
+};
+
+TEST_F(WindowTest, AMoveOfTheFocusInsideLosefocusDecidesWhereItGoes) {
+  struct row {
+    std::string redirect;
+    std::vector<std::string> events;
+    std::string ends_on;
+  };
+  const row rows[] = {
+      {"", {"ddlb_1.losefocus", "sle_password.getfocus"}, "sle_password"},
+      {"back", {"ddlb_1.losefocus"}, "ddlb_1"},
+      {"other", {"ddlb_1.losefocus", "sle_other.getfocus"}, "sle_other"},
+  };
+  for (const row& r : rows) {
+    auto w = forms::open_with_parm("w_refocus", forms::value());
+    auto* f = static_cast<w_refocus*>(w.get());
+    f->ddlb_1->setfocus();
+    f->redirect = r.redirect;
+    g_trace.clear();
+    f->sle_password->setfocus();
+    EXPECT_EQ(g_trace, r.events) << r.redirect;
+    ASSERT_NE(f->focused_control(), nullptr);
+    EXPECT_EQ(f->focused_control()->name(), r.ends_on) << r.redirect;
+    forms::close(w);
+  }
+}
+
+}  // namespace
+FORMS_REGISTER(w_refocus, window);

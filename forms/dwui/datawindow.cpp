@@ -330,10 +330,12 @@ void datawindow::dw_current_row_changed(long, long) { sync_editor(); }
 void datawindow::dw_current_column_changed(int, int) { sync_editor(); }
 
 void datawindow::dw_property_changed(const std::string& object, const std::string& property) {
-  // Protection, read-only, visibility, geometry: the edit control follows.
-  (void)object;
-  (void)property;
-  sync_editor();
+  // Protection, read-only, visibility, geometry: the edit control follows; a new edit style or
+  // mask of the edited column takes effect at once.
+  const dw_column* c = engine_.column(edit_.col);
+  const bool restyle = edit_.open && c && dwu::iequal(object, c->name) &&
+                       (property.rfind("edit", 0) == 0 || property == "font.face" || property == "font.height");
+  sync_editor(restyle);
 }
 
 }  // namespace forms

@@ -30,11 +30,13 @@
 //   doubleclicked(int xpos, int ypos, long row, dwobject dwo)
 //   rbuttondown(int xpos, int ypos, long row, dwobject dwo)   the current row does not change
 //   buttonclicked(long row, long actionreturncode, dwobject dwo)
-//       a button object was pressed in that row; the current row does not change
+//       a button object was pressed in that row (row 0 outside the detail band); the current row
+//       does not change and clicked is not raised; actionreturncode is 0 (a button of the scripts)
 //   retrieveend(long rowcount)
 //   dberror(long sqldbcode, string sqlerrtext, string sqlsyntax, long buffer, long row)
 //       1 suppresses the runtime's DataWindow error box
-// xpos and ypos are layout units from the top left of the control's client area.
+// xpos and ypos are layout units from the top left of the control's client area (inside its border),
+// the same origin as pointerx() and pointery().
 //
 // Notifications bound to user events of a form (bind_notification):
 //   enter      Enter pressed in the grid; the event's result 1 means handled, otherwise Enter
@@ -130,7 +132,8 @@ class datawindow : public control, public dw_listener {
   int set_column(dw_col col);
 
   // ---- The edit control ----
-  // The text of the current cell's edit control ("" when there is no current cell).
+  // The text of the current cell's edit control: what is typed, or the stored value as edited
+  // (a drop-down list's display value, a check box's on or off value); "" without a current cell.
   std::string get_text() const;
   // Replaces the edit text, as if typed (accepted when the cell is left); 1, or -1 without a cell.
   int set_text(std::string_view text);
@@ -164,6 +167,7 @@ class datawindow : public control, public dw_listener {
   std::string get_object_at_pointer() const;
 
   // ---- Look ----
+  // The scroll bars show when the rows or columns do not fit (the default), or never.
   bool hscrollbar() const { return hscrollbar_; }
   void set_hscrollbar(bool b);
   bool vscrollbar() const { return vscrollbar_; }

@@ -1,5 +1,6 @@
 #include "forms/ui/controls.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -369,6 +370,16 @@ QRect dropdownlistbox::pixel_geometry() const {
 void dropdownlistbox::apply_appearance() {
   control::apply_appearance();
   if (widget()) widget()->setGeometry(pixel_geometry());
+}
+
+void dropdownlistbox::set_vscrollbar(bool b) {
+  vscrollbar_ = b;
+  combo()->view()->setVerticalScrollBarPolicy(b ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void dropdownlistbox::set_hscrollbar(bool b) {
+  hscrollbar_ = b;
+  combo()->view()->setHorizontalScrollBarPolicy(b ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 int dropdownlistbox::selected_index() const { return combo()->currentIndex() + 1; }

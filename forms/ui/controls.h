@@ -107,7 +107,6 @@ class singlelineedit : public control {
   bool password_ = false, displayonly_ = false;
   int limit_ = 0;
   std::string text_at_focus_;
-  friend class detail::control_bridge;
 };
 
 // MultiLineEdit. text() gives line breaks as CR LF (a break counts 2 bytes); set_text takes CR LF
@@ -135,7 +134,6 @@ class multilineedit : public control {
   QPlainTextEdit* edit() const;
   bool displayonly_ = false, vscrollbar_ = false, autovscroll_ = false;
   std::string text_at_focus_;
-  friend class detail::control_bridge;
 };
 
 // DropDownListBox. Items are numbered from 1. Without allowedit the user can only pick an item;
@@ -171,10 +169,11 @@ class dropdownlistbox : public control {
   int selecttext(int start, int length);
   bool allowedit() const { return allowedit_; }
   void set_allowedit(bool b);
+  // Scroll bars of the open list. autohscroll is kept for the scripts: typed text always scrolls.
   bool vscrollbar() const { return vscrollbar_; }
-  void set_vscrollbar(bool b) { vscrollbar_ = b; }
+  void set_vscrollbar(bool b);
   bool hscrollbar() const { return hscrollbar_; }
-  void set_hscrollbar(bool b) { hscrollbar_ = b; }
+  void set_hscrollbar(bool b);
   bool autohscroll() const { return autohscroll_; }
   void set_autohscroll(bool b) { autohscroll_ = b; }
   int limit() const { return limit_; }
@@ -194,7 +193,6 @@ class dropdownlistbox : public control {
   int limit_ = 0;
   std::string free_text_;  // a text set by the script that is not an item
   std::string text_at_focus_;
-  friend class detail::control_bridge;
 };
 
 // RadioButton. Radio buttons of one parent form a group (those inside a group box's area a group of
@@ -218,7 +216,6 @@ class radiobutton : public control {
   void uncheck_group();
   std::string text_;
   bool automatic_ = true;
-  friend class detail::control_bridge;
 };
 
 // GroupBox: a frame with a caption in the text colour; it stays behind the other controls.

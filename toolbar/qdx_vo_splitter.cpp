@@ -116,8 +116,12 @@ long qdx_vo_splitter::ue_mousemove(unsigned long, int xpos, int ypos) {
     if (ny > limit) ny = limit;
     d->setredraw(false);
   }
-  const int tx = P_x(nx - U_x(x()));
-  const int ty = P_y(ny - U_y(y()));
+  // The move in layout units is where the bar lands less where it is: a move in pixels converted
+  // on its own would shift the neighbours while the bar stays where the units round it back to.
+  const int newx = nx != U_x(x()) ? P_x(nx) : x();
+  const int newy = ny != U_y(y()) ? P_y(ny) : y();
+  const int tx = newx - x();
+  const int ty = newy - y();
   if (tx == 0 && ty == 0) {
     if (d) d->setredraw(true);
     if (r) r->setredraw(true);
@@ -135,7 +139,7 @@ long qdx_vo_splitter::ue_mousemove(unsigned long, int xpos, int ypos) {
   }
   if (l) l->set_width(l->width() + tx);
   if (u) u->set_height(u->height() + ty);
-  move(P_x(nx), P_y(ny));
+  move(newx, newy);
   trigger_event("ue_drag");
   return 0;
 }

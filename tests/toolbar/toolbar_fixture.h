@@ -67,6 +67,11 @@ class ToolbarTest : public ::testing::Test {
   void press(int x, int y);
   void release(int x, int y);
   void click(int x, int y);
+  // A client column inside r that the pointer can reach, near its middle.
+  static int column_in(const us_rect& r) {
+    const int x = (r.left + r.right) / 2;
+    return x % 7 == 6 ? x + 1 : x;
+  }
 
   forms::owned<qdx_nvo_api> api;
   forms::ref<w_bar> win;

@@ -29,10 +29,8 @@ class dw_event_relay : public object {
     on("rowfocuschanged", [d](const args& a) { return d->raise("rowfocuschanged", a); });
     on("retrieveend", [d](const args& a) { return d->raise("retrieveend", a); });
     on("dberror", [d](const args& a) {
-      ref<control> self(d);
-      value r = d->raise("dberror", a);
+      const value r = d->raise("dberror", a);
       if (r.as_long() != 1) datawindow_error_box(static_cast<long>(arg(a, 0).as_long()), arg(a, 1).as_string());
-      (void)self;
       return value(1);  // shown (or suppressed) here: the engine shows nothing more
     });
   }
@@ -85,8 +83,8 @@ datawindow::~datawindow() {
   // The widgets that took the control's events belong to it no more.
   for (QWidget* w : {static_cast<QWidget*>(line_), static_cast<QWidget*>(multi_),
                      multi_ ? multi_->viewport() : nullptr, static_cast<QWidget*>(arrow_),
-                     view_ ? view_->viewport() : nullptr, static_cast<QWidget*>(view_), ddlb_list_ ? ddlb_list_->viewport() : nullptr,
-                     dddw_list_ ? dddw_list_->viewport() : nullptr}) {
+                     view_ ? view_->viewport() : nullptr, static_cast<QWidget*>(view_),
+                     ddlb_list_ ? ddlb_list_->viewport() : nullptr, dddw_list_ ? dddw_list_->viewport() : nullptr}) {
     if (!w) continue;
     if (w != view_) w->hide();
     detail::unregister_control_widget(w);

@@ -51,6 +51,8 @@
 // Keys: Tab / Shift+Tab move to the next / previous column by tab order (and on to the next or
 // previous row); Up, Down, Page Up, Page Down move between rows; Alt+Down or F4 drops down; Space
 // turns a check box. forms::send(handle, 256, 9, 0) moves on as Tab does.
+#include <QListWidget>
+#include <QPointer>
 #include <QRect>
 #include <memory>
 #include <optional>
@@ -64,7 +66,6 @@
 #include "forms/ui/control.h"
 
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QToolButton;
 
@@ -266,7 +267,7 @@ class datawindow : public control, public dw_listener {
   void close_editor();
   void place_editor();
   void typed(const QString& text);
-  bool go_to(long row, int col, bool user);
+  bool go_to(long row, int col);
   void tab_move(bool forward);
   void row_move(long delta);
   void enter_key();
@@ -292,8 +293,8 @@ class datawindow : public control, public dw_listener {
   QLineEdit* line_ = nullptr;
   QPlainTextEdit* multi_ = nullptr;
   QToolButton* arrow_ = nullptr;
-  QListWidget* ddlb_list_ = nullptr;
-  detail::dw_view* dddw_list_ = nullptr;
+  QPointer<QListWidget> ddlb_list_;  // the lists live on the window: it may go first
+  QPointer<detail::dw_view> dddw_list_;
   dw_engine* dddw_child_ = nullptr;
   edit_state edit_;
   cycle* cycle_ = nullptr;

@@ -540,8 +540,7 @@ void datawindow::typed(const QString& text) {
 
 // ---- Moving between cells -------------------------------------------------------------------------
 
-bool datawindow::go_to(long row, int col, bool user) {
-  (void)user;
+bool datawindow::go_to(long row, int col) {
   ref<control> self(this);
   const long r0 = get_row();
   const int c0 = get_column();
@@ -596,7 +595,7 @@ void datawindow::tab_move(bool forward) {
     --row;
     next = static_cast<int>(order.size()) - 1;
   }
-  go_to(row, engine_.column_number(order[static_cast<std::size_t>(next)]->name), true);
+  go_to(row, engine_.column_number(order[static_cast<std::size_t>(next)]->name));
 }
 
 void datawindow::row_move(long delta) {
@@ -607,7 +606,7 @@ void datawindow::row_move(long delta) {
     run_accept();
     return;
   }
-  go_to(target, get_column(), true);
+  go_to(target, get_column());
 }
 
 void datawindow::enter_key() {
@@ -808,6 +807,9 @@ bool datawindow::widget_event(QWidget* target, QEvent* e) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: return mouse_event(target, e);
+    case QEvent::Hide:
+      if (target == view_) hide_list();
+      return false;
     case QEvent::FocusIn:
       if (target == view_ && edit_.open) {
         if (QWidget* w = editor(); w && w->isVisible()) w->setFocus(Qt::OtherFocusReason);
@@ -862,11 +864,11 @@ bool datawindow::key_event(QWidget* target, QEvent* e) {
     case Qt::Key_PageUp: row_move(-view_->layout().rows_per_page()); return true;
     case Qt::Key_Home:
       if (!ctrl) return false;
-      go_to(1, get_column(), true);
+      go_to(1, get_column());
       return true;
     case Qt::Key_End:
       if (!ctrl) return false;
-      go_to(row_count(), get_column(), true);
+      go_to(row_count(), get_column());
       return true;
     case Qt::Key_F4: open_dropdown(); return true;
     case Qt::Key_Escape:
@@ -1041,7 +1043,7 @@ bool datawindow::mouse_event(QWidget* target, QEvent* e) {
     }
     if (r.as_long() != 1 && col > 0 && get_row() == h.row) {
       if (col != get_column()) {
-        go_to(get_row(), col, true);
+        go_to(get_row(), col);
         if (!self) return true;
       } else if (moved) {
         raise_itemfocuschanged();

@@ -61,7 +61,9 @@ TEST_F(layout, TheCellFromDescribeIsThePaintedOneAfterScrollingAndResizing) {
     EXPECT_TRUE(is(img, QPoint(d.left() + 3, d.center().y()), red));
     EXPECT_TRUE(is(img, d.topLeft() + QPoint(1, 1), red));
     EXPECT_TRUE(is(img, d.bottomRight() - QPoint(1, 1), red));
-    if (d.left() > 1) EXPECT_FALSE(is(img, QPoint(d.left() - 2, d.center().y()), red));
+    if (d.left() > 1) {
+      EXPECT_FALSE(is(img, QPoint(d.left() - 2, d.center().y()), red));
+    }
     EXPECT_FALSE(is(img, QPoint(d.center().x(), d.bottom() + 2), red)) << "the next row is the next row's";
   }
   EXPECT_EQ(number("datawindow.firstrowonpage"), 3);

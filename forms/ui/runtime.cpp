@@ -1,6 +1,7 @@
 #include "forms/ui/runtime.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -166,8 +167,23 @@ void throw_if_halting() {
   if (ui().halting && dispatch_depth() > 0) throw halt_signal();
 }
 
+void free_later(std::unique_ptr<object> o) {
+  if (!o) return;
+  if (dispatch_depth() == 0) {
+    o.reset();
+    return;
+  }
+  ui().graveyard.push_back(std::move(o));
+}
+
 void after_event() {
   auto& s = ui();
+  if (dispatch_depth() == 0) {
+    // Freeing may close nothing further, but take the list first all the same.
+    std::vector<std::unique_ptr<object>> dead = std::move(s.graveyard);
+    s.graveyard.clear();
+    dead.clear();
+  }
   if (s.pointer_overridden && qApp) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     s.pointer_overridden = false;
@@ -184,6 +200,9 @@ void request_program_end_check() {
 
 void quit_loops() {
   auto& s = ui();
+  // A pop-up menu or a message box open now returns at once.
+  while (QWidget* p = QApplication::activePopupWidget()) p->close();
+  if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
   for (auto it = s.loops.rbegin(); it != s.loops.rend(); ++it) (*it)->exit(0);
   if (s.main_loop) s.main_loop->exit(0);
 }

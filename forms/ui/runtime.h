@@ -72,6 +72,9 @@ struct ui_state {
   // The windows of the events running now, innermost last (the reference window of pop-ups).
   std::vector<ref<object>> event_windows;
   bool close_ran = false;
+  // Closed windows, user objects and menus, freed once no event at all runs: an outer event of a
+  // window (one waiting in a message box) may still be running when a nested one closes it.
+  std::vector<std::unique_ptr<object>> graveyard;
 };
 
 ui_state& ui();
@@ -101,6 +104,9 @@ object* owner_of(native::handle h);
 control* control_of_widget(const QWidget* w);  // the control whose widget holds w
 void register_control_widget(const QWidget* w, control* c);
 void unregister_control_widget(const QWidget* w);
+
+// Frees o now when no event runs, else once none does.
+void free_later(std::unique_ptr<object> o);
 
 // The window layer's part of the message object: a value handed to a window.
 void put_parm(const value& v);

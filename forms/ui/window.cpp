@@ -444,7 +444,7 @@ void window_runtime::finish_close(window* w, bool run_events) {
     menu* m = f->bar_menu.release();
     m->detach();
     if (run_events) m->destructor();
-    forms::defer_delete(std::unique_ptr<object>(m));
+    detail::free_later(std::unique_ptr<object>(m));
   }
   if (!f->logged_open) log_window(true, *w);
   log_window(false, *w);
@@ -494,7 +494,7 @@ void window_runtime::finish_close(window* w, bool run_events) {
     }
   }
   const std::string cls = w->classname();
-  forms::defer_delete(std::move(owned));
+  detail::free_later(std::move(owned));
   request_program_end_check();
   if (run_events) check_exit_on("close", cls);
 }
@@ -922,7 +922,7 @@ int window::close_user_object(user_object* uo) {
   detail::window_runtime::invalidate_tree(uo);
   uo->invalidate_refs();
   if (QWidget* wd = uo->widget()) wd->hide();
-  forms::defer_delete(std::move(taken));
+  detail::free_later(std::move(taken));
   return 1;
 }
 

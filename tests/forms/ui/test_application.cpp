@@ -298,3 +298,43 @@ TEST_F(ApplicationTest, AFrameThatEndsTheApplicationFromItsCloseEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+class w_stopper : public forms::window {
+  FORMS_CLASS(w_stopper, forms::window)
+ public:
+  void on_open() override { timer(0.3); }
+  void on_timer() override { forms::halt(); }
+};
+
+class w_boxed : public forms::window {
+  FORMS_CLASS(w_boxed, forms::window)
+ public:
+  void on_open() override { timer(0.05); }
+  void on_timer() override {
+    timer(0);
+    trace("box");
+    forms::messagebox("询问", "等待中", forms::icon::question, forms::buttons::yes_no);
+    trace("not reached");
+  }
+};
+
+class box_app : public forms::application {
+  FORMS_CLASS(box_app, forms::application)
+ public:
+  void on_open(const std::string&) override {
+    forms::open<w_boxed>();
+    forms::open<w_stopper>();
+  }
+  void on_destroy() override { trace("destroy"); }
+};
+
+TEST_F(ApplicationTest, HaltWhileAMessageBoxWaitsEndsAtOnce) {
+  // The box is a real one, waiting for a person; another window's timer halts meanwhile.
+  box_app app;
+  forms::run_application(app);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"box", "destroy"}));
+}
+
+}  // namespace

@@ -13,7 +13,7 @@
 //                          buttons: ok, okcancel, yesno, yesnocancel, retrycancel.
 //   FORMS_ANSWERS=<file>   message boxes are answered from the file, one button number a line, in
 //                          order; when it runs out (or a line is no button of the box), the default
-//                          button. Nothing waits for a person.
+//                          button. Pop-up menus close without a choice. Nothing waits for a person.
 //   FORMS_PRINT_TO=<dir>   every print job goes to a PDF in that folder (print_to_folder()).
 //   FORMS_EXIT_ON=open:<class> | close:<class> | messagebox:<title>
 //                          the program ends (halt) as soon as such a line has been logged.

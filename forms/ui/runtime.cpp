@@ -342,9 +342,11 @@ handle module_instance() { return 0x00400000; }
 void set_capture(handle h) {
   auto& s = ui();
   if (s.capture == h) return;
-  if (QWidget* old = widget_of(s.capture)) old->releaseMouse();
+  // The offscreen platform has no pointer to grab; the runtime's capture holds all the same.
+  const bool grabs = QGuiApplication::platformName() != QLatin1String("offscreen");
+  if (QWidget* old = widget_of(s.capture); old && grabs) old->releaseMouse();
   s.capture = h;
-  if (QWidget* w = widget_of(h); w && w->isVisible()) w->grabMouse();
+  if (QWidget* w = widget_of(h); w && w->isVisible() && grabs) w->grabMouse();
 }
 
 void release_capture() { set_capture(0); }

@@ -142,7 +142,9 @@ TEST_F(ToolbarTest, BorderStylesSetTheFrameAndTheBand) {
     EXPECT_EQ(bar.hl_border, c.mode);
     EXPECT_EQ(bar.of_getborderwidth(), c.frame);
     EXPECT_EQ(bar.border(), c.border);
-    if (c.border) EXPECT_EQ(bar.borderstyle(), c.borderstyle);
+    if (c.border) {
+      EXPECT_EQ(bar.borderstyle(), c.borderstyle);
+    }
     EXPECT_EQ(bar.frame_width(), c.frame) << "the frame the runtime keeps";
     us_rect r;
     bar.of_getnewrect(r);

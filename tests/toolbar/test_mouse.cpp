@@ -6,6 +6,7 @@
 #include "forms/ui/menu.h"
 #include "forms/ui/native.h"
 #include "forms/ui/units.h"
+#include "forms/ui/user_object.h"
 #include "toolbar/qdx_nvo_toolbar_btnmenu.h"
 #include "toolbar/qdx_nvo_toolbar_button.h"
 #include "win32/win32.h"
@@ -255,6 +256,35 @@ TEST_F(MenuDrop, ButtonBoundToAMenuItemRunsItsClicked) {
   EXPECT_FALSE(a->enabled());
   bar.of_setchecked(1, true);
   EXPECT_TRUE(a->checked());
+}
+
+// A user object holding a toolbar, for a control whose parent is no window.
+class u_holder : public forms::user_object {
+  FORMS_CLASS(u_holder, forms::user_object)
+
+ public:
+  qdx_vo_toolbar* inner = add<qdx_vo_toolbar>("dw_inner");
+};
+
+TEST_F(ToolbarTest, PopUpPositionIsMeasuredAgainstAWindow) {
+  qdx_vo_toolbar* inner = nullptr;
+  w_bar::make_bar = [&](w_bar& w) {
+    inner = w.add<u_holder>("uo_1", 0, 400, 3000, 300)->inner;
+    return w.add<qdx_vo_toolbar>("dw_button");
+  };
+  auto& bar = open_bar();
+  long x = 10, y = 36;
+  EXPECT_EQ(bar.of_getpopuppos(x, y), 0);
+  EXPECT_EQ(y, forms::pixel_to_unit_y(36 + 2)) << "the frame puts the client area 2 pixels in";
+  EXPECT_TRUE(x == forms::pixel_to_unit_x(11) || x == forms::pixel_to_unit_x(12)) << x;
+  x = 10, y = 36;
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->of_getpopuppos(x, y), -1) << "its parent is a user object";
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 36);
+  inner->hw_frame = win.get();
+  EXPECT_EQ(inner->of_getpopuppos(x, y), 0) << "measured against hw_frame";
+  EXPECT_EQ(y, forms::pixel_to_unit_y(36 + 100 + 2));
 }
 
 TEST_F(ToolbarTest, TipsShowOnlyWithoutCaptions) {

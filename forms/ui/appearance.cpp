@@ -22,7 +22,7 @@ QColor system_colour(long code) {
     case colour::button_face:
     case colour::button_face_alt:
     default:
-      return QColor(212, 208, 200);
+      return QColor(192, 192, 192);
   }
 }
 

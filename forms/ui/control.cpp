@@ -147,7 +147,7 @@ control::control() : bridge_(std::make_unique<detail::control_bridge>(this)) {
 }
 
 control::~control() {
-  detail::drop_handle(handle_);
+  // The widget is found through the handle, so the handle goes last.
   if (QWidget* w = widget()) {
     detail::unregister_control_widget(w);
     // Nothing of the widget (or its parts) may reach this control any more.
@@ -161,6 +161,8 @@ control::~control() {
     w->hide();
     w->deleteLater();
   }
+  detail::unregister_control_widgets_of(this);
+  detail::drop_handle(handle_);
   bridge_->detach();
   bridge_.release()->deleteLater();
 }

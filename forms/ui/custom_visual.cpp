@@ -39,7 +39,7 @@ class owner_drawn_widget : public QWidget {
  private:
   void draw_frame(QPainter& p, int f) {
     if (f == 0) return;
-    const QColor light(255, 255, 255), face(212, 208, 200), shadow(128, 128, 128), dark(64, 64, 64);
+    const QColor light(255, 255, 255), face(192, 192, 192), shadow(128, 128, 128), dark(64, 64, 64);
     const int style = owner_->borderstyle();
     auto ring = [&](int inset, QColor topleft, QColor bottomright) {
       const int l = inset, t = inset, r = width() - 1 - inset, b = height() - 1 - inset;

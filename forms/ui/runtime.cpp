@@ -239,6 +239,10 @@ object* owner_of(native::handle h) {
 
 void register_control_widget(const QWidget* w, control* c) { ui().controls_by_widget[w] = c; }
 void unregister_control_widget(const QWidget* w) { ui().controls_by_widget.erase(w); }
+void unregister_control_widgets_of(const control* c) {
+  auto& m = ui().controls_by_widget;
+  for (auto it = m.begin(); it != m.end();) it = it->second == c ? m.erase(it) : std::next(it);
+}
 
 control* control_of_widget(const QWidget* w) {
   auto& m = ui().controls_by_widget;

@@ -104,6 +104,8 @@ object* owner_of(native::handle h);
 control* control_of_widget(const QWidget* w);  // the control whose widget holds w
 void register_control_widget(const QWidget* w, control* c);
 void unregister_control_widget(const QWidget* w);
+// Forgets every widget that routes its events to c (its own, its parts, added event targets).
+void unregister_control_widgets_of(const control* c);
 
 // Frees o now when no event runs, else once none does.
 void free_later(std::unique_ptr<object> o);

@@ -232,8 +232,8 @@ TEST(Appearance, ColourCodesAndFontFaces) {
                       {16711680, QColor(0, 0, 255)},
                       {8388608, QColor(0, 0, 128)},
                       {forms::colour::window_text, QColor(0, 0, 0)},
-                      {forms::colour::button_face, QColor(212, 208, 200)},
-                      {forms::colour::button_face_alt, QColor(212, 208, 200)},
+                      {forms::colour::button_face, QColor(192, 192, 192)},
+                      {forms::colour::button_face_alt, QColor(192, 192, 192)},
                       {forms::colour::app_workspace, QColor(128, 128, 128)},
                       {forms::colour::window_background, QColor(255, 255, 255)}};
   for (const row& r : rows) EXPECT_EQ(forms::to_qcolor(r.code), r.colour) << r.code;

@@ -4,17 +4,11 @@
 #include <deque>
 #include <map>
 
+#include "forms/core/text.h"
+
 namespace forms {
 
 namespace {
-
-std::string lower_ascii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return r;
-}
 
 struct posted_item {
   std::shared_ptr<detail::anchor> target;
@@ -75,12 +69,12 @@ object::object() : anchor_(std::make_shared<detail::anchor>()) { anchor_->self =
 
 object::~object() { anchor_->self = nullptr; }
 
-void object::on(std::string_view name, handler h) { events_[lower_ascii(name)] = std::move(h); }
+void object::on(std::string_view name, handler h) { events_[lower(name)] = std::move(h); }
 
-bool object::declares_event(std::string_view name) const { return events_.count(lower_ascii(name)) != 0; }
+bool object::declares_event(std::string_view name) const { return events_.count(lower(name)) != 0; }
 
 value object::trigger_event(std::string_view name, const args& a) {
-  auto it = events_.find(lower_ascii(name));
+  auto it = events_.find(lower(name));
   if (it == events_.end()) return value(-1);
   handler h = it->second;  // the handler may replace itself while it runs
   return h(a);
@@ -121,12 +115,12 @@ void destroy_object(object* o) {
 
 void register_class(std::string_view name, class_kind kind, factory make) {
   auto& s = state();
-  s.classes.try_emplace(lower_ascii(name), class_info{std::string(name), kind, std::move(make)});
+  s.classes.try_emplace(lower(name), class_info{std::string(name), kind, std::move(make)});
 }
 
 const class_info* find_class(std::string_view name) {
   auto& s = state();
-  auto it = s.classes.find(lower_ascii(name));
+  auto it = s.classes.find(lower(name));
   return it == s.classes.end() ? nullptr : &it->second;
 }
 
@@ -145,11 +139,11 @@ owned<object> create_object(std::string_view name) {
   return p;
 }
 
-void set_last_instance(std::string_view class_name, object* o) { state().last[lower_ascii(class_name)] = ref<object>(o); }
+void set_last_instance(std::string_view class_name, object* o) { state().last[lower(class_name)] = ref<object>(o); }
 
 ref<object> last_instance(std::string_view class_name) {
   auto& s = state();
-  auto it = s.last.find(lower_ascii(class_name));
+  auto it = s.last.find(lower(class_name));
   return it == s.last.end() ? ref<object>() : it->second;
 }
 

@@ -297,6 +297,22 @@ std::string lower(std::string_view s) {
   return r;
 }
 
+namespace {
+char fold_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold_ascii(a[i]) != fold_ascii(b[i])) return false;
+  }
+  return true;
+}
+
+bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && equals_ignoring_case(s.substr(0, prefix.size()), prefix);
+}
+
 std::string char_of(int code) {
   if (code >= 1 && code < 0x80) return std::string(1, static_cast<char>(code));
   if (code == 0x80 && tables().from_0x80 != 0) {

@@ -39,6 +39,9 @@ std::string rtrim(std::string_view s);
 // Upper, Lower: the ASCII letters only.
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
+// Names of the runtime (events, classes, keys, sections) compare without regard to ASCII case.
+bool equals_ignoring_case(std::string_view a, std::string_view b);
+bool starts_with_ignoring_case(std::string_view s, std::string_view prefix);
 // Char(code): the one-byte character of that code (Char(10) is a line feed); "" for 0 and for
 // codes that are not a one-byte GBK character.
 std::string char_of(int code);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "forms/core/text.h"
 #include "forms/sys/paths.h"
 #include "forms/sys/settings.h"
 
@@ -37,16 +38,6 @@ screen_override& the_override() {
 std::atomic<long> beeps{0};
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
-bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -124,13 +115,11 @@ bool open_url(std::string_view url) {
 
 bool run_command_line(std::string_view line) {
   static constexpr std::string_view browser = "iexplore.exe";
-  std::string lower(line);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  size_t at = lower.find(browser);
+  const std::string folded = lower(line);
+  size_t at = folded.find(browser);
   if (at == std::string::npos) return false;
   // The browser's file name, not part of some other name.
-  if (at > 0 && lower[at - 1] != '\\' && lower[at - 1] != '/' && lower[at - 1] != '"') return false;
+  if (at > 0 && folded[at - 1] != '\\' && folded[at - 1] != '/' && folded[at - 1] != '"') return false;
   size_t rest = at + browser.size();
   if (rest < line.size() && line[rest] == '"') ++rest;
   if (rest < line.size() && line[rest] != ' ') return false;

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "forms/core/text.h"
 #include "forms/sys/file_io.h"
 #include "forms/sys/ini_document.h"
 #include "forms/sys/paths.h"
@@ -30,13 +31,6 @@ std::mutex& registry_mutex() {
 registry_write_failure& failure_hook() {
   static registry_write_failure hook;
   return hook;
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
 }
 
 struct root_name {

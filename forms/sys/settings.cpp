@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "forms/core/text.h"
 #include "forms/sys/file_io.h"
 #include "forms/sys/paths.h"
 
@@ -29,34 +30,16 @@ constexpr default_entry defaults[] = {
     {"text", "support_contact", "如需帮助，请与为您安装本系统的服务商联系。"},
 };
 
-bool same_ascii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
-
 }  // namespace
 
 std::string_view settings_default(std::string_view section, std::string_view key) {
   for (const auto& d : defaults)
-    if (same_ascii(d.section, section) && same_ascii(d.key, key)) return d.value;
+    if (equals_ignoring_case(d.section, section) && equals_ignoring_case(d.key, key)) return d.value;
   return {};
 }
 
 bool is_secret(std::string_view key) {
-  std::string k = lower_ascii(key);
+  std::string k = lower(key);
   if (k == "uid") return true;
   for (std::string_view word : {"pwd", "password", "passwd", "secret"})
     if (k.find(word) != std::string::npos) return true;

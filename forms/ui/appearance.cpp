@@ -1,5 +1,7 @@
 #include "forms/ui/appearance.h"
 
+#include "forms/core/text.h"
+
 #include <QColor>
 #include <QCursor>
 #include <QFont>
@@ -70,8 +72,9 @@ QCursor to_qcursor(std::string_view pointer_name) {
   std::string n;
   for (char c : pointer_name) {
     if (c == '!') break;
-    n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    n += c;
   }
+  n = lower(n);
   if (n == "hourglass") return QCursor(Qt::WaitCursor);
   if (n == "size") return QCursor(Qt::SizeAllCursor);
   if (n == "sizewe") return QCursor(Qt::SizeHorCursor);

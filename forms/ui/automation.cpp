@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "forms/core/text.h"
 #include "forms/core/datetime.h"
 #include "forms/ui/application.h"
 #include "forms/ui/automation_internal.h"
@@ -48,15 +49,6 @@ automation_state& st() {
     if (const char* v = std::getenv("FORMS_EXIT_ON"); v) s.exit_on = v;
   }
   return s;
-}
-
-bool same_ascii_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (low(a[i]) != low(b[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -129,7 +121,7 @@ void check_exit_on(std::string_view kind, std::string_view name) {
   const std::string_view k = std::string_view(cond).substr(0, colon);
   const std::string_view v = std::string_view(cond).substr(colon + 1);
   if (k != kind) return;
-  const bool match = kind == "messagebox" ? v == name : same_ascii_nocase(v, name);
+  const bool match = kind == "messagebox" ? v == name : equals_ignoring_case(v, name);
   if (match) forms::halt();
 }
 

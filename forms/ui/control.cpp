@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "forms/core/text.h"
 #include "forms/ui/bridge.h"
 #include "forms/ui/runtime.h"
 #include "forms/ui/units.h"
@@ -18,17 +19,6 @@
 namespace forms {
 
 namespace {
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::uint32_t key_flags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   std::uint32_t f = 0;
@@ -96,7 +86,7 @@ control* container::find_control(std::string_view path) const {
   const std::size_t dot = path.find('.');
   const std::string_view head = path.substr(0, dot);
   for (control* c : list_) {
-    if (!same_name(c->name(), head)) continue;
+    if (!equals_ignoring_case(c->name(), head)) continue;
     if (dot == std::string_view::npos) return c;
     if (auto* ct = dynamic_cast<container*>(c)) return ct->find_control(path.substr(dot + 1));
     return nullptr;

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "forms/core/text.h"
 #include "forms/ui/automation_internal.h"
 #include "forms/ui/runtime.h"
 #include "forms/ui/units.h"
@@ -21,13 +22,6 @@ using detail::ui;
 
 // The pop-up being tracked: its actions only record the choice.
 bool g_tracking = false;
-
-bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return low(x) == low(y);
-         });
-}
 
 Qt::Key qt_key_of(int vk) {
   if (vk >= 0x70 && vk <= 0x87) return static_cast<Qt::Key>(Qt::Key_F1 + (vk - 0x70));
@@ -138,11 +132,11 @@ menu* menu::item(int i) const { return i >= 1 && i <= upper_bound() ? items_[i -
 
 menu* menu::find_item(std::string_view name) const {
   for (menu* m : items_) {
-    if (same_name(m->name_, name)) return m;
+    if (equals_ignoring_case(m->name_, name)) return m;
     if (menu* found = m->find_item(name)) return found;
   }
   for (const auto& m : owned_) {
-    if (same_name(m->name_, name)) return m.get();
+    if (equals_ignoring_case(m->name_, name)) return m.get();
   }
   return nullptr;
 }

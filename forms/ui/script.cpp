@@ -2,19 +2,12 @@
 
 #include <exception>
 
+#include "forms/core/text.h"
 #include "forms/ui/runtime.h"
 
 namespace forms {
 
 namespace {
-
-std::string lower_ascii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return r;
-}
 
 // Notes the innermost event that a runtime error leaves, for the error report.
 class event_scope {
@@ -45,7 +38,7 @@ scripted_object::scripted_object() = default;
 scripted_object::~scripted_object() = default;
 
 scripted_object::slot& scripted_object::slot_for(std::string_view name) {
-  const std::string key = lower_ascii(name);
+  const std::string key = lower(name);
   auto it = slots_.find(key);
   if (it != slots_.end()) return it->second;
   slot& s = slots_[key];

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QEventLoop>
 
+#include "forms/core/text.h"
 #include "forms/ui/control.h"
 #include "forms/ui/runtime.h"
 
@@ -16,9 +17,7 @@ std::string set_pointer(std::string_view shape) {
   std::string old = s.pointer_shape;
   s.pointer_shape = std::string(shape);
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-  std::string lower;
-  for (char c : shape) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (lower.rfind("arrow", 0) == 0) {
+  if (starts_with_ignoring_case(shape, "arrow")) {
     s.pointer_overridden = false;
   } else {
     QApplication::setOverrideCursor(to_qcursor(shape));

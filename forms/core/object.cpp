@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <exception>
 
 #include "forms/core/text.h"
 
@@ -160,25 +161,33 @@ int dispatch_depth() { return state().depth; }
 
 bool dispatch(const std::function<void()>& fn) {
   auto& s = state();
-  ++s.depth;
-  bool ok = true;
-  try {
-    fn();
-  } catch (const runtime_error& e) {
-    ok = false;
-    --s.depth;
-    report_error(e);
-    ++s.depth;
-  } catch (const std::exception& e) {
-    ok = false;
-    --s.depth;
-    report_error(runtime_error(error_kind::other, e.what()));
-    ++s.depth;
+  std::exception_ptr failure;  // kept whole: the reporter tells kinds of error apart by their class
+  {
+    // The depth falls back whatever leaves the event, also an exception we do not know.
+    struct depth_guard {
+      int& depth;
+      explicit depth_guard(int& d) : depth(d) { ++depth; }
+      ~depth_guard() { --depth; }
+    } guard(s.depth);
+    try {
+      fn();
+    } catch (const runtime_error&) {
+      failure = std::current_exception();
+    } catch (const std::exception& e) {
+      failure = std::make_exception_ptr(runtime_error(error_kind::other, e.what()));
+    }
   }
-  --s.depth;
+  // The report (an error box) is not part of the failed event.
+  if (failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const runtime_error& e) {
+      report_error(e);
+    }
+  }
   if (s.draining_at != s.depth) drain_posted();
   collect_graveyard();
-  return ok;
+  return failure == nullptr;
 }
 
 no_drain::no_drain() { ++state().no_drain; }

@@ -1,0 +1,179 @@
+#include "appcore/app/appcore.h"
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "appcore/globals/globals.h"
+#include "forms/core/object.h"
+#include "forms/sql/transaction.h"
+#include "forms/sys/paths.h"
+#include "forms/sys/registry.h"
+#include "forms/sys/settings.h"
+#include "forms/ui/messagebox.h"
+#include "forms/ui/window.h"
+#include "toolbar/qdx_nvo_api.h"
+#include "win32/win32.h"
+
+FORMS_REGISTER(appcore, nonvisual);
+
+namespace {
+
+constexpr std::string_view driver_name = "Adaptive Server Anywhere 8.0";
+constexpr std::string_view data_source = "vnkqxmr80demo";
+constexpr std::string_view engine_options = " -Q -c 8m";
+
+constexpr std::string_view key_driver_list = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\ODBC Drivers";
+constexpr std::string_view key_driver = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\Adaptive Server Anywhere 8.0";
+constexpr std::string_view key_source_list = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBC.INI\\ODBC Data Sources";
+constexpr std::string_view key_app_path =
+    "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\vnkqxmr80demo";
+constexpr std::string_view key_user_source = "HKEY_current_user\\software\\odbc\\odbc.ini\\vnkqxmr80demo";
+
+constexpr std::string_view admin_hint =
+    "如果你的系统是Windwos7,Windwos8,windows10系统，请点本软件桌面快捷方式，选择以管理员身份运行即可";
+
+void error_box(const std::string& text) { forms::messagebox("错误", text, forms::stop_sign); }
+
+// The sentence of a failed registration, the administrator hint and whom to ask.
+std::string with_hint(std::string_view sentence) {
+  return std::string(sentence) + std::string(admin_hint) + forms::settings().support_contact();
+}
+
+// A setting naming a file, taken from `folder` when relative (letter case ignored as the original's
+// file system did); nullopt when it names nothing.
+std::optional<std::filesystem::path> file_setting(const std::string& value, const std::string& folder) {
+  if (value.empty() || folder.empty()) return std::nullopt;
+  return forms::resolve_path(value, folder);
+}
+
+bool is_file(const std::optional<std::filesystem::path>& p) {
+  std::error_code ec;
+  return p && std::filesystem::is_regular_file(*p, ec);
+}
+
+// One value of a connection string: braced when it holds a separator, so that a folder or an
+// account with ";" cannot add attributes of its own.
+std::string odbc_value(const std::string& v) {
+  if (v.find_first_of(";{}") == std::string::npos && (v.empty() || (v.front() != ' ' && v.back() != ' '))) return v;
+  return "{" + v + "}";
+}
+
+// The connection string as a DBParm text between single quotes ('' stands for one quote).
+std::string dbparm_quoted(const std::string& cs) {
+  std::string out;
+  for (char c : cs) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
+}
+
+}  // namespace
+
+appcore::appcore() {
+  set_appname("appcore");
+  set_displayname("睿岱川汽车美容快修系统V8.0");
+  set_dwmessagetitle("睿岱川汽车美容快修系统V8.0");
+  set_microhelpdefault("睿岱川汽车美容快修系统V8.0");
+  set_toolbarframetitle("睿岱川汽车美容快修系统V8.0");
+  set_toolbarsheettitle("睿岱川汽车美容快修系统V8.0");
+  set_toolbarpopmenutext("睿岱川汽车美容快修系统V8.0");
+}
+
+void appcore::on_create() {
+  set_appname("appcore");
+  create_system_objects();  // message, sqlca, sqlda, sqlsa, error
+  init_setting_globals();
+}
+
+void appcore::on_destroy() {
+  destroy_system_objects();  // sqlca, sqlda, sqlsa, error, message
+}
+
+void appcore::on_open(const std::string& commandline) {
+  engine = forms::create<u_engine>().release();
+
+  const std::string ls_location = forms::current_directory();
+  const forms::installation_settings& s = forms::settings();
+  const auto driver = file_setting(s.odbc_driver(), ls_location);
+  const auto engine_file = file_setting(s.db_engine(), ls_location);
+  if (!is_file(driver) || !is_file(engine_file)) {
+    error_box("系统中没有安装SQL Anywhere的驱动程序，系统将终止运行！");
+    return;
+  }
+  // The driver manager reads where its files are once, at its first call; a start that stops
+  // before this point leaves the folder as it was.
+  forms::prepare_odbc_environment();
+
+  const std::string ls_driver = driver->string();
+  std::string ls_start = engine_file->string();
+
+  // The driver list and the driver.
+  if (forms::registry_set(key_driver_list, driver_name, "Installed") != 1) {
+    error_box("应用程序无法设置ODBC DRIVERS，系统将终止运行！");
+    return;
+  }
+  const int answer1 = forms::registry_set(key_driver, "Driver", ls_driver);
+  const int answer2 = forms::registry_set(key_driver, "Setup", ls_driver);
+  if (answer1 != 1 || answer2 != 1) {
+    error_box(with_hint("应用程序无法设置ODBCINST.INI，系统将终止运行！"));
+    return;
+  }
+
+  // The data source list.
+  if (forms::registry_set(key_source_list, data_source, driver_name) != 1) {
+    error_box(with_hint("应用程序无法设置ODBC DATA SOURCE名称，系统将终止运行！"));
+    return;
+  }
+
+  // The installation folder under the application-path key.
+  const std::string app_path = forms::current_directory();
+  if (forms::registry_set(key_app_path, "Path", app_path) != 1) {
+    error_box(with_hint("应用程序无法获取安装路径名，系统将终止运行！"));
+    return;
+  }
+
+  const auto db_file = forms::resolve_path(std::string(data_source) + ".db", app_path);
+  const std::string db_path = db_file ? db_file->string() : app_path + "/" + std::string(data_source) + ".db";
+  ls_start += engine_options;
+
+  // The user's data source: all values are written before any result is looked at. Database and
+  // NoCreat are what the SQLite driver opens the file by (and never creates a missing one).
+  const std::string user_values[][2] = {
+      {"driver", ls_driver},        {"start", ls_start},
+      {"autostop", "yes"},          {"DataBaseFile", db_path},
+      {"DataBaseName", std::string(data_source)},
+      {"Database", db_path},        {"NoCreat", "1"},
+  };
+  bool all_written = true;
+  for (const auto& v : user_values)
+    if (forms::registry_set(key_user_source, v[0], v[1]) != 1) all_written = false;
+  if (!all_written) {
+    error_box(with_hint("应用程序无法设置ODBC.INI细节，系统将终止运行！"));
+    return;
+  }
+
+  const std::string odbcstr = "dsn=" + std::string(data_source) + ";databasename=" + std::string(data_source) +
+                              ";databasefile=" + odbc_value(db_path);
+  forms::transaction& t = forms::sqlca();
+  t.dbms = "odbc";
+  t.database = std::string(data_source);
+  t.dbparm = "connectstring='" +
+             dbparm_quoted(odbcstr + ";uid=" + odbc_value(s.uid()) + ";pwd=" + odbc_value(s.pwd())) + "'";
+  if (t.connect() != 0) {
+    forms::messagebox("系统错误！", "数据库连接失败！\r\n请配置数据库连接\n" + t.sqlerrtext(), forms::icon::none);
+    return;
+  }
+
+  // Before any owner-drawn control paints, and before the toolbar classes draw through g_api.
+  win32::install();
+  g_api = forms::create<qdx_nvo_api>().release();
+
+  forms::open("w_splash_mr");
+}
+
+void appcore::on_close() {
+  if (engine) forms::destroy_object(engine.get());
+  forms::sqlca().disconnect();
+}

@@ -1,0 +1,376 @@
+// Start-up of the application object in a real installation folder: the driver and engine
+// check, the ODBC registration through unixODBC's files, the connection, the drawing wrapper and
+// the splash window; every failure with its own message and nothing after it.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "appcore/app/appcore.h"
+#include "appcore/globals/globals.h"
+#include "forms/core/object.h"
+#include "forms/sql/transaction.h"
+#include "forms/sys/paths.h"
+#include "forms/sys/registry.h"
+#include "forms/sys/settings.h"
+#include "forms/testing/sql_database.h"
+#include "forms/testing/testing.h"
+#include "forms/testing/ui_testing.h"
+#include "forms/ui/application.h"
+#include "forms/ui/window.h"
+#include "tests/appcore/test_appcore_fixture.h"
+#include "toolbar/qdx_nvo_api.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using forms::testing::message_script;
+
+const std::string key_a = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\ODBC Drivers";
+const std::string key_bc = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\Adaptive Server Anywhere 8.0";
+const std::string key_d = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBC.INI\\ODBC Data Sources";
+const std::string key_e = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\vnkqxmr80demo";
+const std::string key_fj = "HKEY_current_user\\software\\odbc\\odbc.ini\\vnkqxmr80demo";
+
+const std::string hint = "如果你的系统是Windwos7,Windwos8,windows10系统，请点本软件桌面快捷方式，选择以管理员身份运行即可";
+const std::string contact = "请致电本店的系统服务商：0000-12345678。";
+const std::string uid = "clerk7";
+const std::string pwd = "s3cret-pass-77";
+
+// Every write start-up makes, in order, as "key|value name".
+const std::vector<std::string> all_writes = {
+    key_a + "|Adaptive Server Anywhere 8.0", key_bc + "|Driver",      key_bc + "|Setup",
+    key_d + "|vnkqxmr80demo",                key_e + "|Path",         key_fj + "|driver",
+    key_fj + "|start",                       key_fj + "|autostop",    key_fj + "|DataBaseFile",
+    key_fj + "|DataBaseName",                key_fj + "|Database",    key_fj + "|NoCreat",
+};
+std::vector<std::string> first_writes(std::size_t n) { return {all_writes.begin(), all_writes.begin() + long(n)}; }
+
+std::string settings_text() {
+  return "[database]\nuid = " + uid + "\npwd = " + pwd + "\n[text]\nsupport_contact = " + contact + "\n";
+}
+
+struct start_outcome {
+  std::vector<message_script::shown_box> boxes;
+  std::vector<std::string> writes;      // every registry write asked for
+  bool splash = false;                  // w_splash_mr opened
+  bool connected = false;               // sqlca connected when it opened
+  bool api = false;                     // g_api created when it opened
+  bool engine_object = false;           // engine created when it opened
+  std::vector<std::string> system_objects;
+  std::vector<std::string> opened;      // every window that opened
+};
+
+// Runs the application object as the program does; `fail` makes the registry writes it names fail.
+start_outcome start(std::function<bool(const std::string& key, const std::string& name)> fail = {}) {
+  start_outcome out;
+  forms::set_registry_write_failure([&](std::string_view key, std::string_view name) {
+    out.writes.push_back(std::string(key) + "|" + std::string(name));
+    return fail && fail(std::string(key), std::string(name));
+  });
+  g_api.reset();
+  {
+    message_script boxes;
+    forms::testing::when_opened any("w_splash_mr", [&](forms::window& w) {
+      out.splash = true;
+      out.connected = forms::sqlca().connected();
+      out.api = g_api.valid();
+      out.engine_object = engine.valid();
+      if (auto* app = forms::current_application()) out.system_objects = app->system_objects();
+      forms::close(&w);
+    });
+    appcore app;
+    app.constructor();
+    forms::run_application(app, "");
+    out.boxes = boxes.shown();
+  }
+  forms::set_registry_write_failure({});
+  return out;
+}
+
+std::optional<std::string> reg(const std::string& key, const std::string& name) { return forms::registry_get(key, name); }
+
+class Startup : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = forms::testing::install_dir(); }
+  void TearDown() override {
+    forms::testing::close_all_windows();
+    forms::set_registry_write_failure({});
+    if (g_api) forms::destroy_object(g_api.get());
+  }
+  fs::path dir;
+};
+
+TEST_F(Startup, ClassIsRegisteredAsAppcoreWithItsNames) {
+  const forms::class_info* ci = forms::find_class("appcore");
+  ASSERT_NE(ci, nullptr);
+  auto made = ci->make();
+  auto* app = dynamic_cast<appcore*>(made.get());
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(app->appname(), "appcore");
+  EXPECT_EQ(app->displayname(), "睿岱川汽车美容快修系统V8.0");
+  EXPECT_EQ(app->dwmessagetitle(), "睿岱川汽车美容快修系统V8.0");
+}
+
+TEST_F(Startup, SucceedsConnectsCreatesTheWrapperAndOpensTheSplash) {
+  appcore_test::write_settings(dir, settings_text());
+  forms::settings().reload();
+  appcore_test::make_installation(dir);
+  const start_outcome r = start();
+  EXPECT_TRUE(r.boxes.empty()) << (r.boxes.empty() ? "" : r.boxes[0].title + ": " + r.boxes[0].text);
+  EXPECT_TRUE(r.splash);
+  EXPECT_TRUE(r.connected);
+  EXPECT_TRUE(r.api);
+  EXPECT_TRUE(r.engine_object);
+  EXPECT_EQ(r.system_objects, (std::vector<std::string>{"message", "sqlca", "sqlda", "sqlsa", "error"}));
+  EXPECT_EQ(r.writes, all_writes);
+  // Closing released the engine object and disconnected; destroy took the system objects.
+  EXPECT_FALSE(engine.valid());
+  EXPECT_FALSE(forms::sqlca().connected());
+
+  const std::string cwd = forms::current_directory();
+  EXPECT_EQ(reg(key_a, "Adaptive Server Anywhere 8.0"), "Installed");
+  EXPECT_EQ(reg(key_bc, "Driver"), cwd + "/win32/libsqlite3odbc.so");
+  EXPECT_EQ(reg(key_bc, "Setup"), cwd + "/win32/libsqlite3odbc.so");
+  EXPECT_EQ(reg(key_d, "vnkqxmr80demo"), "Adaptive Server Anywhere 8.0");
+  EXPECT_EQ(reg(key_e, "Path"), cwd);
+  EXPECT_EQ(reg(key_fj, "driver"), cwd + "/win32/libsqlite3odbc.so");
+  EXPECT_EQ(reg(key_fj, "start"), cwd + "/win32/libsqlite3.so.0 -Q -c 8m");
+  EXPECT_EQ(reg(key_fj, "autostop"), "yes");
+  EXPECT_EQ(reg(key_fj, "DataBaseFile"), cwd + "/vnkqxmr80demo.db");
+  EXPECT_EQ(reg(key_fj, "DataBaseName"), "vnkqxmr80demo");
+  EXPECT_EQ(reg(key_fj, "Database"), cwd + "/vnkqxmr80demo.db");
+  EXPECT_EQ(reg(key_fj, "NoCreat"), "1");
+
+  // The connection parameters come from the settings; the account is in them, nowhere else.
+  const std::string dbparm = forms::sqlca().dbparm;
+  EXPECT_EQ(forms::sqlca().dbms, "odbc");
+  EXPECT_EQ(forms::sqlca().database, "vnkqxmr80demo");
+  EXPECT_EQ(dbparm, "connectstring='dsn=vnkqxmr80demo;databasename=vnkqxmr80demo;databasefile=" + cwd +
+                        "/vnkqxmr80demo.db;uid=" + uid + ";pwd=" + pwd + "'");
+
+  // The registered data source works through the driver manager by its name alone.
+  forms::transaction t;
+  t.dbms = "odbc";
+  t.database = "vnkqxmr80demo";
+  ASSERT_EQ(t.connect(), 0) << t.sqlerrtext();
+  long tables = 0;
+  EXPECT_EQ(t.select_into("select count(*) from VN_qxqp_qipei_KC_kucun_main", {forms::into(tables)}), 0)
+      << t.sqlerrtext();
+  t.disconnect();
+}
+
+TEST_F(Startup, SecondStartWritesTheSameAndSucceedsAgain) {
+  appcore_test::make_installation(dir);
+  const start_outcome first = start();
+  ASSERT_TRUE(first.splash);
+  const std::string odbc_ini = forms::testing::read_file(forms::registry_store_file(forms::registry_store::odbc_user_sources));
+  const std::string odbcinst = forms::testing::read_file(forms::registry_store_file(forms::registry_store::odbc_drivers));
+  const start_outcome second = start();
+  EXPECT_TRUE(second.boxes.empty());
+  EXPECT_TRUE(second.splash);
+  EXPECT_TRUE(second.connected);
+  EXPECT_EQ(second.writes, all_writes);
+  EXPECT_EQ(forms::testing::read_file(forms::registry_store_file(forms::registry_store::odbc_user_sources)), odbc_ini);
+  EXPECT_EQ(forms::testing::read_file(forms::registry_store_file(forms::registry_store::odbc_drivers)), odbcinst);
+}
+
+struct failure_case {
+  const char* what;
+  bool driver, engine, database;
+  std::function<bool(const std::string&, const std::string&)> fail;
+  std::string title, text;
+  std::vector<std::string> attempted;
+};
+
+TEST_F(Startup, EachFailureShowsItsMessageAndNothingAfterIt) {
+  const std::string tail = hint + contact;
+  auto key_is = [](std::string k) { return [k](const std::string& key, const std::string&) { return key == k; }; };
+  const failure_case cases[] = {
+      {"driver missing", false, true, true, {}, "错误", "系统中没有安装SQL Anywhere的驱动程序，系统将终止运行！", {}},
+      {"engine missing", true, false, true, {}, "错误", "系统中没有安装SQL Anywhere的驱动程序，系统将终止运行！", {}},
+      {"both missing", false, false, true, {}, "错误", "系统中没有安装SQL Anywhere的驱动程序，系统将终止运行！", {}},
+      {"driver list refused", true, true, true, key_is(key_a), "错误", "应用程序无法设置ODBC DRIVERS，系统将终止运行！",
+       first_writes(1)},
+      {"Driver refused: Setup is still tried", true, true, true,
+       [](const std::string& k, const std::string& n) { return k == key_bc && n == "Driver"; }, "错误",
+       "应用程序无法设置ODBCINST.INI，系统将终止运行！" + tail, first_writes(3)},
+      {"only Setup refused", true, true, true,
+       [](const std::string& k, const std::string& n) { return k == key_bc && n == "Setup"; }, "错误",
+       "应用程序无法设置ODBCINST.INI，系统将终止运行！" + tail, first_writes(3)},
+      {"data source list refused", true, true, true, key_is(key_d), "错误",
+       "应用程序无法设置ODBC DATA SOURCE名称，系统将终止运行！" + tail, first_writes(4)},
+      {"application path refused", true, true, true, key_is(key_e), "错误",
+       "应用程序无法获取安装路径名，系统将终止运行！" + tail, first_writes(5)},
+      {"first user value refused: the others are still written", true, true, true,
+       [](const std::string& k, const std::string& n) { return k == key_fj && n == "driver"; }, "错误",
+       "应用程序无法设置ODBC.INI细节，系统将终止运行！" + tail, all_writes},
+      {"every user value refused", true, true, true, key_is(key_fj), "错误",
+       "应用程序无法设置ODBC.INI细节，系统将终止运行！" + tail, all_writes},
+      {"database file missing", true, true, false, {}, "系统错误！", "", all_writes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh folder of its own for every case.
+    const fs::path case_dir = dir / ("case_" + std::to_string(&c - cases));
+    fs::create_directories(case_dir);
+    ASSERT_EQ(chdir(case_dir.c_str()), 0);
+    appcore_test::write_settings(case_dir, settings_text());
+    forms::settings().reload();
+    appcore_test::link_database_files(case_dir, c.driver, c.engine);
+    if (c.database) appcore_test::build_database_file(case_dir / "vnkqxmr80demo.db");
+
+    const start_outcome r = start(c.fail);
+    ASSERT_EQ(r.boxes.size(), 1u);
+    EXPECT_EQ(r.boxes[0].title, c.title);
+    if (c.text.empty()) {
+      // The connection failure: CR LF after the first sentence, a bare LF before the driver's text,
+      // no icon of its own, and no account in it.
+      const std::string head = "数据库连接失败！\r\n请配置数据库连接\n";
+      EXPECT_EQ(r.boxes[0].text.substr(0, head.size()), head);
+      EXPECT_GT(r.boxes[0].text.size(), head.size());
+      EXPECT_EQ(r.boxes[0].box_icon, forms::icon::none);
+      EXPECT_EQ(r.boxes[0].text.find(pwd), std::string::npos);
+      EXPECT_FALSE(fs::exists(case_dir / "vnkqxmr80demo.db"));  // never created
+    } else {
+      EXPECT_EQ(r.boxes[0].text, c.text);
+      EXPECT_EQ(r.boxes[0].box_icon, forms::icon::stop);
+    }
+    EXPECT_EQ(r.boxes[0].box_buttons, forms::buttons::ok);
+    EXPECT_EQ(r.writes, c.attempted);
+    EXPECT_FALSE(r.splash);
+    EXPECT_FALSE(g_api.valid());
+    EXPECT_FALSE(forms::sqlca().connected());
+    // Every write asks the hook first, so what was not attempted was not written. Without the
+    // files nothing at all is made in the folder.
+    if (c.attempted.empty()) {
+      EXPECT_FALSE(fs::exists(case_dir / "repairdesk-registry.ini"));
+      EXPECT_FALSE(fs::exists(case_dir / "odbc"));
+    }
+  }
+}
+
+TEST_F(Startup, OnlySetupRefusedLeavesDriverWritten) {
+  appcore_test::make_installation(dir);
+  const start_outcome r = start([](const std::string& k, const std::string& n) { return k == key_bc && n == "Setup"; });
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(reg(key_bc, "Driver"), forms::current_directory() + "/win32/libsqlite3odbc.so");
+  EXPECT_EQ(reg(key_bc, "Setup"), std::nullopt);
+  EXPECT_EQ(reg(key_d, "vnkqxmr80demo"), std::nullopt);
+}
+
+TEST_F(Startup, TheCurrentDirectoryDecidesEveryPath) {
+  // The process started in the installation folder, which has no installation; start-up runs from
+  // another folder, before anything of this process has looked at the ODBC files or the settings.
+  const fs::path other = dir / "elsewhere" / "shop";
+  appcore_test::write_settings(other, settings_text());
+  appcore_test::make_installation(other);
+  ASSERT_EQ(chdir(other.c_str()), 0);
+  const start_outcome r = start();
+  EXPECT_TRUE(r.boxes.empty());
+  EXPECT_TRUE(r.splash);
+  EXPECT_TRUE(r.connected);
+  const std::string cwd = forms::current_directory();
+  EXPECT_EQ(fs::path(cwd), fs::canonical(other));
+  EXPECT_EQ(reg(key_bc, "Driver"), cwd + "/win32/libsqlite3odbc.so");
+  EXPECT_EQ(reg(key_e, "Path"), cwd);
+  EXPECT_EQ(reg(key_fj, "DataBaseFile"), cwd + "/vnkqxmr80demo.db");
+  EXPECT_TRUE(fs::exists(other / "repairdesk-registry.ini"));
+  EXPECT_FALSE(fs::exists(dir / "repairdesk-registry.ini"));
+  EXPECT_FALSE(fs::exists(dir / "vnkqxmr80demo.db"));
+}
+
+TEST_F(Startup, DriverAndEngineComeFromTheSettings) {
+  // Files of other names, named by the settings relative to the folder, letter case ignored.
+  appcore_test::write_settings(dir, "[database]\nodbc_driver = lib\\Driver.so\ndb_engine = lib/engine.so\n");
+  forms::settings().reload();
+  fs::create_directories(dir / "LIB");
+  fs::create_symlink(forms::testing::sqlite_driver(), dir / "LIB" / "driver.so");
+  fs::create_symlink(appcore_test::sqlite_engine_library(), dir / "LIB" / "engine.so");
+  appcore_test::build_database_file(dir / "vnkqxmr80demo.db");
+  const start_outcome r = start();
+  EXPECT_TRUE(r.boxes.empty());
+  EXPECT_TRUE(r.connected);
+  const std::string cwd = forms::current_directory();
+  EXPECT_EQ(reg(key_bc, "Driver"), cwd + "/LIB/driver.so");
+  EXPECT_EQ(reg(key_fj, "start"), cwd + "/LIB/engine.so -Q -c 8m");
+}
+
+// ---- The program itself --------------------------------------------------------------------------
+
+struct run_result {
+  int exit_code = -1;
+  std::vector<std::vector<std::string>> log;  // fields of each line, the milliseconds dropped
+};
+
+run_result run_program(const fs::path& folder, const QStringList& extra_env) {
+  const fs::path log = forms::testing::home_dir() / ("run_" + folder.filename().string() + ".log");
+  const fs::path answers = forms::testing::home_dir() / "no_answers.txt";
+  std::ofstream(answers).flush();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // The program finds its ODBC files from its own folder, not from this test's.
+  env.remove("ODBCSYSINI");
+  env.remove("ODBCINI");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("HOME", QString::fromStdString((forms::testing::home_dir() / "program_home").string()));
+  env.insert("FORMS_LOG", QString::fromStdString(log.string()));
+  env.insert("FORMS_ANSWERS", QString::fromStdString(answers.string()));
+  for (const QString& kv : extra_env) env.insert(kv.section('=', 0, 0), kv.section('=', 1));
+  fs::create_directories(forms::testing::home_dir() / "program_home");
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.setWorkingDirectory(QString::fromStdString(folder.string()));
+  p.start(QString::fromStdString((forms::testing::binary_dir() / "bin" / "repairdesk").string()), {});
+  run_result r;
+  if (!p.waitForFinished(60000)) {
+    p.kill();
+    p.waitForFinished();
+    return r;
+  }
+  r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  std::ifstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    while (true) {
+      std::size_t j = line.find('\t', i);
+      fields.push_back(line.substr(i, j == std::string::npos ? std::string::npos : j - i));
+      if (j == std::string::npos) break;
+      i = j + 1;
+    }
+    if (!fields.empty()) fields.pop_back();
+    r.log.push_back(fields);
+  }
+  return r;
+}
+
+TEST(Program, InAnEmptyFolderLogsTheDriverMessageAndEnds) {
+  const fs::path empty = forms::testing::install_dir() / "empty";
+  fs::create_directories(empty);
+  const run_result r = run_program(empty, {});
+  EXPECT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.log.size(), 1u);
+  EXPECT_EQ(r.log[0], (std::vector<std::string>{"messagebox", "错误", "系统中没有安装SQL Anywhere的驱动程序，系统将终止运行！",
+                                                "stop", "ok"}));
+  EXPECT_TRUE(fs::is_empty(empty));  // nothing written there
+}
+
+TEST(Program, InADemoInstallationOpensTheSplash) {
+  const fs::path shop = forms::testing::install_dir() / "shop";
+  appcore_test::make_installation(shop, true);
+  const run_result r = run_program(shop, {"FORMS_EXIT_ON=open:w_splash_mr"});
+  EXPECT_EQ(r.exit_code, 0);
+  ASSERT_FALSE(r.log.empty());
+  EXPECT_EQ(r.log[0], (std::vector<std::string>{"open", "w_splash_mr", ""}));
+  for (const auto& line : r.log) EXPECT_NE(line[0], "messagebox");
+}
+
+}  // namespace

@@ -16,12 +16,14 @@ class click_filter : public QObject {
  public:
   explicit click_filter(w_splash_mr* w) : w_(w) {}
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-      forms::ref<forms::window> self(w_);
-      if (self && w_->is_open() && !w_->is_closing()) forms::dispatch([this] { w_->trigger_event("clicked"); });
-      return true;
-    }
-    return QObject::eventFilter(o, e);
+    if (e->type() != QEvent::MouseButtonPress) return QObject::eventFilter(o, e);
+    auto* m = static_cast<QMouseEvent*>(e);
+    // A press that a control let pass on to the window is the control's.
+    if (m->button() != Qt::LeftButton || static_cast<QWidget*>(o)->childAt(m->position().toPoint()))
+      return QObject::eventFilter(o, e);
+    forms::ref<forms::window> self(w_);
+    if (self && w_->is_open() && !w_->is_closing()) forms::dispatch([this] { w_->trigger_event("clicked"); });
+    return true;
   }
 
  private:
@@ -40,7 +42,8 @@ w_splash_mr::w_splash_mr() {
   set_center(true);
   resize(2743, 1600);
 
-  p_face = add<forms::picture>("p_face", 0, 0, 2743, 1600);
+  // A narrow margin of the window's own around the picture.
+  p_face = add<forms::picture>("p_face", 46, 40, 2651, 1520);
   p_face->set_picturename("resvnpic\\win\\splash_mr.jpg");
   p_face->script("clicked", [this] { to_login(); });
 

@@ -129,4 +129,8 @@ void w_help_kucun::ue_open() {
   inv_resize->of_register(rb_1, "FixedToBottom");
   inv_resize->of_register(rb_2, "FixedToBottom");
   inv_resize->of_register(dw_1, "ScaleToRight&Bottom");
+  // The print button and its icon keep their place beside the exit button; left behind they would
+  // end up over the growing grid.
+  inv_resize->of_register(cb_2, "FixedToRight&Bottom");
+  inv_resize->of_register(p_2, "FixedToRight&Bottom");
 }

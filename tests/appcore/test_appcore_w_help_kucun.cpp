@@ -181,7 +181,7 @@ TEST_F(HelpKucun, ResizingMovesTheButtonsAndGrowsTheGridAndItsColumns) {
       int x, y, width, height;
     };
     auto at = [](forms::control& c) { return place{c.x(), c.y(), c.width(), c.height()}; };
-    const place cb1 = at(*w.cb_1), p1 = at(*w.p_1), rb1 = at(*w.rb_1), rb2 = at(*w.rb_2), cb2 = at(*w.cb_2),
+    const place cb1 = at(*w.cb_1), p1 = at(*w.p_1), rb1 = at(*w.rb_1), rb2 = at(*w.rb_2), cb2 = at(*w.cb_2), p2 = at(*w.p_2),
                 dw1 = at(*w.dw_1);
     const int ws_w = w.workspacewidth(), ws_h = w.workspaceheight();
     const std::vector<std::string> cols = {"c_ck_ck_code", "fb_ck_ck_name", "c_ck_gys_code", "fb_gys_gys_name",
@@ -206,9 +206,10 @@ TEST_F(HelpKucun, ResizingMovesTheButtonsAndGrowsTheGridAndItsColumns) {
     EXPECT_EQ(w.rb_1->x(), rb1.x);
     EXPECT_EQ(w.rb_1->y(), rb1.y + dy);
     EXPECT_EQ(w.rb_2->y(), rb2.y + dy);
-    // The print button and its icon are not registered: they stay.
-    EXPECT_EQ(w.cb_2->x(), cb2.x);
-    EXPECT_EQ(w.cb_2->y(), cb2.y);
+    // The print button and its icon stay beside the exit button.
+    EXPECT_EQ(w.cb_2->x(), cb2.x + dx);
+    EXPECT_EQ(w.cb_2->y(), cb2.y + dy);
+    EXPECT_EQ(w.p_2->x(), p2.x + dx);
     EXPECT_EQ(w.dw_1->width(), dw1.width + dx);
     EXPECT_EQ(w.dw_1->height(), dw1.height + dy);
 

@@ -147,15 +147,20 @@ bool window_frame::event(QEvent* e) {
 }
 
 bool window_frame::eventFilter(QObject* o, QEvent* e) {
-  if (o == client && owner_ && owner_->is_open() && e->type() == QEvent::MouseButtonPress) {
+  const bool press = e->type() == QEvent::MouseButtonPress, release = e->type() == QEvent::MouseButtonRelease;
+  if (o == client && owner_ && owner_->is_open() && (press || release)) {
     auto* m = static_cast<QMouseEvent*>(e);
-    if (m->button() == Qt::RightButton) {
-      const QPoint p = m->position().toPoint();
-      unsigned long flags = native::mk_rbutton;
-      if (m->modifiers() & Qt::ShiftModifier) flags |= native::mk_shift;
-      if (m->modifiers() & Qt::ControlModifier) flags |= native::mk_control;
-      raise_event(owner_, "rbuttondown",
-                  {value(static_cast<long long>(flags)), value(pixel_to_unit_x(p.x())), value(pixel_to_unit_y(p.y()))});
+    const QPoint p = m->position().toPoint();
+    unsigned long flags = 0;
+    if (m->modifiers() & Qt::ShiftModifier) flags |= native::mk_shift;
+    if (m->modifiers() & Qt::ControlModifier) flags |= native::mk_control;
+    const args a{value(static_cast<long long>(flags)), value(pixel_to_unit_x(p.x())), value(pixel_to_unit_y(p.y()))};
+    if (press && m->button() == Qt::RightButton) {
+      args r = a;
+      r[0] = value(static_cast<long long>(flags | native::mk_rbutton));
+      raise_event(owner_, "rbuttondown", r);
+    } else if (release && m->button() == Qt::LeftButton && client->rect().contains(p)) {
+      raise_event(owner_, "clicked", a);
     }
   }
   return QWidget::eventFilter(o, e);
@@ -610,6 +615,7 @@ window::window() : frame_(std::make_unique<detail::window_frame>(this)) {
   event("timer", &window::on_timer);
   event("key", &window::on_key);
   event("rbuttondown", &window::on_rbuttondown);
+  event("clicked", &window::on_clicked);
   set_backcolor(backcolor_);
 }
 

@@ -176,6 +176,8 @@ class window : public scripted_object, public container {
   // A key that no control took: the Windows key code and flags (1 Shift, 2 Ctrl).
   virtual long on_key(int key, unsigned long keyflags) { return 0; }
   virtual long on_rbuttondown(unsigned long flags, int xpos, int ypos) { return 0; }
+  // A click of the left button on the window's own area (not on a control).
+  virtual long on_clicked(unsigned long flags, int xpos, int ypos) { return 0; }
 
  private:
   friend struct detail::window_runtime;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 #include <string>
@@ -487,3 +488,36 @@ TEST_F(WindowTest, AMoveOfTheFocusInsideLosefocusDecidesWhereItGoes) {
 
 }  // namespace
 FORMS_REGISTER(w_refocus, window);
+
+class w_clickable : public forms::window {
+  FORMS_CLASS(w_clickable, forms::window)
+ public:
+  forms::commandbutton* cb_1;
+  std::vector<std::pair<int, int>> clicks;
+  w_clickable() {
+    resize(1600, 800);
+    cb_1 = add<forms::commandbutton>("cb_1", 0, 0, 320, 100);
+  }
+  long on_clicked(unsigned long, int xpos, int ypos) override {
+    clicks.emplace_back(xpos, ypos);
+    return 0;
+  }
+};
+
+TEST_F(WindowTest, AClickOnTheWindowsOwnAreaRaisesItsClickedEventAndAClickOnAControlDoesNot) {
+  auto w = forms::open<w_clickable>();
+  ASSERT_TRUE(w);
+  QWidget* area = w->client_widget();
+  auto mouse_click = [area](Qt::MouseButton b, QPoint at) {
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(t, QPointF(at), area->mapToGlobal(QPointF(at)), b,
+                    t == QEvent::MouseButtonPress ? Qt::MouseButtons(b) : Qt::MouseButtons(), {});
+      QApplication::sendEvent(area, &e);
+    }
+  };
+  mouse_click(Qt::LeftButton, QPoint(140, 100));
+  forms::testing::click(*w->cb_1);
+  mouse_click(Qt::RightButton, QPoint(10, 10));
+  ASSERT_EQ(w->clicks.size(), 1u);
+  EXPECT_EQ(w->clicks[0], std::make_pair(forms::pixel_to_unit_x(140), forms::pixel_to_unit_y(100)));
+}

@@ -1,0 +1,3 @@
+#include "baselib/nvo_inetresult.h"
+
+FORMS_REGISTER(nvo_inetresult, nonvisual);

@@ -1,0 +1,59 @@
+#include "baselib/w_update_notice.h"
+
+#include <QUrl>
+
+#include "forms/core/text.h"
+#include "forms/sys/env.h"
+#include "forms/sys/profile.h"
+#include "forms/ui/messagebox.h"
+
+w_update_notice::w_update_notice() {
+  set_center(true);
+  set_maxbox(false);
+  set_resizable(false);
+  resize(2100, 900);
+
+  st_title = add<forms::statictext>("st_title", 80, 60, 1940, 110);
+  st_title->set_font({.face = "宋体", .points = 12, .weight = 700});
+  st_title->set_textcolor(forms::colour::navy);
+  st_text = add<forms::statictext>("st_text", 80, 200, 1940, 300);
+  st_address = add<forms::statictext>("st_address", 80, 520, 1940, 72);
+  st_address->set_textcolor(forms::rgb(0, 0, 160));
+  cb_open = add<forms::commandbutton>("cb_open", 1100, 660, 460, 100);
+  cb_open->set_text("打开网页(&O)");
+  cb_open->set_taborder(10);
+  cb_open->script("clicked", [this] { open_page(); });
+  cb_close = add<forms::commandbutton>("cb_close", 1620, 660, 400, 100);
+  cb_close->set_text("关闭(&C)");
+  cb_close->set_taborder(20);
+  cb_close->set_cancel(true);
+  cb_close->script("clicked", [this] { forms::close(this); });
+}
+
+bool w_update_notice::is_web_address(std::string_view url) {
+  if (!forms::starts_with_ignoring_case(url, "http://") && !forms::starts_with_ignoring_case(url, "https://")) return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7F) return false;
+  const QUrl parsed(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())), QUrl::StrictMode);
+  return parsed.isValid() && !parsed.host().isEmpty();
+}
+
+void w_update_notice::show_notice(const std::string& heading, const std::string& text, const std::string& address) {
+  st_title->set_text(heading);
+  st_text->set_text(text);
+  address_ = forms::trim(address);
+  const bool web = is_web_address(address_);
+  st_address->set_text(web ? address_ : std::string());
+  cb_open->set_enabled(web);
+  cb_open->set_default(web);
+  cb_close->set_default(!web);
+}
+
+std::string w_update_notice::configuration(std::string_view section, std::string_view key) {
+  return forms::profile_string("hktconfiguration.dll", section, key, "");
+}
+
+void w_update_notice::open_page() {
+  if (!is_web_address(address_) || !forms::open_url(address_))
+    forms::messagebox("提示", "不能打开网页：" + address_, forms::icon::exclamation);
+}

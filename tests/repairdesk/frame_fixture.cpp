@@ -1,0 +1,114 @@
+#include "tests/repairdesk/frame_fixture.h"
+
+#include <QThread>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "appcore/globals/globals.h"
+#include "db/dbinit/dbinit_lib.h"
+#include "forms/sql/transaction.h"
+#include "forms/sys/settings.h"
+#include "forms/testing/sql_database.h"
+#include "forms/testing/testing.h"
+#include "forms/testing/ui_testing.h"
+#include "forms/ui/window.h"
+
+namespace frame_test {
+
+namespace {
+
+std::string sqlite_engine_library() {
+  for (const char* p : {"/usr/lib/x86_64-linux-gnu/libsqlite3.so.0", "/usr/lib/aarch64-linux-gnu/libsqlite3.so.0",
+                        "/usr/lib/libsqlite3.so.0"})
+    if (fs::exists(p)) return p;
+  return {};
+}
+
+fs::path browser_log() { return forms::testing::home_dir() / "browsed.txt"; }
+
+}  // namespace
+
+void copy_assets(const fs::path& dir) {
+  const fs::path from = forms::testing::source_dir() / "assets" / "install";
+  fs::copy(from, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+void link_database_files(const fs::path& dir) {
+  fs::create_directories(dir / "win32");
+  fs::create_symlink(forms::testing::sqlite_driver(), dir / "win32" / "libsqlite3odbc.so");
+  fs::create_symlink(sqlite_engine_library(), dir / "win32" / "libsqlite3.so.0");
+}
+
+void build_database(const fs::path& file, bool demo) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
+  forms::transaction t;
+  t.dbms = "odbc";
+  t.dbparm = "connectstring='Driver=" + forms::testing::sqlite_driver() + ";Database=" + file.string() + "'";
+  ASSERT_EQ(t.connect(), 0) << t.sqlerrtext();
+  std::string error;
+  ASSERT_EQ(dbinit::build_database(t, {demo, true}, &error), 0) << error;
+  t.disconnect();
+}
+
+void connect_sqlca(const fs::path& file) {
+  forms::transaction& t = forms::sqlca();
+  t.dbms = "odbc";
+  t.dbparm = "connectstring='Driver=" + forms::testing::sqlite_driver() + ";Database=" + file.string() + ";NoCreat=1'";
+  ASSERT_EQ(t.connect(), 0) << t.sqlerrtext();
+}
+
+void write_settings(const std::string& text) {
+  const fs::path script = forms::testing::home_dir() / "browser.sh";
+  std::ofstream(script) << "#!/bin/sh\necho \"$1\" >> '" << browser_log().string() << "'\n";
+  std::ofstream(forms::testing::install_dir() / "repairdesk.ini")
+      << "[desktop]\nbrowser = /bin/sh " << script.string() << "\n"
+      << text << "\n";
+  forms::settings().reload();
+}
+
+std::vector<std::string> browsed(std::size_t count, int wait_ms) {
+  std::vector<std::string> lines;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    lines.clear();
+    std::ifstream in(browser_log());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (lines.size() >= count || std::chrono::steady_clock::now() >= until) return lines;
+    QThread::msleep(20);
+  }
+}
+
+void sign_in(const std::string& code, const std::string& name) {
+  gs_operid = code;
+  gs_employee_no = code;
+  gs_opername = name;
+}
+
+std::vector<forms::window*> windows_of(const std::string& class_name) {
+  std::vector<forms::window*> r;
+  for (forms::window* w : forms::open_windows())
+    if (w->classname() == class_name) r.push_back(w);
+  return r;
+}
+
+void exec(const std::string& sql) {
+  ASSERT_EQ(forms::sqlca().execute(sql), 0) << sql << ": " << forms::sqlca().sqlerrtext();
+  ASSERT_EQ(forms::sqlca().commit(), 0) << forms::sqlca().sqlerrtext();
+}
+
+void demo_test::SetUp() {
+  dir = forms::testing::install_dir();
+  copy_assets(dir);
+  write_settings();
+  ASSERT_NO_FATAL_FAILURE(build_database(dir / "vnkqxmr80demo.db"));
+  ASSERT_NO_FATAL_FAILURE(connect_sqlca(dir / "vnkqxmr80demo.db"));
+}
+
+void demo_test::TearDown() {
+  forms::testing::close_all_windows();
+  forms::testing::pump();
+  forms::sqlca().disconnect();
+}
+
+}  // namespace frame_test

@@ -1,0 +1,47 @@
+#pragma once
+// A demo installation for the start-up screens' and the frames' tests: the installation folder of
+// the test process with the pictures of assets/install, the driver and engine links under win32/
+// as scripts/install-demo makes them, the demo database built at libsodium's minimum cost, and
+// sqlca connected to it. A recording "browser" notes every page the program opens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace forms {
+class window;
+}
+
+namespace frame_test {
+
+namespace fs = std::filesystem;
+
+// The installation's files (pictures) copied into `dir`.
+void copy_assets(const fs::path& dir);
+// win32/libsqlite3odbc.so and win32/libsqlite3.so.0 in `dir`.
+void link_database_files(const fs::path& dir);
+// Builds the database file from the schema, with the demo data when `demo`.
+void build_database(const fs::path& file, bool demo = true);
+// Connects sqlca to a database file (a DSN-less connection); fails the test when it cannot.
+void connect_sqlca(const fs::path& file);
+// Writes repairdesk.ini in the installation folder (the recording browser is added) and reads it.
+void write_settings(const std::string& text = {});
+// The addresses the program opened in the web browser so far; waits up to `wait_ms` for `count`.
+std::vector<std::string> browsed(std::size_t count = 0, int wait_ms = 5000);
+// Signs an operator in as the sign-in window does.
+void sign_in(const std::string& code, const std::string& name);
+// The open windows of a class (sheets included), in the order they opened.
+std::vector<forms::window*> windows_of(const std::string& class_name);
+// Runs one statement on sqlca and commits it; fails the test when it fails.
+void exec(const std::string& sql);
+
+// Each case: a demo installation in the current folder, sqlca connected, no operator signed in.
+class demo_test : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  fs::path dir;
+};
+
+}  // namespace frame_test

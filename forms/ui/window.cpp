@@ -139,7 +139,8 @@ void window_frame::changeEvent(QEvent* e) {
 }
 
 bool window_frame::event(QEvent* e) {
-  if (owner_ && owner_->is_open() && !owner_->is_sheet()) {
+  // While the program halts, windows go without events: hiding one must not raise another's.
+  if (owner_ && owner_->is_open() && !owner_->is_sheet() && !ui().halting) {
     if (e->type() == QEvent::WindowActivate) raise_event(owner_, "activate");
     if (e->type() == QEvent::WindowDeactivate) raise_event(owner_, "deactivate");
   }

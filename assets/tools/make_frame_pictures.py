@@ -111,8 +111,8 @@ def home_background():
 def page_background():
     w, h = 1028, 387
     convert(["-size", "%dx%d" % (w, h), "xc:#ffffff",
-             "(", "-size", "%dx62" % w, "gradient:#eef5fd-#ffffff", ")", "-geometry", "+0+0", "-composite",
-             "-fill", "#d7e5f5", "-draw", "rectangle 30,62 %d,62" % (w - 30)],
+             "(", "-size", "%dx82" % w, "gradient:#eef5fd-#ffffff", ")", "-geometry", "+0+0", "-composite",
+             "-fill", "#d7e5f5", "-draw", "rectangle 30,82 %d,82" % (w - 30)],
             os.path.join(MAIN, "page_bg.jpg"))
 
 

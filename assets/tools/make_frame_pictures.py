@@ -96,20 +96,25 @@ def navigation_banner():
 
 
 def home_background():
-    w, h = 1232, 701
+    """The module list's background (stretched to the sheet's height) and its banner (fixed)."""
+    w, h = 1920, 701
     convert(["-size", "%dx%d" % (w, h), "xc:#f4f8fc",
+             "(", "-size", "174x%d" % (h - 149), "gradient:#eaf2fb-#d3e3f5", ")", "-geometry", "+0+149", "-composite",
+             "-fill", "#b0c8e4", "-draw", "rectangle 173,149 174,%d" % h],
+            os.path.join(MAIN, "home_bg.jpg"))
+    convert(["-size", "%dx149" % w, "xc:#f4f8fc",
              "(", "-size", "%dx118" % w, "-define", "gradient:direction=east", "gradient:#0a3d7a-#1e7bd6", ")",
              "-geometry", "+0+0", "-composite",
              "-fill", "#ffffff12", "-draw", "circle 1120,10 1230,10", "-draw", "circle 960,118 1020,118",
+             "-draw", "circle 1700,40 1820,40",
              "-fill", "#64b5f6", "-draw", "rectangle 0,118 %d,120" % w,
-             "(", "-size", "%dx31" % w, "gradient:#e4eef9-#f4f8fc", ")", "-geometry", "+0+121", "-composite",
-             "(", "-size", "174x%d" % (h - 152), "gradient:#eaf2fb-#d3e3f5", ")", "-geometry", "+0+152", "-composite",
-             "-fill", "#b0c8e4", "-draw", "rectangle 173,152 174,%d" % h],
-            os.path.join(MAIN, "home_bg.jpg"))
+             "(", "-size", "%dx28" % w, "gradient:#e4eef9-#eaf2fb", ")", "-geometry", "+0+121", "-composite",
+             "-fill", "#b0c8e4", "-draw", "rectangle 173,121 174,149"],
+            os.path.join(MAIN, "banner.jpg"))
 
 
 def page_background():
-    w, h = 1028, 387
+    w, h = 1400, 387
     convert(["-size", "%dx%d" % (w, h), "xc:#ffffff",
              "(", "-size", "%dx82" % w, "gradient:#eef5fd-#ffffff", ")", "-geometry", "+0+0", "-composite",
              "-fill", "#d7e5f5", "-draw", "rectangle 30,82 %d,82" % (w - 30)],

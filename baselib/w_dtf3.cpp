@@ -1,5 +1,7 @@
 #include "baselib/w_dtf3.h"
 
+#include "forms/core/text.h"
+
 FORMS_REGISTER(w_dtf3, window);
 
 w_dtf3::w_dtf3() { set_title("在线升级"); }
@@ -8,7 +10,7 @@ void w_dtf3::on_open() {
   super::on_open();
   const std::string address = configuration("Update", "UpdateURL");
   const std::string version = configuration("Update", "localver");
-  if (!is_web_address(address)) {
+  if (forms::trim(address).empty()) {
     show_notice("在线升级", "尚未配置在线升级服务。", "");
     return;
   }

@@ -1,7 +1,5 @@
 #include "baselib/w_update_notice.h"
 
-#include <QUrl>
-
 #include "forms/core/text.h"
 #include "forms/sys/env.h"
 #include "forms/sys/profile.h"
@@ -30,23 +28,15 @@ w_update_notice::w_update_notice() {
   cb_close->script("clicked", [this] { forms::close(this); });
 }
 
-bool w_update_notice::is_web_address(std::string_view url) {
-  if (!forms::starts_with_ignoring_case(url, "http://") && !forms::starts_with_ignoring_case(url, "https://")) return false;
-  for (unsigned char c : url)
-    if (c <= 0x20 || c == 0x7F) return false;
-  const QUrl parsed(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())), QUrl::StrictMode);
-  return parsed.isValid() && !parsed.host().isEmpty();
-}
-
 void w_update_notice::show_notice(const std::string& heading, const std::string& text, const std::string& address) {
   st_title->set_text(heading);
   st_text->set_text(text);
   address_ = forms::trim(address);
-  const bool web = is_web_address(address_);
-  st_address->set_text(web ? address_ : std::string());
-  cb_open->set_enabled(web);
-  cb_open->set_default(web);
-  cb_close->set_default(!web);
+  const bool page = !address_.empty();
+  st_address->set_text(address_);
+  cb_open->set_enabled(page);
+  cb_open->set_default(page);
+  cb_close->set_default(!page);
 }
 
 std::string w_update_notice::configuration(std::string_view section, std::string_view key) {
@@ -54,6 +44,6 @@ std::string w_update_notice::configuration(std::string_view section, std::string
 }
 
 void w_update_notice::open_page() {
-  if (!is_web_address(address_) || !forms::open_url(address_))
+  if (!forms::open_url(address_))
     forms::messagebox("提示", "不能打开网页：" + address_, forms::icon::exclamation);
 }

@@ -1,6 +1,7 @@
 #include "baselib/w_vnkmessage.h"
 
 #include "appcore/globals/globals.h"
+#include "forms/core/text.h"
 
 FORMS_REGISTER(w_vnkmessage, window);
 
@@ -8,7 +9,7 @@ w_vnkmessage::w_vnkmessage() { set_title("消息"); }
 
 void w_vnkmessage::on_open() {
   super::on_open();
-  if (!is_web_address(is_minimessageurl)) {
+  if (forms::trim(is_minimessageurl).empty()) {
     show_notice("睿岱川消息", "暂时没有新的消息。", "");
     return;
   }

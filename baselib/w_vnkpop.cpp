@@ -1,6 +1,7 @@
 #include "baselib/w_vnkpop.h"
 
 #include "appcore/globals/globals.h"
+#include "forms/core/text.h"
 
 FORMS_REGISTER(w_vnkpop, window);
 
@@ -8,7 +9,7 @@ w_vnkpop::w_vnkpop() { set_title("今日睿岱川"); }
 
 void w_vnkpop::on_open() {
   super::on_open();
-  if (!is_web_address(is_miniweburl)) {
+  if (forms::trim(is_miniweburl).empty()) {
     show_notice("今日睿岱川", "暂时没有可显示的资讯。", "");
     return;
   }

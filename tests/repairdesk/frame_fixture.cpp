@@ -1,6 +1,7 @@
 #include "tests/repairdesk/frame_fixture.h"
 
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -74,7 +75,10 @@ std::vector<std::string> browsed(std::size_t count, int wait_ms) {
     lines.clear();
     std::ifstream in(browser_log());
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    if (lines.size() >= count || std::chrono::steady_clock::now() >= until) return lines;
+    if (lines.size() >= count || std::chrono::steady_clock::now() >= until) {
+      std::sort(lines.begin(), lines.end());
+      return lines;
+    }
     QThread::msleep(20);
   }
 }

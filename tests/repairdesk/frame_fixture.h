@@ -27,7 +27,8 @@ void build_database(const fs::path& file, bool demo = true);
 void connect_sqlca(const fs::path& file);
 // Writes repairdesk.ini in the installation folder (the recording browser is added) and reads it.
 void write_settings(const std::string& text = {});
-// The addresses the program opened in the web browser so far; waits up to `wait_ms` for `count`.
+// The addresses the program opened in the web browser so far, sorted (each opens on its own, so
+// they may come in any order); waits up to `wait_ms` for `count` of them.
 std::vector<std::string> browsed(std::size_t count = 0, int wait_ms = 5000);
 // Signs an operator in as the sign-in window does.
 void sign_in(const std::string& code, const std::string& name);

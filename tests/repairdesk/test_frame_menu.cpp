@@ -3,6 +3,8 @@
 // parts, and the update and news windows, which open web pages only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "appcore/globals/globals.h"
 #include "baselib/uo_comctl_statusbar.h"
 #include "baselib/w_update_notice.h"
@@ -139,20 +141,30 @@ TEST_F(MenuBar, NewsAndUpdateWindowsOpenOnlyWebPages) {
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
       {"http://news.example/a b", false},
-      {"", false},
   };
+  std::vector<std::string> opened;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
     is_miniweburl = c.address;
     auto w = forms::open("w_vnkpop").cast<w_update_notice>();
     ASSERT_TRUE(w.valid());
-    EXPECT_EQ(w->cb_open->enabled(), c.opens);
+    EXPECT_TRUE(w->cb_open->enabled());
+    message_script boxes;
+    forms::testing::click(*w->cb_open);
+    if (c.opens) {
+      opened.push_back(c.address);
+      EXPECT_TRUE(boxes.shown().empty());
+    } else {
+      EXPECT_EQ(boxes.summary(), (std::vector<std::string>{std::string("提示|不能打开网页：") + c.address}));
+    }
     forms::close(w.get());
   }
-  is_miniweburl = "http://news.example/today";
-  auto w = forms::open("w_vnkpop").cast<w_update_notice>();
-  forms::testing::click(*w->cb_open);
-  EXPECT_EQ(frame_test::browsed(1), (std::vector<std::string>{"http://news.example/today"}));
+  std::sort(opened.begin(), opened.end());
+  EXPECT_EQ(frame_test::browsed(opened.size()), opened);
+  is_miniweburl.clear();
+  auto none = forms::open("w_vnkpop").cast<w_update_notice>();
+  EXPECT_FALSE(none->cb_open->enabled());
+  EXPECT_EQ(none->st_text->text(), "暂时没有可显示的资讯。");
 
   // The update window shows the update page of the configuration file, or that there is none.
   auto u = forms::open("w_dtf3").cast<w_update_notice>();

@@ -62,8 +62,6 @@ w_back_splash_mr::w_back_splash_mr() {
   dw_1->bind_notification(forms::dw_notification::mousemove, "ue_mousemove");
   dw_1->script("ue_mousemove", [this](int, int, long, forms::value) { of_setfocusrow(*dw_1); });
   dw_1->script("clicked", [this](int, int, long row, forms::value) { return dw_1_clicked(row); });
-  dw_2->bind_notification(forms::dw_notification::mousemove, "ue_mousemove");
-  dw_2->script("ue_mousemove", [](int, int, long, forms::value) {});
   dw_2->script("clicked", [this](int, int, long, forms::value) { return dw_2_clicked(); });
   dw_3->bind_notification(forms::dw_notification::mousemove, "ue_mousemoive");
   dw_3->script("ue_mousemoive", [this](int, int, long, forms::value dwo) { return dw_3_mousemove(dwo); });

@@ -158,7 +158,7 @@ class dw_engine : public object, public dw_expr_env {
   int set_filter(std::string_view expr);  // 1, or -1 when it does not compile
   const std::string& get_filter() const { return filter_text_; }
   int filter();
-  int set_sort(std::string_view spec);  // "col A, col2 D"; 1 or -1
+  int set_sort(std::string_view order);  // "col A, col2 D"; 1 or -1
   const std::string& get_sort() const { return sort_text_; }
   int sort();
   // First row in [start, end] (searching backwards when start > end) where expr is true, 0 when

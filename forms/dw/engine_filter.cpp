@@ -62,9 +62,9 @@ int dw_engine::filter() {
   return 1;
 }
 
-int dw_engine::set_sort(std::string_view spec) {
+int dw_engine::set_sort(std::string_view order) {
   std::vector<std::pair<std::unique_ptr<dw_expression>, bool>> keys;
-  std::string s(dwu::trim(spec));
+  std::string s(dwu::trim(order));
   std::size_t i = 0;
   // Items are separated by commas outside parentheses and quotes.
   while (i <= s.size() && !s.empty()) {

@@ -152,7 +152,7 @@ class datawindow : public control, public dw_listener {
   // ---- Filter, sort, find ----
   int set_filter(std::string_view expr) { return engine_.set_filter(expr); }
   int filter() { return engine_.filter(); }
-  int set_sort(std::string_view spec) { return engine_.set_sort(spec); }
+  int set_sort(std::string_view order) { return engine_.set_sort(order); }
   int sort() { return engine_.sort(); }
   long find(std::string_view expr, long start, long end) { return engine_.find(expr, start, end); }
 

@@ -18,8 +18,8 @@ void le(std::string& out, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
 }
 
-struct bmp_spec {
-  bmp_spec(int w, int h, int bpp, std::vector<std::uint32_t> palette, std::vector<std::uint32_t> pixels,
+struct bmp_layout {
+  bmp_layout(int w, int h, int bpp, std::vector<std::uint32_t> palette, std::vector<std::uint32_t> pixels,
            bool top_down = false, std::uint32_t compression = 0, std::vector<std::uint32_t> masks = {},
            int header = 40)
       : w(w), h(h), bpp(bpp), palette(std::move(palette)), pixels(std::move(pixels)), top_down(top_down),
@@ -33,7 +33,7 @@ struct bmp_spec {
   int header;                          // 12 (core) or 40
 };
 
-std::string bmp(const bmp_spec& s) {
+std::string bmp(const bmp_layout& s) {
   std::string rows;
   const int stride = ((s.w * s.bpp + 31) / 32) * 4;
   for (int r = 0; r < s.h; ++r) {
@@ -94,7 +94,7 @@ TEST(Win32LoadImage, EveryDepthGivesItsExactPixels) {
   const std::vector<std::uint32_t> pal = {0x102030, 0xFF00FF, 0x00FF7F, 0xC0C0C0};
   struct {
     const char* name;
-    bmp_spec spec;
+    bmp_layout layout;
     std::vector<std::uint32_t> expect;
     int bits;  // of the bitmap made
   } cases[] = {
@@ -119,15 +119,15 @@ TEST(Win32LoadImage, EveryDepthGivesItsExactPixels) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    forms::testing::write_file("pics/case.bmp", bmp(c.spec));
+    forms::testing::write_file("pics/case.bmp", bmp(c.layout));
     const HBITMAP bm = load("pics\\case.bmp");
     ASSERT_NE(bm, 0u);
     BITMAP rec;
     ASSERT_EQ(GetObjectA(bm, 28, &rec), 28);
-    EXPECT_EQ(rec.bmWidth, c.spec.w);
-    EXPECT_EQ(rec.bmHeight, c.spec.h);
+    EXPECT_EQ(rec.bmWidth, c.layout.w);
+    EXPECT_EQ(rec.bmHeight, c.layout.h);
     EXPECT_EQ(rec.bmBitsPixel, c.bits);
-    EXPECT_EQ(pixels_of(bm, c.spec.w, c.spec.h), c.expect);
+    EXPECT_EQ(pixels_of(bm, c.layout.w, c.layout.h), c.expect);
     EXPECT_TRUE(DeleteObject(bm));
   }
 }
@@ -157,10 +157,10 @@ TEST(Win32LoadImage, FailuresGiveZero) {
   forms::testing::write_file("pics/good.bmp", good);
   forms::testing::write_file("pics/fake.bmp", "\x89PNG\r\n\x1a\n0000000000000000000000000000");
   forms::testing::write_file("pics/short.bmp", good.substr(0, good.size() - 3));
-  bmp_spec rle{2, 1, 8, {0, 0xFFFFFF}, {0, 1}};
+  bmp_layout rle{2, 1, 8, {0, 0xFFFFFF}, {0, 1}};
   rle.compression = 1;
   forms::testing::write_file("pics/rle.bmp", bmp(rle));
-  bmp_spec zero{1, 1, 24, {}, {0}};
+  bmp_layout zero{1, 1, 24, {}, {0}};
   std::string zero_file = bmp(zero);
   zero_file[18] = 0;  // width 0
   forms::testing::write_file("pics/zero.bmp", zero_file);

@@ -189,7 +189,7 @@ TEST_F(expr_test, find_searches_a_range_forwards_or_backwards) {
 
 TEST_F(expr_test, sort_by_several_keys_with_nulls_first) {
   struct c {
-    std::string spec, order;
+    std::string sort, order;
   } cases[] = {
       {"n A", "3412"},
       {"n D", "2143"},
@@ -199,11 +199,11 @@ TEST_F(expr_test, sort_by_several_keys_with_nulls_first) {
       {"#2 A", "4231"},
   };
   for (const auto& k : cases) {
-    ASSERT_EQ(ds.set_sort(k.spec), 1) << k.spec;
+    ASSERT_EQ(ds.set_sort(k.sort), 1) << k.sort;
     ds.sort();
     std::string r;
     for (long i = 1; i <= ds.row_count(); ++i) r += ds.get_item_string(i, "yw_code")->back();
-    EXPECT_EQ(r, k.order) << k.spec;
+    EXPECT_EQ(r, k.order) << k.sort;
   }
   EXPECT_EQ(ds.set_sort("nosuch A"), -1);
   EXPECT_EQ(ds.get_sort(), "#2 A");

@@ -19,6 +19,7 @@
 #include "forms/dwui/datawindow.h"
 #include "forms/dwui/dw_view.h"
 #include "forms/ui/application.h"
+#include "forms/ui/controls.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/system.h"
 #include "forms/ui/units.h"
@@ -105,23 +106,6 @@ bool same_value(const value& a, const value& b) {
   }
 }
 
-// Character positions of a selection given in GBK bytes (1-based start).
-std::pair<int, int> chars_of_bytes(const QString& text, long start, long length) {
-  long byte = 1, bytes = 0;
-  int first = -1, count = 0;
-  for (int i = 0; i < text.size(); ++i) {
-    const long n = forms::len(us(QString(text[i])));
-    if (first < 0 && byte >= start) first = i;
-    if (first >= 0) {
-      if (bytes + n > length) break;
-      bytes += n;
-      ++count;
-    }
-    byte += n;
-  }
-  if (first < 0) first = static_cast<int>(text.size());
-  return {first, count};
-}
 
 }  // namespace
 
@@ -212,7 +196,7 @@ int datawindow::select_text(long start, long length) {
   if (!w) return -1;
   if (w == multi_) {
     const QString t = multi_->toPlainText();
-    auto [first, count] = chars_of_bytes(t, start, length);
+    auto [first, count] = gbk_selection_chars(t, start, length);
     QTextCursor cur = multi_->textCursor();
     cur.setPosition(first);
     cur.setPosition(first + count, QTextCursor::KeepAnchor);
@@ -220,7 +204,7 @@ int datawindow::select_text(long start, long length) {
     return static_cast<int>(forms::len(us(t.mid(first, count))));
   }
   const QString t = line_->text();
-  auto [first, count] = chars_of_bytes(t, start, length);
+  auto [first, count] = gbk_selection_chars(t, start, length);
   if (count > 0) line_->setSelection(first, count);
   else {
     line_->deselect();

@@ -42,23 +42,6 @@ class byte_limit : public QValidator {
   int limit_;
 };
 
-// Character positions of a selection given in GBK bytes (1-based start).
-std::pair<int, int> chars_of_bytes(const QString& text, int start, int length) {
-  int byte = 1, first = -1, count = 0, bytes = 0;
-  for (int i = 0; i < text.size(); ++i) {
-    const int n = static_cast<int>(forms::len(QString(text[i]).toStdString()));
-    if (first < 0 && byte >= start) first = i;
-    if (first >= 0) {
-      if (bytes + n > length) break;
-      bytes += n;
-      ++count;
-    }
-    byte += n;
-  }
-  if (first < 0) first = static_cast<int>(text.size());
-  return {first, count};
-}
-
 bool is_left_click_inside(QWidget* w, QEvent* e) {
   if (e->type() != QEvent::MouseButtonRelease) return false;
   auto* m = static_cast<QMouseEvent*>(e);
@@ -185,7 +168,7 @@ void singlelineedit::set_displayonly(bool b) {
 }
 
 int singlelineedit::selecttext(int start, int length) {
-  auto [first, count] = chars_of_bytes(edit()->text(), start, length);
+  auto [first, count] = gbk_selection_chars(edit()->text(), start, length);
   edit()->setSelection(first, count);
   return static_cast<int>(forms::len(us(edit()->text().mid(first, count))));
 }
@@ -387,7 +370,7 @@ int dropdownlistbox::selected_index() const { return combo()->currentIndex() + 1
 int dropdownlistbox::selecttext(int start, int length) {
   if (!allowedit_ || !combo()->lineEdit()) return -1;
   QLineEdit* e = combo()->lineEdit();
-  auto [first, count] = chars_of_bytes(e->text(), start, length);
+  auto [first, count] = gbk_selection_chars(e->text(), start, length);
   e->setSelection(first, count);
   return static_cast<int>(forms::len(us(e->text().mid(first, count))));
 }
@@ -565,6 +548,23 @@ QMdiArea* mdiclient::area() const { return static_cast<QMdiArea*>(widget()); }
 void mdiclient::apply_appearance() {
   control::apply_appearance();
   if (area()) area()->setBackground(QBrush(to_qcolor(backcolor())));
+}
+
+std::pair<int, int> gbk_selection_chars(const QString& text, long start, long length) {
+  long byte = 1, bytes = 0;
+  int first = -1, count = 0;
+  for (int i = 0; i < text.size(); ++i) {
+    const long n = forms::len(QString(text[i]).toStdString());
+    if (first < 0 && byte >= start) first = i;
+    if (first >= 0) {
+      if (bytes + n > length) break;
+      bytes += n;
+      ++count;
+    }
+    byte += n;
+  }
+  if (first < 0) first = static_cast<int>(text.size());
+  return {first, count};
 }
 
 }  // namespace forms

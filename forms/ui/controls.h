@@ -4,6 +4,7 @@
 // UTF-8; where the scripts count in bytes (limit, finditem, selecttext) they count GBK bytes.
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "forms/ui/control.h"
 
@@ -16,6 +17,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QGroupBox;
+
+class QString;
 
 namespace forms {
 
@@ -80,6 +83,11 @@ class statichyperlink : public statictext {
 
 // SingleLineEdit. `limit` is the most GBK bytes that can be typed (0: no limit); modified is
 // raised when the user has changed the text and leaves the field or presses Enter.
+// The characters of text that a selection given in GBK bytes covers (start 1-based, as scripts
+// give it): the index of the first character and how many; a cut inside a double-byte character
+// leaves that character out.
+std::pair<int, int> gbk_selection_chars(const QString& text, long start, long length);
+
 class singlelineedit : public control {
   FORMS_CLASS(singlelineedit, control)
 

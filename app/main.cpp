@@ -1,9 +1,8 @@
 // Starts the forms runtime with the application object "appcore".
-#include <QApplication>
-
 #include "forms/ui/application.h"
+#include "forms/ui/qt_application.h"
 
 int main(int argc, char** argv) {
-  QApplication qt(argc, argv);
+  forms::qt_application qt(argc, argv);
   return forms::run_application("appcore", argc, argv);
 }

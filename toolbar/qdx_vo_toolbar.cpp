@@ -127,25 +127,26 @@ void qdx_vo_toolbar::tear_down() {
 
 // ---- Item registration -------------------------------------------------------------------------
 
+template <class T>
+T* qdx_vo_toolbar::append_item(us_rect& r) {
+  of_getnewrect(r);
+  hl_max = hl_max + 1;
+  auto item = forms::create<T>();
+  T* p = item.get();
+  h_button.push_back(std::move(item));
+  return p;
+}
+
 long qdx_vo_toolbar::of_add(const std::string& bmpname, const std::string& atext, const std::string& aevent,
                             const std::string& atips) {
   us_rect r;
-  of_getnewrect(r);
-  hl_max = hl_max + 1;
-  auto b = forms::create<qdx_nvo_toolbar_button>();
-  qdx_nvo_toolbar_button* p = b.get();
-  h_button.push_back(std::move(b));
-  p->of_init(this, r, bmpname, atext, aevent, atips);
+  append_item<qdx_nvo_toolbar_button>(r)->of_init(this, r, bmpname, atext, aevent, atips);
   return hl_max;
 }
 
 void qdx_vo_toolbar::of_add() {
-  auto line = forms::create<qdx_nvo_toolbar_line>();
-  qdx_nvo_toolbar_line* p = line.get();
   us_rect r;
-  of_getnewrect(r);
-  hl_max = hl_max + 1;
-  h_button.push_back(std::move(line));
+  auto* p = append_item<qdx_nvo_toolbar_line>(r);
   r.right = r.left + tb_linewidth;
   p->of_init(this, r);
 }
@@ -153,24 +154,14 @@ void qdx_vo_toolbar::of_add() {
 long qdx_vo_toolbar::of_add(const std::string& bmpname, const std::string& atext, const std::string& atips,
                             forms::menu* amenu) {
   us_rect r;
-  of_getnewrect(r);
-  hl_max = hl_max + 1;
-  auto m = forms::create<qdx_nvo_toolbar_menu>();
-  qdx_nvo_toolbar_menu* p = m.get();
-  h_button.push_back(std::move(m));
-  p->of_init(this, r, bmpname, atext, atips, amenu);
+  append_item<qdx_nvo_toolbar_menu>(r)->of_init(this, r, bmpname, atext, atips, amenu);
   return hl_max;
 }
 
 long qdx_vo_toolbar::of_add(const std::string& bmpname, const std::string& atext, const std::string& aevent,
                             const std::string& atips, forms::menu* amenu) {
   us_rect r;
-  of_getnewrect(r);
-  hl_max = hl_max + 1;
-  auto s = forms::create<qdx_nvo_toolbar_btnmenu>();
-  qdx_nvo_toolbar_btnmenu* p = s.get();
-  h_button.push_back(std::move(s));
-  p->of_init(this, r, bmpname, atext, aevent, atips, amenu);
+  append_item<qdx_nvo_toolbar_btnmenu>(r)->of_init(this, r, bmpname, atext, aevent, atips, amenu);
   return hl_max;
 }
 

@@ -103,6 +103,9 @@ class qdx_vo_toolbar : public forms::custom_visual {
               forms::menu* amenu);
   // The slot of an item appended now: 10 pixels wide, as high as the item band.
   void of_getnewrect(us_rect& r);
+  // Appends a new item of class T in the next slot (r receives the slot).
+  template <class T>
+  T* append_item(us_rect& r);
   long of_resetall();
   long of_setsamesize(bool issame);
   long of_settextmode(long mode);

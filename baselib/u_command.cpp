@@ -1,0 +1,3 @@
+#include "baselib/u_command.h"
+
+FORMS_REGISTER(u_command, control);

@@ -1,0 +1,3 @@
+#include "baselib/uo_dw_free.h"
+
+FORMS_REGISTER(uo_dw_free, control);

@@ -409,6 +409,7 @@ int transaction::begin_unit() {
     return fail(dg.text, dg.native, dg.state);
   }
   in_unit_ = true;
+  ++unit_serial_;
   return 0;
 }
 

@@ -190,9 +190,11 @@ class transaction : public object {
   int server_now(datetime& now);
 
   // ---- Test hooks ----
-  // The next statement (execute, select_into, query, cursor open) fails without running: -1 and
-  // this text. The next commit() fails with -1 and this text, and the unit of work is rolled back.
-  void fail_next_statement(std::string errtext);
+  // A statement (execute, select_into, query, cursor open; also each statement of a grid update)
+  // fails without running: -1 and this text. `pass` statements run first, so 0 fails the next one
+  // and 2 the third from now. A new call replaces one that has not fired yet.
+  void fail_next_statement(std::string errtext, int pass = 0);
+  // The next commit() fails with -1 and this text, and the unit of work is rolled back.
   void fail_next_commit(std::string errtext);
 
   // ---- For the runtime's own layers ----

@@ -4,6 +4,7 @@
 // in the configuration file, and a missing web address.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "appcore/globals/globals.h"
@@ -103,7 +104,17 @@ TEST_F(OnlineCheck, AConnectionMadeStaysOpenAndTheNextTestNeedsNoOther) {
   EXPECT_EQ(server.connections(), 1);
 }
 
+TEST_F(OnlineCheck, TheShippedConfigurationFileAsksNothingUntilItsAddressesAreSet) {
+  message_script boxes;
+  auto f = open_frame();
+  ASSERT_TRUE(f.valid());
+  EXPECT_EQ(server.connections(), 1);  // the host answered
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_TRUE(server.requests().empty());
+}
+
 TEST_F(OnlineCheck, AMissingConfigurationFileIsReportedAndEndsTheCheck) {
+  std::filesystem::remove(dir / "hktconfiguration.dll");
   message_script boxes;
   auto f = open_frame();
   EXPECT_EQ(boxes.summary(), (std::vector<std::string>{"提示|获取升级内核模块丢失，不能升级！\r\n" + support}));

@@ -1,5 +1,8 @@
 #include "tests/baselib/baselib_fixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <cstdlib>
 
 #include "appcore/globals/globals.h"
@@ -10,6 +13,7 @@
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/automation.h"
 #include "forms/ui/runtime.h"
+#include "forms/ui/controls.h"
 #include "forms/ui/window.h"
 #include "toolbar/qdx_nvo_api.h"
 #include "win32/win32.h"
@@ -54,6 +58,38 @@ long long count(const std::string& sql) {
   long long n = -1;
   EXPECT_EQ(forms::sqlca().select_into(sql, {forms::into(n)}), 0) << sql << ": " << forms::sqlca().sqlerrtext();
   return n;
+}
+
+void type_into(forms::singlelineedit& e, const std::string& text) {
+  QWidget* w = e.widget();
+  w->setFocus();
+  for (const QChar ch : QString::fromStdString(text)) {
+    QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &k);
+  }
+  forms::testing::pump();
+}
+
+bool open_and_drive(const std::string& class_name, const forms::value& parm,
+                    const std::function<void(forms::window&)>& drive) {
+  bool ran = false;
+  forms::testing::when_opened on(class_name, [&](forms::window& w) {
+    ran = true;
+    forms::ref<forms::window> rw(&w);
+    drive(w);
+    forms::testing::pump();
+    if (rw && rw->is_open()) {
+      forms::close(rw.get());
+      forms::testing::pump();
+    }
+    if (rw && rw->is_open()) forms::testing::close_all_windows();
+  });
+  if (parm.is_null() && parm.type() == forms::value_type::none)
+    forms::open(class_name);
+  else
+    forms::open_with_parm(class_name, parm);
+  forms::testing::pump();
+  return ran;
 }
 
 void db_case::SetUp() {

@@ -5,7 +5,10 @@
 // with sqlca connected and the demo operator 0001 (演示员) signed in.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+
+#include "forms/core/value.h"
 
 #include "forms/testing/sql_database.h"
 
@@ -31,4 +34,17 @@ class db_case : public forms::testing::database_test {
   void TearDown() override;
 };
 
+}  // namespace baselib_test
+
+namespace forms {
+class singlelineedit;
+class window;
+}  // namespace forms
+
+namespace baselib_test {
+// Types text into an edit one character at a time, as the keyboard does.
+void type_into(forms::singlelineedit& e, const std::string& text);
+// Opens a window by class name with a parameter (a null value: without one) and runs `drive` on
+// it once it is open; the window is closed afterwards if `drive` left it open. Whether it opened.
+bool open_and_drive(const std::string& class_name, const forms::value& parm, const std::function<void(forms::window&)>& drive);
 }  // namespace baselib_test

@@ -122,8 +122,6 @@ const outside_window outside_table[] = {
     {"w_repair_car_login_shoukuan_report", "收款总帐汇总表"},
     {"w_repair_car_yuyue_search_report", "查询待预约客户"},
     {"w_repair_car_yuyue", "预约报价单统计"},
-    {"w_repair_check_jsd_bx", "保险理赔结算"},
-    {"w_repair_check_jsd_sp", "三包索赔结算"},
     {"w_repair_check_jsd", "结算出厂"},
     {"w_repair_check_kx", "快速修车"},
     {"w_repair_check", "客户接待"},

@@ -108,7 +108,7 @@ TEST_P(ReportWindows, ChooserListsTheLayoutsAndPrintsTheChosenOneForTheOrder) {
     EXPECT_EQ(w.of_print(false), -1);
     click(*w.cb_close);
   }));
-  EXPECT_EQ(boxes.summary(), std::vector<std::string>{"错误|打印失败：没有可用的打印机！"});
+  EXPECT_EQ(boxes.summary(), std::vector<std::string>{"错误|打印失败！"});
   ASSERT_TRUE(fs::exists(out / "d_t_sheet_a_1.pdf"));
   const std::string a = pdf_text(out / "d_t_sheet_a_1.pdf");
   EXPECT_NE(a.find("结算单样张A"), std::string::npos) << a;

@@ -155,7 +155,6 @@ const outside_window outside_table[] = {
     {"w_sys_web_info_setup", "信息展示设置"},
     {"w_system_commany_info", "公司信息设置"},
     {"w_vnkpop", "今日睿岱川"},
-    {"w_wtd_repair_pgd", "维修派工"},
     {"w_wtd_repair_wxll_choose", "维修领料"},
     {"w_wtd_repair_wxll_end_check", "完工审核"},
     {"w_xxtx", "信息提醒"},

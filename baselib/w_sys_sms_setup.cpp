@@ -2,12 +2,12 @@
 
 #include "appcore/globals/externals.h"
 #include "appcore/globals/window_center.h"
+#include "baselib/sms_session.h"
 #include "forms/core/text.h"
 #include "forms/sql/transaction.h"
 #include "forms/sys/profile.h"
 #include "forms/sys/settings.h"
 #include "forms/ui/messagebox.h"
-#include "forms/ui/system.h"
 #include "smsapi/address.h"
 
 FORMS_REGISTER(w_sys_sms_setup, window);
@@ -164,27 +164,16 @@ int w_sys_sms_setup::wf_save() {
 }
 
 void w_sys_sms_setup::wf_test() {
-  const std::string user = forms::trim(sle_user->text());
-  const std::string gateway = forms::trim(sle_gateway->text());
   sms_secret password(forms::trim(sle_password->text()));
   if (password.empty()) password = sms_secret(account_.password.str());
-
-  const long h = wtsmsopen(gateway, user, password.str());
-  password.clear();
-  if (h < 1) {
-    forms::messagebox("不能创建短信接口", wtsmsgeterrortext(h));
-    return;
-  }
-  forms::set_pointer("HourGlass!");
-  const long balance = wtsmsqueryaccount(h);
-  forms::set_pointer("Arrow!");
-  if (balance < 0) {
-    forms::messagebox("错误", wtsmsgeterrortext(h));
-    wtsmsclose(h);
-    return;
-  }
-  wtsmsclose(h);
-  forms::messagebox("查询余额", "剩余发送量:" + std::to_string(balance));
+  // The client's own text when the session cannot be opened, so that the user learns why.
+  run_sms_session_click({.address = forms::trim(sle_gateway->text()),
+                         .user = forms::trim(sle_user->text()),
+                         .password = &password.str(),
+                         .open_failure_text = {},
+                         .call = [](long h) { return wtsmsqueryaccount(h); },
+                         .done_title = "查询余额",
+                         .done_text = [](long n) { return "剩余发送量:" + std::to_string(n); }});
 }
 
 long w_sys_sms_setup::on_closequery() {

@@ -96,9 +96,13 @@ long dw_engine::retrieve(const args& a) {
   types.reserve(cols_.size());
   for (const auto& c : def_->columns) types.push_back(fetch_type(c.type));
   std::size_t ncols = cols_.size();
+  // The SELECT's result columns bind to the object's columns by position: another number of
+  // columns is a mistake in the object, not something to guess around.
+  std::size_t selected = ncols;
   int rc = trans_->query_each(
       def_->select, vars,
       [&](std::vector<value>& row) {
+        if (selected != ncols) return false;
         std::uint32_t id = next_id_++;
         for (std::size_t c = 0; c < ncols; ++c) {
           auto& cd = *cols_[c];
@@ -118,8 +122,14 @@ long dw_engine::retrieve(const args& a) {
         primary_.push_back(id);
         return true;
       },
-      {}, types);
+      [&](const std::vector<sql_column>& columns) { selected = columns.size(); }, types);
   touch();
+  if (rc == 0 && selected != ncols) {
+    const std::string text = "The SELECT of " + def_->name + " gives " + std::to_string(selected) +
+                             " columns; the object has " + std::to_string(ncols) + ".";
+    trans_->set_status(-1, 0, text, 0);
+    rc = -1;
+  }
   if (rc != 0 && rc != 100) {
     long code = trans_->sqldbcode();
     std::string text = trans_->sqlerrtext();

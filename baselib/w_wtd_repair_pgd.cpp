@@ -40,6 +40,8 @@ w_wtd_repair_pgd::w_wtd_repair_pgd() {
   dw_1->set_dataobject("d_dispatch_items");
   dw_1->set_vscrollbar(true);
   dw_1->set_taborder(10);
+  // A failed save shows one box, the standard one with the database's text.
+  dw_1->script("dberror", [](long, std::string, std::string, long, long) -> long { return 1; });
   cb_save = add<forms::commandbutton>("cb_save", 2380, 1660, 460, 110);
   cb_save->set_text("保存(&S)");
   cb_save->set_taborder(20);

@@ -40,7 +40,6 @@ w_main_navig_mr::w_main_navig_mr() {
   ole_winsock = add<forms::tcp_socket>("ole_winsock");
   uo_statusbar = add<uo_comctl_statusbar>("uo_statusbar");
 
-  event("ue_purview", &w_main_navig_mr::ue_purview);
 }
 
 std::string w_main_navig_mr::clock_text() { return forms::string_of(forms::now(), gs_datemask + " h:mam/pm"); }

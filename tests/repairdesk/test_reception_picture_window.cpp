@@ -213,6 +213,18 @@ TEST_P(PictureWindow, AnUnsavedOrderMayHavePicturesAndPicture2IsTheSameWindow) {
   EXPECT_EQ(stored("K209901011200000001"), 1);
 }
 
+TEST_P(PictureWindow, Screenshot) {
+  if (is_postgresql()) GTEST_SKIP() << "one engine is enough for a picture";
+  with_window("W202501020001", [](w_repair_check_mr_pic& w) {
+    w.dw_1->set_row(2);
+    w.of_show_current();
+    const fs::path folder = forms::testing::binary_dir() / "screenshots" / "reception";
+    fs::create_directories(folder);
+    forms::testing::pump();
+    EXPECT_TRUE(forms::testing::screenshot(w, folder / "w_repair_check_mr_pic.png"));
+  });
+}
+
 FORMS_DATABASE_TEST_SUITE(PictureWindow);
 
 }  // namespace

@@ -41,6 +41,7 @@ struct run_state {
   QElapsedTimer waited;  // since the step or its current action began
   std::optional<input::gesture> gesture;
   std::size_t action = 0;
+  std::size_t acting = 0;  // the gesture's last action that does work: the step is logged there
   // Windows whose open has been reported (after their open event, once shown).
   int observer = 0;
   std::vector<ref<window>> opened;
@@ -306,6 +307,7 @@ void run_gesture_step(const step& st) {
     input::outcome built = build_gesture(st, g);
     if (built.st == input::outcome::state::fail) return fail_step(st, built.reason);
     if (built.st == input::outcome::state::wait) return keep_waiting(st, built.reason);
+    s.acting = input::acting_index(g);
     s.gesture = std::move(g);
     s.action = 0;
   }
@@ -314,9 +316,10 @@ void run_gesture_step(const step& st) {
   if (o.st == input::outcome::state::fail) return fail_step(st, o.reason);
   if (o.st == input::outcome::state::wait) return keep_waiting(st, o.reason);
   std::function<void()> deliver = std::move(o.deliver);
+  // The step is logged before the event that does its work, so what that event opens is logged
+  // after it; the releases that may follow cannot fail it.
+  if (s.action == s.acting) log_step(st, "ok");
   if (s.action + 1 == s.gesture->size()) {
-    // The step is logged before its last event: what that event opens is logged after it.
-    log_step(st, "ok");
     next_step();
   } else {
     ++s.action;
@@ -443,7 +446,22 @@ void start(std::vector<step> steps, int timeout_ms) {
 
 bool running() { return rs().active; }
 bool failed() { return rs().failed; }
-int exit_status(int application_status) { return rs().failed ? 3 : application_status; }
+int exit_status(int application_status) {
+  auto& s = rs();
+  // The program ended with steps left: a wait for a window to close that has closed is done, any
+  // other step never ran.
+  while (s.active && s.index < s.steps.size()) {
+    const step& st = s.steps[s.index];
+    if (st.what == verb::wait_close && !open_window_of(split_target(st.target).first)) {
+      log_step(st, "ok");
+      next_step();
+      continue;
+    }
+    fail_step(st, "the program ended before this step");
+  }
+  if (s.active) stop_run();
+  return s.failed ? 3 : application_status;
+}
 
 void reset() {
   stop_run();

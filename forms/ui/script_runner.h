@@ -17,8 +17,9 @@
 // (the typed text of a type step is never logged). A step that cannot run (an unknown class, a
 // control that is not there, disabled or hidden, a timeout) logs its error and "script-failed", and
 // the program halts with exit status 3; so does a script that cannot be read (line 0 for the file
-// itself), before anything starts. After the last step the program goes on, until FORMS_EXIT_ON or
-// a quit step (the application's close, then its destroy) ends it.
+// itself), before anything starts; so do steps left when the program ends by itself. After the last
+// step the program goes on, until FORMS_EXIT_ON or a quit step (the application's close, then its
+// destroy) ends it.
 //
 // Message boxes are answered by FORMS_ANSWERS when it is set, as in every headless run; without it
 // they are shown, and an answer step clicks a button of the one that is open. Pop-up menus are
@@ -45,7 +46,9 @@ void start(std::vector<step> steps, int timeout_ms = 10000);
 bool running();
 // Whether the run failed: the program ends with exit status 3.
 bool failed();
-// The program's exit status: 3 after a failed run, else the application's.
+// The program's exit status once it has ended: 3 after a failed run, else the application's. Steps
+// left when the program ended fail ("the program ended before this step"), except a wait for a
+// window to close that has closed.
 int exit_status(int application_status);
 // Forgets the run (tests).
 void reset();

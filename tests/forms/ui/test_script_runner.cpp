@@ -10,6 +10,7 @@
 
 #include "forms/testing/testing.h"
 #include "forms/testing/ui_testing.h"
+#include "forms/ui/runtime.h"
 #include "forms/ui/script_runner.h"
 #include "forms/ui/ui.h"
 
@@ -136,12 +137,44 @@ class w_road_login : public forms::window {
 };
 FORMS_REGISTER(w_road_login, window);
 
+// A frame with two sheets: halting from inside an event takes them all away.
+class w_road_sheet : public forms::window {
+  FORMS_CLASS(w_road_sheet, forms::window)
+ public:
+  w_road_sheet() {
+    set_title("单据");
+    resize(1600, 900);
+  }
+};
+FORMS_REGISTER(w_road_sheet, window);
+
+class w_road_frame : public forms::window {
+  FORMS_CLASS(w_road_frame, forms::window)
+ public:
+  w_road_frame() {
+    set_windowtype(forms::window_type::mdi);
+    set_title("主框架");
+    resize(3600, 2400);
+  }
+  void on_open() override {
+    forms::open_sheet("w_road_sheet", *this, 0, forms::arrange_open::cascaded);
+    forms::open_sheet("w_road_sheet", *this, 0, forms::arrange_open::cascaded);
+    QTimer::singleShot(0, [] {
+      forms::detail::enter([] { forms::messagebox("提示", "请先关闭窗口"); });
+    });
+  }
+};
+FORMS_REGISTER(w_road_frame, window);
+
 class road_app : public forms::application {
   FORMS_CLASS(road_app, forms::application)
  public:
   static inline bool start_at_login = true;
+  static inline bool start_at_frame = false;
   void on_open(const std::string&) override {
-    if (start_at_login) {
+    if (start_at_frame) {
+      forms::open<w_road_frame>();
+    } else if (start_at_login) {
       forms::open<w_road_login>();
     } else {
       forms::open<w_road_main>();
@@ -193,6 +226,7 @@ class ScriptRunner : public ::testing::Test {
   void SetUp() override {
     g_trace.clear();
     road_app::start_at_login = true;
+    road_app::start_at_frame = false;
   }
   void TearDown() override { forms::testing::close_all_windows(); }
 };
@@ -324,6 +358,16 @@ TEST_F(ScriptRunner, AStepThatCannotRunEndsTheProgramWithItsError) {
     EXPECT_TRUE(forms::open_windows().empty()) << "the program has halted";
     EXPECT_EQ(std::find(g_trace.begin(), g_trace.end(), "app.close"), g_trace.end()) << "halted without close";
   }
+}
+
+TEST_F(ScriptRunner, AFailedStepInAMessageBoxOverAFrameWithSheetsEndsTheProgram) {
+  // Halting from inside the box's event takes every window away without their events; the sheets
+  // going activate none of the others.
+  road_app::start_at_frame = true;
+  const run_result r = run("wait\topen\tw_road_frame\nanswer\t是\n", 300);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_TRUE(forms::open_windows().empty());
+  EXPECT_EQ(of_kind(r, {"close"}).size(), 3u);
 }
 
 }  // namespace

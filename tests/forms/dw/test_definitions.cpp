@@ -24,7 +24,11 @@ TEST_P(dw_definitions, every_object_loads_and_retrieves_on_the_schema) {
     // Every expression of the object compiles.
     for (const auto& c : s.definition().computed) {
       std::string e;
-      EXPECT_NE(dw_expression::compile(c.expression, s, e), nullptr) << name << "." << c.name << ": " << e;
+      // page() and pagecount() are numbers only while a page is printed.
+      std::string text = c.expression;
+      for (const char* f : {"pagecount()", "page()"})
+        for (auto at = text.find(f); at != std::string::npos; at = text.find(f)) text.replace(at, std::string(f).size(), "1");
+      EXPECT_NE(dw_expression::compile(text, s, e), nullptr) << name << "." << c.name << ": " << e;
     }
     for (const auto& c : s.definition().columns)
       if (c.geo.background.has_expr()) {

@@ -1,0 +1,202 @@
+#include "repairdesk/orderform/save.h"
+
+#include "forms/core/datetime.h"
+#include "forms/core/text.h"
+#include "forms/dw/engine.h"
+#include "forms/sql/transaction.h"
+#include "forms/ui/messagebox.h"
+#include "repairdesk/orderform/numbering.h"
+
+namespace orderform {
+
+using forms::value;
+
+namespace {
+
+bool blank(const std::optional<std::string>& s) { return !s || forms::trim(*s).empty(); }
+
+bool is_new(const forms::dw_engine& e, long row) {
+  const auto s = e.get_item_status(row, 0);
+  return s == forms::dw_status::new_ || s == forms::dw_status::new_modified;
+}
+
+void show_failure() { forms::messagebox("正在存盘...", "存盘失败，请稍后再存!", forms::icon::stop); }
+
+// Whether a stored order already holds the number (read inside the unit of work, after its first
+// write, so it sees what the others have committed).
+bool number_taken(forms::transaction& t, const std::string& number) {
+  long long n = 0;
+  if (t.select_into("select count(*) from VN_qxqp_wtd_repair_main where yw_code = :n or jsd_id = :n",
+                    {{"n", value(number)}}, {forms::into(n)}) != 0)
+    return false;
+  return n > 0;
+}
+
+std::string fresh_number(forms::transaction& t, numbering rule, const std::string& old) {
+  if (rule == numbering::w_daily) return next_w_number(t, forms::today());
+  // The server time moves on between two reads; a second read in the same ten-thousandth of a
+  // second is read again.
+  std::string n = k_number(t);
+  for (int i = 0; i < 100 && n == old; ++i) n = k_number(t);
+  return n;
+}
+
+void restamp(const save_request& r, long row, const std::string& old, const std::string& number) {
+  r.header->set_item(row, "jsd_id", value(number));
+  r.header->set_item(row, "yw_code", value(number));
+  for (const auto& [g, column] : r.carriers) {
+    if (!g || g->column_number(column) == 0) continue;
+    for (long i = 1; i <= g->row_count(); ++i)
+      if (g->get_item_string(i, column).value_or(std::string()) == old) g->set_item(i, column, value(number));
+  }
+}
+
+}  // namespace
+
+int check_plate_and_model(const grid& header) {
+  const long row = header->get_row();
+  const auto cp = header->get_item_string(row, "cp");
+  const auto cx = header->get_item_string(row, "cx");
+  if (!cp || cp->empty()) {
+    forms::messagebox("提示", "车牌号码不能为空");
+    return -1;
+  }
+  if (!cx || cx->empty()) {
+    forms::messagebox("提示", "车型不能为空");
+    return -1;
+  }
+  return 1;
+}
+
+std::vector<line_key> standard_line_keys(const order_grids& g) {
+  std::vector<line_key> out;
+  const std::pair<int, const char*> keys[] = {{2, "xlxm"}, {3, "pjbm"}, {4, "fymc"}, {6, "nr2"}};
+  for (const auto& [n, key] : keys)
+    if (g[n]) out.push_back({g[n], key});
+  return out;
+}
+
+std::string stamp_and_clean(const grid& header, const std::vector<line_key>& lines, const grid& claims, bool jz_bj) {
+  const long row = header->get_row();
+  const std::string number = header->get_item_string(row, "jsd_id").value_or(std::string());
+  header->set_item(row, "yw_code", value(number));
+  for (const line_key& k : lines) {
+    const bool items = forms::equals_ignoring_case(k.key_column, "xlxm");
+    for (long i = 1; i <= k.lines->row_count();) {
+      if (blank(k.lines->get_item_string(i, k.key_column))) {
+        k.lines->delete_row(i);
+        continue;
+      }
+      k.lines->set_item(i, "yw_code", value(number));
+      if (items && jz_bj) k.lines->set_item(i, "jz_bj", value("O"));
+      ++i;
+    }
+  }
+  if (claims && claims->get_row() >= 1) claims->set_item(claims->get_row(), "yw_code", value(number));
+  return number;
+}
+
+void fill_line_numbers(const std::string& number, const std::vector<grid>& lines) {
+  for (const grid& g : lines)
+    for (long i = 1; i <= g->row_count(); ++i)
+      if (g->get_item_string(i, "yw_code").value_or(std::string()).empty()) g->set_item(i, "yw_code", value(number));
+}
+
+void header_states(const grid& header, const grid& parts, const grid& items, pgzt_rule rule, long djzt_row) {
+  const long row = header->get_row();
+  const auto djzt = header->get_item_string(row, "djzt");
+  if (!djzt || djzt->empty()) header->set_item(djzt_row > 0 ? djzt_row : row, "djzt", value("未结算"));
+  if (parts && parts->row_count() > 0) header->set_item(row, "llzt", value("已领料"));
+  if (items && items->row_count() > 0) {
+    const auto xlg = items->get_item_string(1, "xlg");
+    if (xlg && (rule == pgzt_rule::not_null || !xlg->empty())) header->set_item(row, "pgzt", value(1));
+  }
+}
+
+std::vector<std::pair<grid, std::string>> standard_carriers(const order_grids& g) {
+  std::vector<std::pair<grid, std::string>> out;
+  for (int n : {2, 3, 4, 6, 7})
+    if (g[n]) out.emplace_back(g[n], "yw_code");
+  if (g[8]) out.emplace_back(g[8], "cz_id");
+  if (g[9]) out.emplace_back(g[9], "jsd_id");
+  return out;
+}
+
+save_outcome save_unit(const save_request& r) {
+  save_outcome out;
+  forms::transaction& t = *r.trans;
+  const long row = r.header ? r.header->get_row() : 0;
+  auto fail = [&](bool roll_back = true) {
+    if (roll_back) t.rollback();
+    if (r.khcode_before && row >= 1) {
+      const auto& k = *r.khcode_before;
+      r.header->set_item(row, "khcode", k ? value(*k) : value::null(forms::value_type::string));
+    }
+    show_failure();
+    out.result = -1;
+    return out;
+  };
+  if (row < 1) return fail(false);
+  // The save reports its failures with its own text: no database error box on the way.
+  forms::dw_error_box_silence silence;
+  if (t.begin_unit_of_work() != 0) return fail(false);
+  if (r.pre_writes && r.pre_writes(t) != 0) return fail();
+
+  const bool new_order = is_new(r.header.e(), row);
+  std::string number = r.header->get_item_string(row, "jsd_id").value_or(std::string());
+  if (new_order && r.rule == numbering::w_daily && !is_w_number(number)) {
+    const std::string fresh = fresh_number(t, r.rule, number);
+    restamp(r, row, number, fresh);
+    number = fresh;
+    out.renumbered = true;
+  }
+  for (int attempt = 0;; ++attempt) {
+    if (r.header->update(true, false) == 1) break;
+    // Another workstation stored an order under this number meanwhile: the form's rule gives the
+    // next one, inside this unit of work.
+    if (!new_order || number.empty() || attempt >= 20 || !number_taken(t, number)) return fail();
+    const std::string fresh = fresh_number(t, r.rule, number);
+    restamp(r, row, number, fresh);
+    number = fresh;
+    out.renumbered = true;
+  }
+  bool lines_ok = true;
+  for (const grid& g : r.lines) lines_ok = g->update(true, false) == 1 && lines_ok;  // every grid is sent
+  if (!lines_ok) return fail();
+  if (t.commit() != 0) return fail(false);
+  r.header->reset_update();
+  for (const grid& g : r.lines) g->reset_update();
+  out.number = number;
+
+  // The further grids: their own unit, committed at once, so that nothing stays pending.
+  bool further_pending = false;
+  for (const grid& g : r.further) further_pending = further_pending || g->modified_count() + g->deleted_count() > 0;
+  if (further_pending) {
+    bool ok = t.begin_unit_of_work() == 0;
+    for (const grid& g : r.further) ok = ok && g->update(true, false) == 1;
+    if (ok && t.commit() != 0) {
+      show_failure();
+      out.further_failed = true;
+      out.result = -1;
+      return out;
+    }
+    if (!ok) {
+      t.rollback();
+      show_failure();
+      out.further_failed = true;
+      out.result = -1;
+      return out;
+    }
+    for (const grid& g : r.further) g->reset_update();
+  }
+  out.result = 1;
+  return out;
+}
+
+int ask_after_save(const std::string& lead, const std::string& title, const std::vector<std::string>& lines) {
+  std::string text = lead + title + "?";
+  for (const std::string& l : lines) text += "\n" + l;
+  return forms::messagebox("正在存盘...", text, forms::icon::question, forms::buttons::yes_no, 2);
+}
+
+}  // namespace orderform

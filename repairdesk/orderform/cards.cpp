@@ -5,6 +5,7 @@
 #include "forms/core/text.h"
 #include "forms/core/value.h"
 #include "forms/sql/transaction.h"
+#include "forms/sql/unit_of_work.h"
 #include "forms/ui/messagebox.h"
 
 namespace orderform {
@@ -65,7 +66,7 @@ int book_card_services(forms::transaction& t, const grid& header, const grid& it
                                {forms::into(cp), forms::into(cx), forms::into(cz), forms::into(phone), forms::into(dz),
                                 forms::into(customer_id)});
   if (rc != 0) {
-    if (rc == -1) forms::messagebox("错误", t.sqlerrtext(), forms::icon::stop);
+    if (rc == -1) forms::sqlerror_box(t);
     return rc == -1 ? -1 : 0;
   }
   auto text = [](const std::optional<std::string>& s) {
@@ -85,7 +86,7 @@ int book_card_services(forms::transaction& t, const grid& header, const grid& it
     const int found = t.select_into("select xmbh, xmmc from hykxmhz where hykb_kh = :kh and xmbh = :code",
                                     {{"kh", value(card)}, {"code", value(code)}}, {forms::into(xmbh), forms::into(xmmc)});
     if (found == -1) {
-      forms::messagebox("错误", t.sqlerrtext(), forms::icon::stop);
+      forms::sqlerror_box(t);
       return -1;
     }
     if (found != 0) continue;  // a service the card does not hold adds nothing
@@ -107,10 +108,10 @@ int book_card_services(forms::transaction& t, const grid& header, const grid& it
   items.setfocus();
   if (how.commit_now && booked > 0) {
     forms::dw_error_box_silence silence;
-    bool ok = t.begin_unit_of_work() == 0 && uses->update(true, false) == 1;
-    if (ok) ok = t.commit() == 0;
-    else t.rollback();
-    if (!ok) {
+    forms::unit_of_work uow(t);
+    bool ok = uow.status() == 0 && uses->update(true, false) == 1;
+    if (!ok) uow.rollback();
+    if (!ok || uow.commit() != 0) {
       forms::messagebox("正在存盘...", "存盘失败，请稍后再存!", forms::icon::stop);
       return -1;
     }

@@ -30,7 +30,7 @@ std::optional<customer> read_customer(forms::transaction& t, const std::string& 
                                 forms::into(c.phone), forms::into(c.fdjhm), forms::into(c.linkman), forms::into(c.cjhm),
                                 forms::into(c.mobile), forms::into(c.customer_id)});
   if (rc == 0) return c;
-  if (rc == -1) forms::messagebox("错误", t.sqlerrtext(), forms::icon::stop);
+  if (rc == -1) forms::sqlerror_box(t);
   return std::nullopt;
 }
 

@@ -139,7 +139,7 @@ std::vector<std::string> pick_codes(const std::string& picker_class, const std::
   const value& back = forms::message().powerobjectparm;
   if (back.is_null() || !back.structure()) return {};
   const auto* s = std::any_cast<str_select>(back.structure());
-  return s ? s->s_code : std::vector<std::string>{};
+  return s ? s->s_code.items() : std::vector<std::string>{};
 }
 
 void pop_line_menu(const forms::control& lines, const forms::control& tab, const std::string& submenu, int y_offset) {

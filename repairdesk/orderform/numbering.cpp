@@ -4,6 +4,7 @@
 #include "forms/core/text.h"
 #include "forms/core/value.h"
 #include "forms/sql/transaction.h"
+#include "forms/sql/unit_of_work.h"
 
 namespace orderform {
 
@@ -92,20 +93,17 @@ int insert_customer(forms::transaction& t, const customer_row& r, const std::str
                  {"address", text(r.address)}, {"phone", text(r.phone)},     {"fdjhm", text(r.fdjhm)},
                  {"linkman", text(r.linkman)}, {"cjhm", text(r.cjhm)},       {"mobile", text(r.mobile)},
                  {"code", value(r.customer_id)}, {"op", value(operid)}};
-  if (t.execute("insert into BA_qxqp_repair_repaircustomer_info "
-                "(mc, cx, cz, address, phone, fdjhm, linkman, cjhm, mobile, customer_id, 录入人) "
-                "values (:mc, :cx, :cz, :address, :phone, :fdjhm, :linkman, :cjhm, :mobile, :code, :op)",
-                vars) != 0) {
-    if (commit_now) {
-      const long code = t.sqlcode();
-      const std::string text = t.sqlerrtext();
-      t.rollback();
-      t.set_status(code, 0, text);
-    }
+  const char* sql =
+      "insert into BA_qxqp_repair_repaircustomer_info "
+      "(mc, cx, cz, address, phone, fdjhm, linkman, cjhm, mobile, customer_id, 录入人) "
+      "values (:mc, :cx, :cz, :address, :phone, :fdjhm, :linkman, :cjhm, :mobile, :code, :op)";
+  if (!commit_now) return t.execute(sql, vars) == 0 ? 0 : -1;
+  forms::unit_of_work uow(t);
+  if (t.execute(sql, vars) != 0) {
+    uow.rollback();
     return -1;
   }
-  if (commit_now && t.commit() != 0) return -1;
-  return 0;
+  return uow.commit() == 0 ? 0 : -1;
 }
 
 }  // namespace orderform

@@ -6,6 +6,7 @@
 #include "forms/core/text.h"
 #include "forms/core/value.h"
 #include "forms/sql/transaction.h"
+#include "forms/sql/unit_of_work.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
 
@@ -98,12 +99,15 @@ void open_print_chooser(const str_print& request) {
 }
 
 int stamp_car_out(forms::transaction& t, const std::string& jsd_id, const forms::date& day) {
+  forms::unit_of_work uow(t);
   if (t.execute("update VN_qxqp_wtd_repair_main set cc_date = :d where jsd_id = :n",
-                {{"d", value(day)}, {"n", value(jsd_id)}}) != 0 ||
-      t.commit() != 0) {
-    const std::string text = t.sqlerrtext();
-    t.rollback();
-    forms::messagebox("错误", text, forms::icon::stop);
+                {{"d", value(day)}, {"n", value(jsd_id)}}) != 0) {
+    uow.rollback();
+    forms::sqlerror_box(t);
+    return -1;
+  }
+  if (uow.commit() != 0) {
+    forms::sqlerror_box(t);
     return -1;
   }
   return 1;

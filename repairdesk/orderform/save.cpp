@@ -4,6 +4,7 @@
 #include "forms/core/text.h"
 #include "forms/dw/engine.h"
 #include "forms/sql/transaction.h"
+#include "forms/sql/unit_of_work.h"
 #include "forms/ui/messagebox.h"
 #include "repairdesk/orderform/numbering.h"
 
@@ -126,8 +127,7 @@ save_outcome save_unit(const save_request& r) {
   save_outcome out;
   forms::transaction& t = *r.trans;
   const long row = r.header ? r.header->get_row() : 0;
-  auto fail = [&](bool roll_back = true) {
-    if (roll_back) t.rollback();
+  auto failed = [&] {
     if (r.khcode_before && row >= 1) {
       const auto& k = *r.khcode_before;
       r.header->set_item(row, "khcode", k ? value(*k) : value::null(forms::value_type::string));
@@ -136,53 +136,65 @@ save_outcome save_unit(const save_request& r) {
     out.result = -1;
     return out;
   };
-  if (row < 1) return fail(false);
+  if (row < 1) {
+    out.failed_at = save_outcome::step::begin;
+    return failed();
+  }
   // The save reports its failures with its own text: no database error box on the way.
   forms::dw_error_box_silence silence;
-  if (t.begin_unit_of_work() != 0) return fail(false);
-  if (r.pre_writes && r.pre_writes(t) != 0) return fail();
+  {
+    forms::unit_of_work order(t);
+    auto fail = [&] {
+      order.rollback();
+      return failed();
+    };
+    out.failed_at = save_outcome::step::begin;
+    if (order.status() != 0) return failed();
+    out.failed_at = save_outcome::step::pre_writes;
+    if (r.pre_writes && r.pre_writes(t) != 0) return fail();
+    out.failed_at = save_outcome::step::header;
 
-  const bool new_order = is_new(r.header.e(), row);
-  std::string number = r.header->get_item_string(row, "jsd_id").value_or(std::string());
-  if (new_order && r.rule == numbering::w_daily && !is_w_number(number)) {
-    const std::string fresh = fresh_number(t, r.rule, number);
-    restamp(r, row, number, fresh);
-    number = fresh;
-    out.renumbered = true;
+    const bool new_order = is_new(r.header.e(), row);
+    std::string number = r.header->get_item_string(row, "jsd_id").value_or(std::string());
+    if (new_order && r.rule == numbering::w_daily && !is_w_number(number)) {
+      const std::string fresh = fresh_number(t, r.rule, number);
+      restamp(r, row, number, fresh);
+      number = fresh;
+      out.renumbered = true;
+    }
+    for (int attempt = 0;; ++attempt) {
+      if (r.header->update(true, false) == 1) break;
+      // Another workstation stored an order under this number meanwhile: the form's rule gives the
+      // next one, inside this unit of work.
+      if (!new_order || number.empty() || attempt >= 20 || !number_taken(t, number)) return fail();
+      const std::string fresh = fresh_number(t, r.rule, number);
+      restamp(r, row, number, fresh);
+      number = fresh;
+      out.renumbered = true;
+    }
+    out.failed_at = save_outcome::step::lines;
+    bool lines_ok = true;
+    for (const grid& g : r.lines) lines_ok = g->update(true, false) == 1 && lines_ok;  // every grid is sent
+    if (!lines_ok) return fail();
+    out.failed_at = save_outcome::step::commit;
+    if (order.commit() != 0) return failed();
+    out.failed_at = save_outcome::step::none;
+    r.header->reset_update();
+    for (const grid& g : r.lines) g->reset_update();
+    out.number = number;
   }
-  for (int attempt = 0;; ++attempt) {
-    if (r.header->update(true, false) == 1) break;
-    // Another workstation stored an order under this number meanwhile: the form's rule gives the
-    // next one, inside this unit of work.
-    if (!new_order || number.empty() || attempt >= 20 || !number_taken(t, number)) return fail();
-    const std::string fresh = fresh_number(t, r.rule, number);
-    restamp(r, row, number, fresh);
-    number = fresh;
-    out.renumbered = true;
-  }
-  bool lines_ok = true;
-  for (const grid& g : r.lines) lines_ok = g->update(true, false) == 1 && lines_ok;  // every grid is sent
-  if (!lines_ok) return fail();
-  if (t.commit() != 0) return fail(false);
-  r.header->reset_update();
-  for (const grid& g : r.lines) g->reset_update();
-  out.number = number;
 
   // The further grids: their own unit, committed at once, so that nothing stays pending.
   bool further_pending = false;
   for (const grid& g : r.further) further_pending = further_pending || g->modified_count() + g->deleted_count() > 0;
   if (further_pending) {
-    bool ok = t.begin_unit_of_work() == 0;
+    forms::unit_of_work further(t);
+    bool ok = further.status() == 0;
     for (const grid& g : r.further) ok = ok && g->update(true, false) == 1;
-    if (ok && t.commit() != 0) {
+    if (!ok) further.rollback();
+    if (!ok || further.commit() != 0) {
       show_failure();
-      out.further_failed = true;
-      out.result = -1;
-      return out;
-    }
-    if (!ok) {
-      t.rollback();
-      show_failure();
+      out.failed_at = save_outcome::step::further;
       out.further_failed = true;
       out.result = -1;
       return out;

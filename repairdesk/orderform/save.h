@@ -65,7 +65,9 @@ struct save_request {
 };
 
 struct save_outcome {
+  enum class step { none, begin, pre_writes, header, lines, commit, further };
   int result = -1;              // 1 stored, -1 not
+  step failed_at = step::none;  // where a failed save stopped
   std::string number;           // the number the order was stored under
   bool renumbered = false;
   bool further_failed = false;  // the header and lines are stored, a further grid is not

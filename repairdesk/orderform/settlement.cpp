@@ -7,6 +7,7 @@
 #include "forms/core/message.h"
 #include "forms/core/value.h"
 #include "forms/sql/transaction.h"
+#include "forms/sql/unit_of_work.h"
 #include "forms/sys/env.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
@@ -48,13 +49,16 @@ int insert_follow_up(forms::transaction& t, const grid& header) {
                      {"gz", day ? value(*day) : value::null(forms::value_type::date)},
                      {"fdjhm", s("fdjhm")},  {"cjhm", s("cjhm")},
                      {"js", js ? value(*js) : value::null(forms::value_type::datetime)}, {"xllb", s("xllb")}};
+  forms::unit_of_work uow(t);
   if (t.execute("insert into VN_qxqp_repair_shouhou_service (by_2, cp, cz, cx, lxr, dh, czdh, gz_date, fdjhm, cjhm, "
                 "js_date, xllb) values (:by_2, :cp, :cz, :cx, :lxr, :dh, :czdh, :gz, :fdjhm, :cjhm, :js, :xllb)",
-                v) != 0 ||
-      t.commit() != 0) {
-    const std::string text = t.sqlerrtext();
-    t.rollback();
-    forms::messagebox("错误", text, forms::icon::stop);
+                v) != 0) {
+    uow.rollback();
+    forms::sqlerror_box(t);
+    return -1;
+  }
+  if (uow.commit() != 0) {
+    forms::sqlerror_box(t);
     return -1;
   }
   return 1;

@@ -90,7 +90,7 @@ int book_card_services(forms::transaction& t, const grid& header, const grid& it
       return -1;
     }
     if (found != 0) continue;  // a service the card does not hold adds nothing
-    const long line = how.lines_on_top ? items.insert_row(1) : items.insert_row(0);
+    const long line = how.lines_on_top ? items.insert_top() : items.insert_row(0);
     items->set_item(line, "xlxm", text(xmmc));
     items->set_item(line, "wxgz", value("美容"));
     items->set_item(line, "xlf", value(forms::decimal::from_string("0.00")));

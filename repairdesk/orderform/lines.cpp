@@ -95,7 +95,7 @@ int add_catalogue_parts(const grid& parts, const std::vector<std::string>& codes
                        forms::into(cost)}) != 0)
       continue;
     const decimal ssj = price.value_or(decimal(0));
-    parts.insert_row(1);
+    parts.insert_top();
     parts->set_item(1, "pjbm", text_or_null(pjbm));
     parts->set_item(1, "pjmc", text_or_empty(name));
     if (rule.model) parts->set_item(1, "cx", text_or_null(model));

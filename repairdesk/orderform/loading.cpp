@@ -143,7 +143,7 @@ found find_order(order_grids& g, str_select& istr_select, const find_rule& rule,
   }
   const bool remarks = rule.remarks == find_rule::remark_row::always ||
                        (rule.remarks == find_rule::remark_row::on_load && result == found::loaded);
-  if (remarks && g[6] && g[6]->get_row() < 1) g[6].insert_row(1);
+  if (remarks && g[6] && g[6]->get_row() < 1) g[6].insert_top();
   return result;
 }
 

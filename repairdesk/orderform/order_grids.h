@@ -38,6 +38,8 @@ class grid {
   long retrieve(const forms::args& a = {}) const;
   int reset() const;
   long insert_row(long before) const { return engine_->insert_row(before); }
+  // A row before row 1, which in an empty grid is its first row.
+  long insert_top() const { return engine_->insert_row(engine_->row_count() > 0 ? 1 : 0); }
   int set_row(long row) const;
   int scroll_to_row(long row) const;
   int set_column(forms::dw_col col) const;

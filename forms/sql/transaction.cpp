@@ -461,6 +461,20 @@ int transaction::rollback() {
   return 0;
 }
 
+int transaction::savepoint(savepoint_op op, std::string_view name) {
+  clear_status();
+  if (!d_->connected) return not_connected();
+  if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") !=
+                          std::string_view::npos)
+    return fail("not a savepoint name: " + std::string(name));
+  if (op == savepoint_op::set && begin_unit() != 0) return -1;
+  if (!in_unit_) return fail("no unit of work is open");
+  const char* verb = op == savepoint_op::set           ? "SAVEPOINT "
+                     : op == savepoint_op::rollback_to ? "ROLLBACK TO SAVEPOINT "
+                                                       : "RELEASE SAVEPOINT ";
+  return run_internal((verb + std::string(name)).c_str(), nullptr);
+}
+
 int transaction::run(std::string_view sql, const host_vars& vars, statement_kind kind, odbc::statement& st) {
   if (!d_->connected) return not_connected();
   const parsed_statement& p = d_->parse(sql);

@@ -156,6 +156,13 @@ class transaction : public object {
   int commit();
   int rollback();
 
+  // Savepoints, for an operation that must be all-or-nothing inside the caller's unit of work
+  // (a grid update): `set` marks the point (beginning the unit of work when none is open),
+  // `rollback_to` undoes every statement after the mark (which stays until released), `release`
+  // forgets the mark. The name is one of the runtime's own (letters, digits, _). 0 or -1.
+  enum class savepoint_op { set, rollback_to, release };
+  int savepoint(savepoint_op op, std::string_view name);
+
   // ---- Embedded SQL ----
   // Singleton SELECT: one row: targets set, sqlcode 0; no row: 100, targets untouched; more than one
   // row: -1 ("SELECT INTO returned more than one row"), targets untouched; an error: -1. The number

@@ -176,23 +176,25 @@ save_outcome save_unit(const save_request& r) {
     bool lines_ok = true;
     for (const grid& g : r.lines) lines_ok = g->update(true, false) == 1 && lines_ok;  // every grid is sent
     if (!lines_ok) return fail();
+    // The further grids come after the order inside a savepoint: their failure leaves the order
+    // whole, and one COMMIT stores what succeeded.
+    bool further_ok = true, further_sent = false;
+    for (const grid& g : r.further) further_sent = further_sent || g->modified_count() + g->deleted_count() > 0;
+    if (further_sent) {
+      out.failed_at = save_outcome::step::further;
+      further_ok = t.savepoint(forms::transaction::savepoint_op::set, "order_further") == 0;
+      for (const grid& g : r.further) further_ok = further_ok && g->update(true, false) == 1;
+      if (!further_ok) t.savepoint(forms::transaction::savepoint_op::rollback_to, "order_further");
+      t.savepoint(forms::transaction::savepoint_op::release, "order_further");
+    }
     out.failed_at = save_outcome::step::commit;
     if (order.commit() != 0) return failed();
     out.failed_at = save_outcome::step::none;
     r.header->reset_update();
     for (const grid& g : r.lines) g->reset_update();
     out.number = number;
-  }
-
-  // The further grids: their own unit, committed at once, so that nothing stays pending.
-  bool further_pending = false;
-  for (const grid& g : r.further) further_pending = further_pending || g->modified_count() + g->deleted_count() > 0;
-  if (further_pending) {
-    forms::unit_of_work further(t);
-    bool ok = further.status() == 0;
-    for (const grid& g : r.further) ok = ok && g->update(true, false) == 1;
-    if (!ok) further.rollback();
-    if (!ok || further.commit() != 0) {
+    if (!further_ok) {
+      // The order and its lines are stored; the further grids keep their changes for the next save.
       show_failure();
       out.failed_at = save_outcome::step::further;
       out.further_failed = true;

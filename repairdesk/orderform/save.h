@@ -5,10 +5,11 @@
 // save_unit stores the order all or nothing: the writes that come first (the new customer), the
 // header and the line grids in one unit of work whose COMMIT is tested; a new order whose number a
 // stored order already holds is renumbered inside it by the form's rule and every row carrying the
-// number is restamped. The further grids (remarks, claims, card uses, the quotation mark) follow in
-// a unit of their own, committed at once. Any failure rolls its unit back, shows "存盘失败，请稍后
-// 再存!" and gives -1; the grids keep their change flags, so the next save sends everything again,
-// and the header's khcode gets back the value it had before the save.
+// number is restamped. The further grids (remarks, claims, card uses, the quotation mark) follow
+// inside a savepoint of the same unit, so their failure leaves the order whole, and one tested
+// COMMIT stores what succeeded. Any failure shows "存盘失败，请稍后再存!" and gives -1; the grids
+// not stored keep their change flags, so the next save sends them again, and after a failure of
+// the order's part the header's khcode gets back the value it had before the save.
 #include <functional>
 #include <optional>
 #include <string>

@@ -134,14 +134,15 @@ TEST_P(save_test, a_failed_order_commit_stores_nothing) {
   EXPECT_EQ(stored("W202501020001"), everything);
 }
 
-TEST_P(save_test, a_failed_further_commit_keeps_the_remark_pending) {
+TEST_P(save_test, a_failed_further_grid_keeps_its_change_and_leaves_the_order_stored) {
   auto o = make_order(form_kind::quick);
   fill_new_order(*o, "W202501020001", "川A77777");
   ASSERT_EQ(save_like_quick_repair(*o).result, 1);
   (*o)[6].set_item(1, "nr2", value("已联系客户"));
-  // The remarks grid's update begins after the order's COMMIT: the COMMIT that follows it fails.
+  (*o)[1].set_item(1, "czdh", value("13911111111"));
+  // The remarks grid's update begins after the order's own writes: its statement fails.
   (*o)[6].set_accept_text([] {
-    sqlca().fail_next_commit(failure_text);
+    sqlca().fail_next_statement(failure_text);
     return 1;
   });
   forms::testing::message_script boxes;
@@ -150,8 +151,10 @@ TEST_P(save_test, a_failed_further_commit_keeps_the_remark_pending) {
   EXPECT_EQ(out.result, -1);
   EXPECT_TRUE(out.further_failed);
   EXPECT_EQ(boxes.summary(), std::vector<std::string>{failure_box});
+  EXPECT_EQ(text("select czdh from VN_qxqp_wtd_repair_main"), "13911111111");
   EXPECT_EQ(text("select nr2 from VN_qxqp_wtd_beizhu"), "客户自带机油");
   EXPECT_EQ((*o)[6].modified_count(), 1);
+  EXPECT_EQ((*o)[1].modified_count(), 0);
   ASSERT_EQ(save_like_quick_repair(*o).result, 1);
   EXPECT_EQ(text("select nr2 from VN_qxqp_wtd_beizhu"), "已联系客户");
   EXPECT_EQ(count("select count(*) from VN_qxqp_wtd_beizhu"), 1);

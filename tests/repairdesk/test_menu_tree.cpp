@@ -4,6 +4,7 @@
 // which entry and placed how, or which special command runs), with the totals of the tree.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QThread>
 #include <map>
 #include <set>
@@ -308,6 +309,12 @@ TEST_F(MenuTree, EveryObjectAsDefined) {
     EXPECT_EQ(!m.enabled(), want.disabled);
     EXPECT_EQ(m.shortcut(), want.shortcut);
     EXPECT_EQ(bar->find_item(want.name), &m);
+    // What the list shows: the caption as stored (a separator draws a line and no text).
+    QAction* shown_as = seen[i].object->action();
+    EXPECT_EQ(shown_as->isSeparator(), std::string(want.text) == "-");
+    EXPECT_EQ(shown_as->text().toStdString(), shown_as->isSeparator() ? "" : want.text);
+    EXPECT_EQ(shown_as->isVisible(), !want.hidden);
+    if (!want.hidden) EXPECT_EQ(shown_as->isEnabled(), !want.disabled);  // Qt reports hidden actions disabled
   }
 
   // 226 objects with the bar; 50 separators, 21 hidden, 1 disabled, 136 coded, 132 codes.

@@ -314,7 +314,9 @@ TEST_F(MenuTree, EveryObjectAsDefined) {
     EXPECT_EQ(shown_as->isSeparator(), std::string(want.text) == "-");
     EXPECT_EQ(shown_as->text().toStdString(), shown_as->isSeparator() ? "" : want.text);
     EXPECT_EQ(shown_as->isVisible(), !want.hidden);
-    if (!want.hidden) EXPECT_EQ(shown_as->isEnabled(), !want.disabled);  // Qt reports hidden actions disabled
+    if (!want.hidden) {
+      EXPECT_EQ(shown_as->isEnabled(), !want.disabled);  // Qt reports a hidden action disabled
+    }
   }
 
   // 226 objects with the bar; 50 separators, 21 hidden, 1 disabled, 136 coded, 132 codes.

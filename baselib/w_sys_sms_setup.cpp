@@ -5,6 +5,7 @@
 #include "baselib/sms_session.h"
 #include "forms/core/text.h"
 #include "forms/sql/transaction.h"
+#include "forms/sql/unit_of_work.h"
 #include "forms/sys/profile.h"
 #include "forms/sys/settings.h"
 #include "forms/ui/messagebox.h"
@@ -135,20 +136,23 @@ int w_sys_sms_setup::wf_save() {
   // The row and the address together: the address is written before the COMMIT and put back when
   // the COMMIT fails.
   forms::transaction& t = forms::sqlca();
-  const auto refuse = [&t](std::string text) {  // a copy: the ROLLBACK clears sqlerrtext
-    t.rollback();
-    forms::messagebox("错误", text, forms::stop_sign);
+  forms::unit_of_work unit(t);
+  if (write_sms_account(t, user, stored ? &*stored : nullptr) != 0) {
+    unit.rollback();
+    forms::sqlerror_box(t);
     return -1;
-  };
-  if (write_sms_account(t, user, stored ? &*stored : nullptr) != 0) return refuse(t.sqlerrtext());
+  }
   const std::string ini = forms::settings().file().string();
   const bool gateway_changed = gateway != saved_gateway_;
-  if (gateway_changed && forms::set_profile_string(ini, "sms", "gateway", gateway) != 1)
-    return refuse("无法写入设置文件 " + ini);
-  if (t.commit() != 0) {
-    const std::string error = t.sqlerrtext();
+  if (gateway_changed && forms::set_profile_string(ini, "sms", "gateway", gateway) != 1) {
+    unit.rollback();
+    forms::messagebox("错误", "无法写入设置文件 " + ini, forms::stop_sign);
+    return -1;
+  }
+  if (unit.commit() != 0) {
     if (gateway_changed) forms::set_profile_string(ini, "sms", "gateway", saved_gateway_);
-    return refuse(error);
+    forms::sqlerror_box(t);
+    return -1;
   }
   if (gateway_changed) forms::settings().reload();
 

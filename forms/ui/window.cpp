@@ -268,6 +268,7 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
     }
     f->setWindowFlags(flags);
     if (w->windowtype() == window_type::response) f->setWindowModality(Qt::ApplicationModal);
+    own_by_response(w);
     if (bar_menu) {
       f->bar_menu = std::move(bar_menu);
       f->bar = new QMenuBar(f);
@@ -483,6 +484,7 @@ void window_runtime::finish_close(window* w, bool run_events) {
     if (frame->alive()) update_window_list(frame);
   }
   w->sheet_frame_ = nullptr;
+  hand_over_owned(w);
   f->hide();
   if (f->sub) f->sub->hide();
   w->open_ = false;

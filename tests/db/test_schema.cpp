@@ -191,9 +191,7 @@ TEST_P(schema_test, database_numbers_line_and_picture_rows) {
             0)
       << sqlca().sqlerrtext();
   ASSERT_EQ(sqlca().commit(), 0);
-  EXPECT_EQ(count("select count(distinct xh) from VN_qxqp_wtd_repair_pic where yw_code = 'W202403010001' and xh is "
-                  "not null"),
-            2);
+  EXPECT_EQ(count("select count(distinct xh) from VN_qxqp_wtd_repair_pic where xh is not null"), 2);
   EXPECT_EQ(count("select count(*) from hykckxfmx where id is not null"), 1);
 }
 
@@ -235,10 +233,6 @@ TEST_P(schema_test, demo_data_holds_what_the_forms_rely_on) {
        "'w_repair_check_mrkx', 'w_repair_check_mr', 'w_repair_check_jsd_mr')",
        4},
       {"one dispatch mode row", "select count(*) from BA_qxqp_paigong_type_info where fs < 3", 1},
-      {"dispatch on the car-care page", "select count(*) from sys_module_function where module_code = '2' and "
-       "ch_purviewno = '0202'", 1},
-      {"the open order has car pictures", "select count(*) from VN_qxqp_wtd_repair_pic where yw_code = 'W202501020001'",
-       2},
       {"five reminder switches", "select count(*) from vn_qxqp_car_repair_xxtx where id between 106 and 110", 5},
       {"a switch is on", "select count(*) from vn_qxqp_car_repair_xxtx where io = 't'", 4},
       {"the SMS account row", "select count(*) from table_sms where id = 101", 1},

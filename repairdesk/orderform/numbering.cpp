@@ -4,7 +4,7 @@
 #include "forms/core/text.h"
 #include "forms/core/value.h"
 #include "forms/sql/transaction.h"
-#include "forms/sql/unit_of_work.h"
+#include "repairdesk/orderform/save.h"
 
 namespace orderform {
 
@@ -98,12 +98,7 @@ int insert_customer(forms::transaction& t, const customer_row& r, const std::str
       "(mc, cx, cz, address, phone, fdjhm, linkman, cjhm, mobile, customer_id, 录入人) "
       "values (:mc, :cx, :cz, :address, :phone, :fdjhm, :linkman, :cjhm, :mobile, :code, :op)";
   if (!commit_now) return t.execute(sql, vars) == 0 ? 0 : -1;
-  forms::unit_of_work uow(t);
-  if (t.execute(sql, vars) != 0) {
-    uow.rollback();
-    return -1;
-  }
-  return uow.commit() == 0 ? 0 : -1;
+  return execute_at_once(t, sql, vars, false) == 1 ? 0 : -1;
 }
 
 }  // namespace orderform

@@ -6,9 +6,9 @@
 #include "forms/core/text.h"
 #include "forms/core/value.h"
 #include "forms/sql/transaction.h"
-#include "forms/sql/unit_of_work.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/save.h"
 
 namespace orderform {
 
@@ -99,18 +99,8 @@ void open_print_chooser(const str_print& request) {
 }
 
 int stamp_car_out(forms::transaction& t, const std::string& jsd_id, const forms::date& day) {
-  forms::unit_of_work uow(t);
-  if (t.execute("update VN_qxqp_wtd_repair_main set cc_date = :d where jsd_id = :n",
-                {{"d", value(day)}, {"n", value(jsd_id)}}) != 0) {
-    uow.rollback();
-    forms::sqlerror_box(t);
-    return -1;
-  }
-  if (uow.commit() != 0) {
-    forms::sqlerror_box(t);
-    return -1;
-  }
-  return 1;
+  return execute_at_once(t, "update VN_qxqp_wtd_repair_main set cc_date = :d where jsd_id = :n",
+                         {{"d", value(day)}, {"n", value(jsd_id)}});
 }
 
 void open_claim_receipt(claim_kind kind, const std::string& yw_code) {

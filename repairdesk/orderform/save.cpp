@@ -54,6 +54,17 @@ void restamp(const save_request& r, long row, const std::string& old, const std:
 
 }  // namespace
 
+int execute_at_once(forms::transaction& t, const std::string& sql, const forms::host_vars& vars, bool report) {
+  forms::unit_of_work uow(t);
+  const bool ran = t.execute(sql, vars) == 0;
+  if (!ran) uow.rollback();
+  if (!ran || uow.commit() != 0) {
+    if (report) forms::sqlerror_box(t);
+    return -1;
+  }
+  return 1;
+}
+
 int check_plate_and_model(const grid& header) {
   const long row = header->get_row();
   const auto cp = header->get_item_string(row, "cp");

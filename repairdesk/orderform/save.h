@@ -15,9 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "forms/sql/transaction.h"
 #include "repairdesk/orderform/order_grids.h"
 
 namespace orderform {
+
+// One statement stored at once: run in a unit of work of its own and committed (tested). 1, or -1
+// rolled back, after "错误" with the database's text when `report`.
+int execute_at_once(forms::transaction& t, const std::string& sql, const forms::host_vars& vars, bool report = true);
 
 // "提示"/"车牌号码不能为空", then "车型不能为空" on the header's current row (no trimming): 1, or -1.
 int check_plate_and_model(const grid& header);

@@ -7,10 +7,10 @@
 #include "forms/core/message.h"
 #include "forms/core/value.h"
 #include "forms/sql/transaction.h"
-#include "forms/sql/unit_of_work.h"
 #include "forms/sys/env.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/save.h"
 
 namespace orderform {
 
@@ -49,19 +49,10 @@ int insert_follow_up(forms::transaction& t, const grid& header) {
                      {"gz", day ? value(*day) : value::null(forms::value_type::date)},
                      {"fdjhm", s("fdjhm")},  {"cjhm", s("cjhm")},
                      {"js", js ? value(*js) : value::null(forms::value_type::datetime)}, {"xllb", s("xllb")}};
-  forms::unit_of_work uow(t);
-  if (t.execute("insert into VN_qxqp_repair_shouhou_service (by_2, cp, cz, cx, lxr, dh, czdh, gz_date, fdjhm, cjhm, "
-                "js_date, xllb) values (:by_2, :cp, :cz, :cx, :lxr, :dh, :czdh, :gz, :fdjhm, :cjhm, :js, :xllb)",
-                v) != 0) {
-    uow.rollback();
-    forms::sqlerror_box(t);
-    return -1;
-  }
-  if (uow.commit() != 0) {
-    forms::sqlerror_box(t);
-    return -1;
-  }
-  return 1;
+  return execute_at_once(t,
+                         "insert into VN_qxqp_repair_shouhou_service (by_2, cp, cz, cx, lxr, dh, czdh, gz_date, fdjhm, "
+                         "cjhm, js_date, xllb) values (:by_2, :cp, :cz, :cx, :lxr, :dh, :czdh, :gz, :fdjhm, :cjhm, :js, :xllb)",
+                         v);
 }
 
 st_fk fill_st_fk(const grid& header, bool khcode) {

@@ -1,29 +1,16 @@
 #pragma once
 // The order-form core's tests: the schema on each engine (SQLite, PostgreSQL) through the real
-// ODBC driver, sqlca connected, an operator signed in, and the order forms' DataWindow objects in
-// DataStores, one per grid of a form.
+// ODBC driver, sqlca connected, an operator signed in and the workstation clock at 2025-01-02
+// 10:30. The grids of a form come from order_scenario.h.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "forms/dw/datastore.h"
 #include "forms/testing/sql_database.h"
-#include "repairdesk/orderform/order_grids.h"
 
 namespace orderform_test {
-
-// The DataWindow objects of a form's grids dw_1 … dw_9 ("" where the form has none).
-std::array<std::string, 10> dataobjects(orderform::form_kind f);
-
-// DataStores for every grid of a form, bound to sqlca.
-struct form_stores {
-  std::array<std::unique_ptr<forms::datastore>, 10> ds;
-  orderform::order_grids grids;
-  forms::datastore& operator[](int n) { return *ds.at(static_cast<std::size_t>(n)); }
-};
-std::unique_ptr<form_stores> make_stores(orderform::form_kind f);
 
 class core_test : public forms::testing::database_test {
  protected:

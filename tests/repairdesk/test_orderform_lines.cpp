@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/core/decimal.h"
+#include "forms/dw/datastore.h"
 #include "forms/sql/transaction.h"
 #include "forms/testing/ui_testing.h"
 #include "repairdesk/orderform/customer.h"

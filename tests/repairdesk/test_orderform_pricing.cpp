@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/core/decimal.h"
+#include "forms/dw/datastore.h"
 #include "forms/sql/transaction.h"
 #include "repairdesk/orderform/pricing.h"
 #include "repairdesk/orderform/totals.h"

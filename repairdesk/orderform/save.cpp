@@ -42,10 +42,11 @@ std::string fresh_number(forms::transaction& t, numbering rule, const std::strin
   return n;
 }
 
-void restamp(const save_request& r, long row, const std::string& old, const std::string& number) {
-  r.header->set_item(row, "jsd_id", value(number));
-  r.header->set_item(row, "yw_code", value(number));
-  for (const auto& [g, column] : r.carriers) {
+void restamp(const grid& header, const std::vector<std::pair<grid, std::string>>& carriers, long row,
+             const std::string& old, const std::string& number) {
+  header->set_item(row, "jsd_id", value(number));
+  header->set_item(row, "yw_code", value(number));
+  for (const auto& [g, column] : carriers) {
     if (!g || g->column_number(column) == 0) continue;
     for (long i = 1; i <= g->row_count(); ++i)
       if (g->get_item_string(i, column).value_or(std::string()) == old) g->set_item(i, column, value(number));
@@ -63,6 +64,29 @@ int execute_at_once(forms::transaction& t, const std::string& sql, const forms::
     return -1;
   }
   return 1;
+}
+
+int claim_order_number(forms::transaction& t, const grid& header, numbering rule,
+                       const std::vector<std::pair<grid, std::string>>& carriers, std::string& number,
+                       bool& renumbered) {
+  const long row = header->get_row();
+  const bool new_order = is_new(header.e(), row);
+  number = header->get_item_string(row, "jsd_id").value_or(std::string());
+  renumbered = false;
+  auto take_next = [&] {
+    const std::string fresh = fresh_number(t, rule, number);
+    restamp(header, carriers, row, number, fresh);
+    number = fresh;
+    renumbered = true;
+  };
+  if (new_order && rule == numbering::w_daily && !is_w_number(number)) take_next();
+  for (int attempt = 0;; ++attempt) {
+    if (header->update(true, false) == 1) return 1;
+    // Another workstation stored an order under this number meanwhile: the form's rule gives the
+    // next one, inside this unit of work.
+    if (!new_order || number.empty() || attempt >= 20 || !number_taken(t, number)) return -1;
+    take_next();
+  }
 }
 
 int check_plate_and_model(const grid& header) {
@@ -165,24 +189,7 @@ save_outcome save_unit(const save_request& r) {
     if (r.pre_writes && r.pre_writes(t) != 0) return fail();
     out.failed_at = save_outcome::step::header;
 
-    const bool new_order = is_new(r.header.e(), row);
-    std::string number = r.header->get_item_string(row, "jsd_id").value_or(std::string());
-    if (new_order && r.rule == numbering::w_daily && !is_w_number(number)) {
-      const std::string fresh = fresh_number(t, r.rule, number);
-      restamp(r, row, number, fresh);
-      number = fresh;
-      out.renumbered = true;
-    }
-    for (int attempt = 0;; ++attempt) {
-      if (r.header->update(true, false) == 1) break;
-      // Another workstation stored an order under this number meanwhile: the form's rule gives the
-      // next one, inside this unit of work.
-      if (!new_order || number.empty() || attempt >= 20 || !number_taken(t, number)) return fail();
-      const std::string fresh = fresh_number(t, r.rule, number);
-      restamp(r, row, number, fresh);
-      number = fresh;
-      out.renumbered = true;
-    }
+    if (claim_order_number(t, r.header, r.rule, r.carriers, out.number, out.renumbered) != 1) return fail();
     out.failed_at = save_outcome::step::lines;
     bool lines_ok = true;
     for (const grid& g : r.lines) lines_ok = g->update(true, false) == 1 && lines_ok;  // every grid is sent
@@ -203,7 +210,6 @@ save_outcome save_unit(const save_request& r) {
     out.failed_at = save_outcome::step::none;
     r.header->reset_update();
     for (const grid& g : r.lines) g->reset_update();
-    out.number = number;
     if (!further_ok) {
       // The order and its lines are stored; the further grids keep their changes for the next save.
       show_failure();

@@ -55,6 +55,14 @@ enum class numbering {
                   // check-out form's scratch number) is replaced before the first attempt
 };
 
+// Inside the order's unit of work: updates the header and, for an order never stored whose number
+// a stored order already holds (the key refuses it), takes the next number by the rule, restamps
+// jsd_id, yw_code and every carrier, and tries again. `number` is the number it was stored under.
+// 1, or -1.
+int claim_order_number(forms::transaction& t, const grid& header, numbering rule,
+                       const std::vector<std::pair<grid, std::string>>& carriers, std::string& number,
+                       bool& renumbered);
+
 struct save_request {
   forms::transaction* trans = nullptr;
   grid header;                    // dw_1; its current row is the order

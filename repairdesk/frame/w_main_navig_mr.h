@@ -1,5 +1,5 @@
 #pragma once
-// The main frame: the MDI frame the sign-in opens. It carries the menu bar m_main (the main menu), the MDI client
+// The main frame: the MDI frame the sign-in opens. It carries the menu bar m_main, the MDI client
 // mdi_1, the status bar uo_statusbar and the socket control ole_winsock of the online check. When
 // it opens it maximizes itself, opens the home sheet w_back_splash_mr, fills the status bar, walks
 // the menu by the operator's grants, starts its one-minute clock, records the sign-in date in

@@ -1,5 +1,6 @@
 #include "forms/testing/testing.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -7,10 +8,27 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "forms/core/object.h"
+
 namespace forms::testing {
 
 namespace {
 std::filesystem::path g_root;
+expected_unit_reports* g_expected = nullptr;
+}  // namespace
+
+expected_unit_reports::expected_unit_reports() : outer_(g_expected) { g_expected = this; }
+expected_unit_reports::~expected_unit_reports() { g_expected = outer_; }
+
+void watch_reports() {
+  forms::set_report_observer([](const forms::runtime_error& e) {
+    if (e.kind() != forms::error_kind::unit_of_work) return;
+    if (g_expected) {
+      g_expected->reports_.push_back(e.what());
+    } else {
+      ADD_FAILURE() << "an event left a unit of work open: " << e.what();
+    }
+  });
 }
 
 void make_process_folders() {

@@ -63,6 +63,8 @@ void run_close(application& app) {
   auto& s = ui();
   if (s.close_ran) return;
   s.close_ran = true;
+  // Its close disconnects sqlca: nothing may be left for that to roll back unseen.
+  detail::roll_back_unit_before_close();
   detail::raise_event(&app, "close");
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "forms/core/message.h"
+#include "forms/sql/transaction.h"
 #include "forms/ui/application.h"
 #include "forms/ui/control.h"
 #include "forms/ui/custom_visual.h"
@@ -77,7 +78,7 @@ void report(const runtime_error& e) {
   if (dynamic_cast<const halt_signal*>(&e)) return;
   auto& s = ui();
   if (s.halting || s.ended) return;
-  const std::string text = describe_error(e);
+  const std::string text = e.kind() == error_kind::unit_of_work ? std::string(e.what()) : describe_error(e);
   s.error_context_set = false;
   std::fprintf(stderr, "repairdesk: %s\n", text.c_str());
   std::fflush(stderr);
@@ -111,6 +112,24 @@ void ensure_runtime() {
   forms::set_error_reporter(report);
   forms::set_post_notifier(schedule_drain);
   qApp->installEventFilter(new input_watcher(qApp));
+  forms::set_event_raiser([](object& o, const std::string& name, const args& a) {
+    if (auto* so = dynamic_cast<scripted_object*>(&o)) {
+      raise_event(so, name, a);
+    } else {
+      o.trigger_event(name, a);
+    }
+  });
+  forms::set_event_boundary({[] {
+                               const transaction& t = sqlca();
+                               ui().unit_watches.push_back({t.in_unit_of_work(), t.unit_serial()});
+                             },
+                             [](const std::string& event) {
+                               auto& w = ui().unit_watches;
+                               if (w.empty()) return;
+                               const ui_state::unit_watch since = w.back();
+                               w.pop_back();
+                               roll_back_unit_left_open(since, event);
+                             }});
   QObject::connect(qApp, &QApplication::focusChanged, qApp,
                    [](QWidget*, QWidget* now) { window_runtime::qt_focus_changed(now); });
 }
@@ -167,23 +186,32 @@ void throw_if_halting() {
   if (ui().halting && dispatch_depth() > 0) throw halt_signal();
 }
 
-void free_later(std::unique_ptr<object> o) {
-  if (!o) return;
-  if (dispatch_depth() == 0) {
-    o.reset();
-    return;
-  }
-  ui().graveyard.push_back(std::move(o));
+void free_later(std::unique_ptr<object> o) { forms::defer_delete(std::move(o)); }
+
+namespace {
+void roll_back_and_report(std::string text) {
+  transaction& t = sqlca();
+  if (t.rollback() != 0) text += "\n回滚失败：" + t.sqlerrtext();
+  forms::report_error(runtime_error(error_kind::unit_of_work, text));
+}
+}  // namespace
+
+bool roll_back_unit_left_open(const ui_state::unit_watch& since, const std::string& event) {
+  const transaction& t = sqlca();
+  if (!t.in_unit_of_work() || (since.open && t.unit_serial() == since.serial)) return false;
+  roll_back_and_report((event.empty() ? std::string("一个事件") : "事件 " + event) +
+                       " 结束时，它开始的数据库操作既未提交也未回滚，已全部回滚。");
+  return true;
+}
+
+bool roll_back_unit_before_close() {
+  if (!sqlca().in_unit_of_work()) return false;
+  roll_back_and_report("程序结束时数据库操作既未提交也未回滚，已全部回滚。");
+  return true;
 }
 
 void after_event() {
   auto& s = ui();
-  if (dispatch_depth() == 0) {
-    // Freeing may close nothing further, but take the list first all the same.
-    std::vector<std::unique_ptr<object>> dead = std::move(s.graveyard);
-    s.graveyard.clear();
-    dead.clear();
-  }
   if (s.pointer_overridden && qApp) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     s.pointer_overridden = false;

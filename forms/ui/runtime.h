@@ -72,9 +72,13 @@ struct ui_state {
   // The windows of the events running now, innermost last (the reference window of pop-ups).
   std::vector<ref<object>> event_windows;
   bool close_ran = false;
-  // Closed windows, user objects and menus, freed once no event at all runs: an outer event of a
-  // window (one waiting in a message box) may still be running when a nested one closes it.
-  std::vector<std::unique_ptr<object>> graveyard;
+  // Per outermost event running now (innermost last): whether sqlca was in a unit of work when it
+  // began, and which one.
+  struct unit_watch {
+    bool open = false;
+    unsigned long long serial = 0;
+  };
+  std::vector<unit_watch> unit_watches;
 };
 
 ui_state& ui();
@@ -107,8 +111,14 @@ void unregister_control_widget(const QWidget* w);
 // Forgets every widget that routes its events to c (its own, its parts, added event targets).
 void unregister_control_widgets_of(const control* c);
 
-// Frees o now when no event runs, else once none does.
+// Frees o now when no event runs, else once none does (forms::defer_delete).
 void free_later(std::unique_ptr<object> o);
+
+// Rolls back a unit of work of sqlca that is open and was not open as `since` saw it, and reports it
+// naming `event`. true when there was one.
+bool roll_back_unit_left_open(const ui_state::unit_watch& since, const std::string& event);
+// The same before the application's close: any unit of work still open.
+bool roll_back_unit_before_close();
 
 // The window layer's part of the message object: a value handed to a window.
 void put_parm(const value& v);

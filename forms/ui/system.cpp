@@ -39,6 +39,7 @@ long send(native::handle h, std::uint32_t message, std::uint32_t wparam, std::in
 bool yield() {
   detail::ensure_runtime();
   if (!QCoreApplication::instance()) return false;
+  event_loop_level level;
   const bool pending = QCoreApplication::instance()->eventDispatcher() &&
                        QCoreApplication::instance()->eventDispatcher()->processEvents(QEventLoop::AllEvents);
   QCoreApplication::sendPostedEvents();

@@ -197,6 +197,9 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
   auto& s = ui();
   throw_if_halting();
   if (s.halting || s.ended || !wp) return {};
+  // Its events may close it (a control's constructor, its open event): it stays allocated until
+  // this is done with it.
+  no_free_scope keep;
   window* w = wp.get();
   window* frame = r.frame;
   if (frame) {
@@ -314,6 +317,7 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
     QEventLoop loop;
     f->loop = &loop;
     s.loops.push_back(&loop);
+    event_loop_level level;
     loop.exec(QEventLoop::DialogExec);
     s.loops.erase(std::remove(s.loops.begin(), s.loops.end(), &loop), s.loops.end());
     if (window* still = self.get()) {
@@ -412,6 +416,7 @@ void window_runtime::raise_resize(window* w) {
 int window_runtime::close(window* w) {
   if (!w || !w->alive() || !w->open_ || w->closing_) return -1;
   throw_if_halting();
+  no_free_scope keep;  // a frame's sheets, and the window itself, go on being used below
   ref<window> self(w);
   const value q = raise_event(w, "closequery");
   if (!self || !w->open_ || w->closing_) return 1;
@@ -438,6 +443,7 @@ int window_runtime::close(window* w) {
 
 void window_runtime::finish_close(window* w, bool run_events) {
   auto& s = ui();
+  no_free_scope keep;
   window_frame* f = w->frame_.get();
   ref<window> self(w);
   w->closing_ = true;
@@ -492,6 +498,14 @@ void window_runtime::finish_close(window* w, bool run_events) {
   w->focus_ = nullptr;
   invalidate_tree(w);
   w->invalidate();
+  // What the opener finds in message now that the window has really closed.
+  if (w->return_value_) {
+    message().clear_parms();
+    put_parm(*w->return_value_);
+    w->return_value_.reset();
+  } else if (w->windowtype() == window_type::response) {
+    message().clear_parms();
+  }
   if (f->loop) {
     f->loop->exit(0);
     f->loop = nullptr;
@@ -913,6 +927,7 @@ user_object* window::open_user_object_with_parm(std::string_view class_name, val
 
 int window::close_user_object(user_object* uo) {
   if (!uo || !uo->alive()) return -1;
+  no_free_scope keep;  // its destructor events may close the window it lives on
   auto* owner = uo->owner_;
   if (!owner) return -1;
   window* w = uo->parent_window();
@@ -989,10 +1004,16 @@ ref<window> open_sheet_with_parm(std::string_view class_name, value parm, window
 
 int close(window* w) { return detail::window_runtime::close(w); }
 
-int close_with_return(window* w, value v) {
-  if (!w || !w->alive() || !w->is_open()) return -1;
-  detail::put_parm(v);
-  return close(w);
+int close_with_return(window* w, value v) { return detail::window_runtime::close_with_return(w, std::move(v)); }
+
+int detail::window_runtime::close_with_return(window* w, value v) {
+  if (!w || !w->alive() || !w->is_open() || w->closing_) return -1;
+  ref<window> self(w);
+  w->return_value_ = std::move(v);
+  const int rc = close(w);
+  // Kept open by closequery: nothing is handed back.
+  if (rc != 1 && self) self->return_value_.reset();
+  return rc;
 }
 
 std::vector<window*> open_windows() {

@@ -32,6 +32,7 @@
 // to the newest one (is transient for it): it takes input, and it stays open when the response
 // window closes first.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -213,6 +214,7 @@ class window : public scripted_object, public container {
   window* sheet_frame_ = nullptr;
   window* opener_ = nullptr;
   ref<window> opener_ref_;
+  std::optional<value> return_value_;  // close_with_return's value, handed over once it closes
 };
 
 // ---- Opening and closing ----
@@ -241,8 +243,17 @@ ref<W> open() {
   if (window* w = detail::reopen_existing(W::static_class_name(), r)) return ref<window>(w).template cast<W>();
   return detail::open_window(std::make_unique<W>(), r).template cast<W>();
 }
-// OpenWithParm: the parameter lands in `message` before the window's open event runs: a string in
-// stringparm, a number in doubleparm, an object or structure in powerobjectparm.
+// The message object's three parameters (stringparm, doubleparm, powerobjectparm):
+//   - every open (open, open_with_parm, the sheets, a user object's) clears all three, then puts the
+//     opener's value, if any, into the one its type goes to: a string in stringparm, a number in
+//     doubleparm, an object or structure (also a null one) in powerobjectparm;
+//   - close_with_return(w, v) clears all three and puts v the same way, but only once w has really
+//     closed (its closequery let it, its close and destroy have run), just before the opener's
+//     open returns; when closequery keeps w open nothing changes;
+//   - a plain close of a response window leaves all three empty, so a picker cancelled without a
+//     value hands back nothing ("nothing chosen"), never the opener's own parameter;
+//   - read the answer right after the open returns: the next open clears it.
+// OpenWithParm: the parameter lands in `message` before the window's open event runs.
 template <class W>
 ref<W> open_with_parm(value parm) {
   detail::open_request r{std::move(parm), true};
@@ -281,8 +292,8 @@ template <class W>
 int close(const ref<W>& w) {
   return close(static_cast<window*>(w.get()));
 }
-// CloseWithReturn: closes w and hands `v` to the opener in `message` (a string in stringparm, a
-// number in doubleparm, anything else in powerobjectparm).
+// CloseWithReturn: closes w and hands `v` to the opener in `message` (see above). 1 when it closed,
+// -1 when closequery kept it open or it is not open.
 int close_with_return(window* w, value v);
 template <class W>
 int close_with_return(const ref<W>& w, value v) {

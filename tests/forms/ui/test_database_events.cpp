@@ -191,6 +191,26 @@ TEST_P(database_events, an_event_that_leaves_its_unit_of_work_open_has_it_rolled
   }
 }
 
+class app_closing : public forms::application {
+  FORMS_CLASS(app_closing, forms::application)
+ public:
+  bool pending_at_close = true;
+  void on_close() override { pending_at_close = sqlca().in_unit_of_work(); }
+  void on_destroy() override {}  // sqlca stays connected for the test
+};
+
+TEST_P(database_events, a_unit_of_work_left_open_outside_any_event_is_rolled_back_before_the_close) {
+  ASSERT_EQ(insert("A"), 0);  // by no event at all
+  forms::testing::message_script boxes;
+  forms::testing::expected_unit_reports reported;
+  app_closing app;
+  EXPECT_EQ(forms::run_application(app), 0);
+  ASSERT_EQ(reported.reports().size(), 1u);
+  EXPECT_EQ(reported.reports()[0], "程序结束时数据库操作既未提交也未回滚，已全部回滚。");
+  EXPECT_FALSE(app.pending_at_close) << "rolled back before the application's close runs";
+  EXPECT_EQ(count(), 0);
+}
+
 FORMS_DATABASE_TEST_SUITE(database_events);
 
 }  // namespace

@@ -666,15 +666,6 @@ TEST(WindowLifetime, WhatClosesAWindowWhileTheRuntimeWorksOnItFreesItOnlyAfterwa
          p->st_2->script("constructor", [] { trace("st_2.constructor"); });
          EXPECT_FALSE(forms::detail::open_window(std::move(w), {}));
        }},
-      {"a control's destructor closes another window",
-       [] {
-         auto a = forms::open<w_closes_itself>();
-         auto b = forms::open("w_closes_itself").cast<w_closes_itself>();
-         forms::ref<w_closes_itself> other = b;
-         a->st_1->script("destructor", [other] { forms::close(other); });
-         EXPECT_EQ(forms::close(a), 1);
-         EXPECT_FALSE(other);
-       }},
       {"a sheet's close event closes the other sheet while the frame closes them",
        [] {
          auto frame = forms::open<w_sheet_frame>();

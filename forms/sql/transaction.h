@@ -33,6 +33,7 @@ class cursor;
 enum class statement_kind;
 namespace odbc {
 class statement;
+struct diagnostic;
 }
 namespace detail {
 struct cursor_state;
@@ -152,7 +153,10 @@ class transaction : public object {
   // when one is open. 0 or -1.
   int begin_unit_of_work();
   // COMMIT / ROLLBACK: end the unit of work; 0 on success (also with nothing pending) or -1. A COMMIT
-  // that fails rolls the unit of work back, so nothing stays pending.
+  // that fails rolls the unit of work back, so nothing stays pending. A ROLLBACK that fails leaves
+  // the unit of work open and failed (autocommit stays off, which would commit it): every statement
+  // and COMMIT then fails without running (a COMMIT tries the ROLLBACK again), until a ROLLBACK
+  // succeeds.
   int commit();
   int rollback();
 
@@ -203,6 +207,8 @@ class transaction : public object {
   void fail_next_statement(std::string errtext, int pass = 0);
   // The next commit() fails with -1 and this text, and the unit of work is rolled back.
   void fail_next_commit(std::string errtext);
+  // The next ROLLBACK (rollback(), or the one a failed commit makes) fails with this text.
+  void fail_next_rollback(std::string errtext);
 
   // ---- For the runtime's own layers ----
   // Sets the status as an operation of ours (a grid update reports through it).
@@ -217,7 +223,11 @@ class transaction : public object {
   int run(std::string_view sql, const host_vars& vars, statement_kind kind, odbc::statement& st);
   int run_internal(const char* sql, std::string* error);
   int begin_unit();
-  void end_unit(bool commit_it);
+  // Autocommit on again after the unit of work ended.
+  void end_unit();
+  // ROLLBACK of the open unit of work: 0, or -1 with the driver's diagnostic in *failure (the status
+  // is left to the caller) and the unit of work kept open and failed.
+  int roll_back_unit(odbc::diagnostic* failure);
   void clear_status();
   int fail(std::string text, long dbcode = 0, std::string state = {});
   int not_connected();

@@ -347,6 +347,61 @@ TEST_P(sql, a_failed_commit_rolls_the_unit_of_work_back) {
   EXPECT_EQ(count("part"), 1);
 }
 
+TEST_P(sql, a_commit_the_database_refuses_rolls_the_unit_of_work_back) {
+  // A deferred foreign key: the engine checks it at COMMIT and refuses.
+  if (!is_postgresql()) ASSERT_EQ(t().execute("PRAGMA foreign_keys = ON"), 0) << t().sqlerrtext();
+  ASSERT_EQ(t().execute_script("CREATE TABLE head (id integer PRIMARY KEY); "
+                               "CREATE TABLE line (id integer PRIMARY KEY, head_id integer "
+                               "REFERENCES head (id) DEFERRABLE INITIALLY DEFERRED)"),
+            0)
+      << t().sqlerrtext();
+  ASSERT_EQ(t().execute("INSERT INTO head (id) VALUES (1)"), 0) << t().sqlerrtext();
+  ASSERT_EQ(t().execute("INSERT INTO line (id, head_id) VALUES (1, 99)"), 0) << "not checked before the COMMIT";
+  EXPECT_EQ(t().commit(), -1);
+  EXPECT_EQ(t().sqlcode(), -1);
+  EXPECT_FALSE(t().sqlerrtext().empty());
+  EXPECT_FALSE(t().in_unit_of_work());
+  EXPECT_EQ(count("head"), 0) << "nothing of the refused unit of work is stored";
+  EXPECT_EQ(count("line"), 0);
+  ASSERT_EQ(t().execute("INSERT INTO head (id) VALUES (2)"), 0) << t().sqlerrtext();
+  EXPECT_EQ(t().commit(), 0) << t().sqlerrtext();
+  EXPECT_EQ(count("head"), 1);
+}
+
+TEST_P(sql, a_failed_rollback_keeps_the_unit_of_work_open_and_commits_nothing) {
+  make_parts_table();
+  struct case_ {
+    const char* name;
+    bool through_commit;  // the rollback that fails is the one of a failed commit
+  };
+  for (const case_& c : {case_{"rollback", false}, case_{"a failed commit's rollback", true}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(t().execute("INSERT INTO part (code) VALUES ('A')"), 0);
+    t().fail_next_rollback("connection lost");
+    if (c.through_commit) {
+      t().fail_next_commit("commit refused");
+      EXPECT_EQ(t().commit(), -1);
+      EXPECT_EQ(t().sqlerrtext(), "commit refused");
+    } else {
+      EXPECT_EQ(t().rollback(), -1);
+      EXPECT_EQ(t().sqlerrtext(), "connection lost");
+    }
+    EXPECT_TRUE(t().in_unit_of_work()) << "still open: switching autocommit on would commit it";
+    // Nothing runs and nothing is committed meanwhile.
+    EXPECT_EQ(t().execute("INSERT INTO part (code) VALUES ('B')"), -1);
+    long long n = -1;
+    EXPECT_EQ(t().select_into("SELECT count(*) FROM part", {n}), -1);
+    EXPECT_NE(t().sqlerrtext().find("ROLLBACK failed"), std::string::npos) << t().sqlerrtext();
+    EXPECT_EQ(t().commit(), -1) << "a COMMIT rolls back instead";
+    EXPECT_FALSE(t().in_unit_of_work());
+    EXPECT_EQ(count("part"), 0);
+    EXPECT_EQ(t().rollback(), 0);
+    ASSERT_EQ(t().execute("INSERT INTO part (code) VALUES ('C') commit"), 0) << t().sqlerrtext();
+    EXPECT_EQ(count("part"), 1);
+    ASSERT_EQ(t().execute("DELETE FROM part commit"), 0);
+  }
+}
+
 TEST_P(sql, a_statement_ending_with_commit_is_committed) {
   make_parts_table();
   transaction other;

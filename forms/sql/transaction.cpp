@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,6 +13,7 @@
 #include "forms/sql/odbc_handles.h"
 #include "forms/sql/sql_text.h"
 #include "forms/sql/sql_value.h"
+#include "forms/sys/settings.h"
 
 namespace forms {
 
@@ -29,7 +32,11 @@ namespace {
 constexpr const char* savepoint_name = "forms_statement";
 constexpr const char* rollback_failed_text =
     "a ROLLBACK failed, so the unit of work is still open: nothing runs or is committed until a ROLLBACK succeeds";
-constexpr int sqlite_busy_timeout_ms = 10000;
+// The SQLite driver's own busy wait, kept short: it waits more than once per statement, so the
+// runtime waits for a lock itself, once per statement, as long as [database] busy_timeout_ms says.
+constexpr const char* sqlite_driver_timeout = "1";
+constexpr long sqlite_busy = 5, sqlite_locked = 6;  // the engine's native codes
+constexpr long default_busy_timeout_ms = 3000;
 
 std::string lower(std::string_view s) {
   std::string r(s);
@@ -243,6 +250,7 @@ struct transaction::impl {
   // A ROLLBACK failed: the unit of work stays open (switching autocommit on would commit it) and
   // takes no statement until a ROLLBACK succeeds.
   bool rollback_failed = false;
+  long busy_timeout_ms = default_busy_timeout_ms;
   int fail_statement_pass = 0;  // statements still to run before fail_statement fires
   std::unordered_map<std::string, parsed_statement> parsed;
   std::unordered_set<detail::cursor_state*> cursors;
@@ -326,7 +334,7 @@ int transaction::connect() {
     if (db) std::replace(db->val.begin(), db->val.end(), '\\', '/');
     // Never create a missing database: that is a connection failure.
     set_attribute(attrs, "NoCreat", "1");
-    if (!find_attribute(attrs, "timeout")) attrs.push_back({"Timeout", std::to_string(sqlite_busy_timeout_ms)});
+    if (!find_attribute(attrs, "timeout")) attrs.push_back({"Timeout", sqlite_driver_timeout});
     cs = join_attributes(attrs);
   }
   if (d_->env->handle() == SQL_NULL_HENV) return fail("the ODBC environment could not be set up");
@@ -354,7 +362,11 @@ int transaction::connect() {
                                                                  : engine::other;
   d_->connected = true;
   in_unit_ = false;
-  for (const std::string& s : dialect_for(d_->eng).session_setup()) {
+  d_->busy_timeout_ms = std::max(0L, settings().get_long("database", "busy_timeout_ms", default_busy_timeout_ms));
+  std::vector<std::string> setup = dialect_for(d_->eng).session_setup();
+  // The server waits for another workstation's row lock as long as SQLite waits for its write lock.
+  if (d_->eng == engine::postgresql) setup.push_back("SET lock_timeout = " + std::to_string(d_->busy_timeout_ms));
+  for (const std::string& s : setup) {
     std::string err;
     if (run_internal(s.c_str(), &err) != 0) {
       long code = sqldbcode_;
@@ -418,6 +430,12 @@ int transaction::begin_unit() {
   }
   in_unit_ = true;
   ++unit_serial_;
+  // The PostgreSQL driver opens its transaction block only with a statement it sends, not with a
+  // SAVEPOINT: open it now, so the savepoint of the unit's first statement lies inside it.
+  if (d_->eng == engine::postgresql && run_internal("SELECT 1", nullptr) != 0) {
+    end_unit();
+    return -1;
+  }
   return 0;
 }
 
@@ -535,10 +553,21 @@ int transaction::run(std::string_view sql, const host_vars& vars, statement_kind
   if (!err.empty()) return fail(err);
   const bool savepoint = in_unit_ && dialect_for(d_->eng).savepoint_per_statement();
   if (savepoint && run_internal((std::string("SAVEPOINT ") + savepoint_name).c_str(), nullptr) != 0) return -1;
-  SQLRETURN r = SQLExecDirect(st.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(p.odbc_text.c_str())),
-                              static_cast<SQLINTEGER>(p.odbc_text.size()));
+  // Another workstation's write lock is waited for once, up to the busy timeout.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(d_->busy_timeout_ms);
+  SQLRETURN r;
+  odbc::diagnostic dg;
+  for (;;) {
+    r = SQLExecDirect(st.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(p.odbc_text.c_str())),
+                      static_cast<SQLINTEGER>(p.odbc_text.size()));
+    if (SQL_SUCCEEDED(r) || r == SQL_NO_DATA) break;
+    dg = odbc::read_diagnostic(SQL_HANDLE_STMT, st.get());
+    const bool busy = d_->eng == engine::sqlite && (dg.native == sqlite_busy || dg.native == sqlite_locked);
+    if (!busy || std::chrono::steady_clock::now() >= deadline) break;
+    SQLFreeStmt(st.get(), SQL_CLOSE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
-    auto dg = odbc::read_diagnostic(SQL_HANDLE_STMT, st.get());
     st.reset();
     if (savepoint) {
       // Undo only this statement; the unit of work goes on.

@@ -14,6 +14,10 @@
 // commit() or rollback(). Nothing is ever committed implicitly; disconnect() rolls back what is
 // pending. A failing statement inside a unit of work leaves the earlier statements pending.
 // forms::unit_of_work (unit_of_work.h) holds one as a scope that cannot be left pending.
+//
+// Locks of other workstations: a statement waits once for another connection's write lock (SQLite)
+// or row lock (PostgreSQL), at most [database] busy_timeout_ms of the settings (3000), then fails
+// with the driver's text ("database is locked", "canceling statement due to lock timeout").
 #include <cstdint>
 #include <functional>
 #include <memory>

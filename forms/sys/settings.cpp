@@ -22,6 +22,7 @@ constexpr default_entry defaults[] = {
     {"database", "db_engine", "win32/libsqlite3.so.0"},
     {"database", "uid", "pakvnoxqu3m827913"},
     {"database", "pwd", "mwqsoczaakp88bnrb2iii0kkk619b06"},
+    {"database", "busy_timeout_ms", "3000"},
     {"update", "host", ""},
     {"update", "port", "80"},
     {"sms", "gateway", ""},

@@ -6,6 +6,8 @@
 //   [database] odbc_driver  "win32/libsqlite3odbc.so"   ODBC driver library (relative: to the folder)
 //              db_engine    "win32/libsqlite3.so.0"     database engine library
 //              uid, pwd     the database account        secrets: never logged or shown
+//              busy_timeout_ms  3000                    how long one statement waits for another
+//                                                       workstation's lock before it fails
 //   [update]   host         ""                          reachability-test host; "" turns the check off
 //              port         80
 //   [sms]      gateway      ""                          address of the SMS gateway

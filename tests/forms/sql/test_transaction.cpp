@@ -2,10 +2,12 @@
 // and on PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "forms/sql/dialect.h"
 #include "forms/sql/transaction.h"
+#include "forms/sys/settings.h"
 #include "forms/testing/sql_database.h"
 #include "forms/testing/testing.h"
 
@@ -308,6 +310,17 @@ TEST_P(sql, a_failing_statement_leaves_the_earlier_ones_pending) {
   EXPECT_EQ(res.rows[1][0].as_string(), "B");
 }
 
+TEST_P(sql, a_failing_first_statement_leaves_the_unit_of_work_usable) {
+  make_parts_table();
+  ASSERT_EQ(t().execute("INSERT INTO part (code) VALUES ('A') commit"), 0);
+  EXPECT_EQ(t().execute("INSERT INTO part (code) VALUES ('A')"), -1) << "a duplicate key, first in its unit of work";
+  EXPECT_TRUE(t().in_unit_of_work());
+  EXPECT_EQ(count("part"), 1) << "the unit of work goes on";
+  ASSERT_EQ(t().execute("INSERT INTO part (code) VALUES ('B')"), 0) << t().sqlerrtext();
+  ASSERT_EQ(t().commit(), 0) << t().sqlerrtext();
+  EXPECT_EQ(count("part"), 2);
+}
+
 TEST_P(sql, the_statement_hook_can_let_statements_pass_first) {
   make_parts_table();
   // Three statements of the kinds the hook counts (a write, a read, a write); `pass` of them run.
@@ -400,6 +413,30 @@ TEST_P(sql, a_failed_rollback_keeps_the_unit_of_work_open_and_commits_nothing) {
     EXPECT_EQ(count("part"), 1);
     ASSERT_EQ(t().execute("DELETE FROM part commit"), 0);
   }
+}
+
+TEST_P(sql, a_write_waits_for_another_workstations_lock_once_then_fails_with_the_driver_text) {
+  forms::testing::write_file("repairdesk.ini", "[database]\nbusy_timeout_ms = 600\n");
+  settings().reload();
+  ASSERT_EQ(db().connect(t()), 0) << t().sqlerrtext();
+  make_parts_table();
+  ASSERT_EQ(t().execute("INSERT INTO part (code, qty) VALUES ('B', 0) commit"), 0) << t().sqlerrtext();
+  transaction other;
+  ASSERT_EQ(db().connect(other), 0) << other.sqlerrtext();
+  ASSERT_EQ(other.execute("UPDATE part SET qty = 1 WHERE code = 'B'"), 0) << "the other workstation holds the lock";
+  const auto start = std::chrono::steady_clock::now();
+  const int rc = t().execute("UPDATE part SET qty = 2 WHERE code = 'B'");
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_EQ(rc, -1);
+  EXPECT_NE(t().sqlerrtext().find("lock"), std::string::npos) << t().sqlerrtext();
+  EXPECT_GE(waited.count(), 550) << "the setting's wait";
+  EXPECT_LT(waited.count(), 1000) << "once per statement";
+  EXPECT_EQ(count("part"), 1) << "reads go on meanwhile";
+  ASSERT_EQ(t().rollback(), 0);
+  ASSERT_EQ(other.commit(), 0);
+  EXPECT_EQ(t().execute("UPDATE part SET qty = 2 WHERE code = 'B' commit"), 0) << t().sqlerrtext();
+  forms::testing::write_file("repairdesk.ini", "");
+  settings().reload();
 }
 
 TEST_P(sql, a_statement_ending_with_commit_is_committed) {

@@ -375,6 +375,13 @@ int transaction::connect() {
       return fail(err, code, state);
     }
   }
+  if (d_->eng == engine::postgresql) {
+    std::string why = postgresql_order_problem();
+    if (!why.empty()) {
+      disconnect();
+      return fail(why);
+    }
+  }
   clear_status();
   return 0;
 }
@@ -402,6 +409,24 @@ int transaction::disconnect() {
   d_->fail_rollback.reset();
   if (!SQL_SUCCEEDED(r)) return fail(dg.text, dg.native, dg.state);
   return 0;
+}
+
+// Text is ordered by its bytes (the collation C; C.UTF-8, which orders by code point, is the same
+// order for UTF-8 text): ORDER BY, <, > and the like then give the same order on every server,
+// whatever its locale. "" when the database's own collation is such; otherwise the refusal's text.
+std::string transaction::postgresql_order_problem() {
+  std::string name, collate, provider;
+  if (select_into("SELECT current_database(), datcollate FROM pg_database WHERE datname = current_database()",
+                  {name, collate}) != 0)
+    return "无法读取数据库的文本排序规则：" + sqlerrtext_;
+  // The locale provider exists from PostgreSQL 15 on: i (ICU) orders by its own rules.
+  if (select_into("SELECT datlocprovider FROM pg_database WHERE datname = current_database()", {provider}) != 0)
+    provider = "c";
+  const std::string c = lower(collate);
+  const bool bytewise = provider == "b" || (provider == "c" && (c == "c" || c == "posix" || c == "c.utf-8" || c == "c.utf8"));
+  if (bytewise) return {};
+  return "数据库“" + name + "”的文本排序规则是“" + (provider == "i" ? "ICU " : "") + collate +
+         "”，排序会随服务器的语言环境而不同；本系统需要排序规则“C”。请以 LC_COLLATE 'C'、TEMPLATE template0 重新建立该数据库。";
 }
 
 // A statement of our own (session set-up, savepoints): results are discarded.

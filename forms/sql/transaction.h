@@ -138,7 +138,9 @@ class transaction : public object {
 
   // ---- Connection ----
   // CONNECT: 0 on success, -1 with the driver's text otherwise. Connecting a connected object
-  // disconnects it first. A SQLite connection never creates a missing database file.
+  // disconnects it first. A SQLite connection never creates a missing database file. A PostgreSQL
+  // database must order text by its bytes (collation C, or C.UTF-8, libc or builtin): one whose
+  // order follows a locale (en_US.UTF-8, an ICU locale) is refused with a message that says so.
   int connect();
   // DISCONNECT: rolls back pending work; idempotent (0 when not connected).
   int disconnect();
@@ -226,6 +228,7 @@ class transaction : public object {
   // for a write, wraps it in a savepoint where the engine needs one. 0 or -1 (status set).
   int run(std::string_view sql, const host_vars& vars, statement_kind kind, odbc::statement& st);
   int run_internal(const char* sql, std::string* error);
+  std::string postgresql_order_problem();
   int begin_unit();
   // Autocommit on again after the unit of work ended.
   void end_unit();

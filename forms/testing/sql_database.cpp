@@ -23,12 +23,13 @@ std::string unique_suffix() {
   return std::to_string(::getpid()) + "_" + std::to_string(++counter);
 }
 
+}  // namespace
+
 std::string postgresql_connection(const std::string& database) {
   return "Driver=" + env("REPAIRDESK_PG_DRIVER") + ";Servername=" + env("REPAIRDESK_PG_SOCKET") +
          ";Database=" + database + ";UID=postgres";
 }
 
-// A connection to the cluster's maintenance database, for creating and dropping test databases.
 void postgresql_admin(const std::string& sql) {
   transaction t;
   t.dbms = "odbc";
@@ -37,8 +38,6 @@ void postgresql_admin(const std::string& sql) {
   if (t.execute(sql) != 0) throw std::runtime_error(sql + ": " + t.sqlerrtext());
   t.disconnect();
 }
-
-}  // namespace
 
 bool postgresql_available(std::string* why_not) {
   if (env("REPAIRDESK_PG_SOCKET").empty()) {
@@ -68,7 +67,7 @@ temp_database::temp_database(std::string engine_name, std::string file_name) : e
     std::string why;
     if (!postgresql_available(&why)) throw std::runtime_error(why);
     name_ = "rdtest_" + unique_suffix();
-    postgresql_admin("CREATE DATABASE " + name_ + " ENCODING 'UTF8' TEMPLATE template0");
+    postgresql_admin("CREATE DATABASE " + name_ + " ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0");
     connect_ = postgresql_connection(name_);
   } else {
     throw std::runtime_error("unknown database engine: " + engine_);

@@ -22,10 +22,14 @@ namespace forms::testing {
 bool postgresql_available(std::string* why_not = nullptr);
 // The SQLite ODBC driver library (REPAIRDESK_SQLITE_DRIVER, or the one the system installs).
 std::string sqlite_driver();
+// The test cluster: a DSN-less connection string to one of its databases, and a statement run on
+// its maintenance database (CREATE/DROP DATABASE); throws std::runtime_error when it fails.
+std::string postgresql_connection(const std::string& database);
+void postgresql_admin(const std::string& sql);
 
 // A database that exists for the life of this object: SQLite, a file in the installation folder;
-// PostgreSQL, a database of its own (unique name from the process id and a counter), dropped at the
-// end.
+// PostgreSQL, a database of its own (unique name from the process id and a counter, collation C),
+// dropped at the end.
 class temp_database {
  public:
   // "sqlite" or "postgresql". Throws std::runtime_error when it cannot be made.

@@ -1,6 +1,7 @@
 // The transaction object on the real engines through their ODBC drivers: every case runs on SQLite
 // and on PostgreSQL.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -628,6 +629,39 @@ TEST_P(sql, the_start_up_connect_string_reaches_the_database_file) {
 }
 
 FORMS_DATABASE_TEST_SUITE(sql);
+
+TEST(transaction, a_postgresql_database_must_order_text_by_its_bytes) {
+  std::string why;
+  if (!forms::testing::postgresql_available(&why)) GTEST_SKIP() << why;
+  struct case_ {
+    const char* options;  // of CREATE DATABASE
+    bool connects;
+  };
+  const case_ cases[] = {
+      {"LC_COLLATE 'C'", true},
+      {"LC_COLLATE 'POSIX'", true},
+      {"LC_COLLATE 'C.UTF-8'", true},  // code point order: the same order for UTF-8 text
+      {"LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN'", false},
+      {"LOCALE_PROVIDER icu ICU_LOCALE 'en-US'", false},
+  };
+  int n = 0;
+  for (const case_& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string name = "rdcollate_" + std::to_string(::getpid()) + "_" + std::to_string(++n);
+    forms::testing::postgresql_admin("CREATE DATABASE " + name + " ENCODING 'UTF8' " + c.options + " TEMPLATE template0");
+    transaction t;
+    t.dbms = "odbc";
+    t.dbparm = "connectstring='" + forms::testing::postgresql_connection(name) + "'";
+    EXPECT_EQ(t.connect(), c.connects ? 0 : -1) << t.sqlerrtext();
+    EXPECT_EQ(t.connected(), c.connects);
+    if (!c.connects) {
+      EXPECT_NE(t.sqlerrtext().find("数据库“" + name + "”的文本排序规则是“ICU"), std::string::npos) << t.sqlerrtext();
+      EXPECT_NE(t.sqlerrtext().find("LC_COLLATE 'C'"), std::string::npos);
+    }
+    t.disconnect();
+    forms::testing::postgresql_admin("DROP DATABASE " + name);
+  }
+}
 
 TEST(transaction, connection_failures_carry_the_driver_text) {
   struct case_ {

@@ -47,6 +47,12 @@ class input_watcher : public QObject {
         }
         break;
       }
+      case QEvent::ApplicationStateChange:
+        // A key released while another program has the keyboard is never seen here.
+        if (static_cast<QApplicationStateChangeEvent*>(e)->applicationState() != Qt::ApplicationActive) {
+          ui().keys_down.clear();
+        }
+        break;
       case QEvent::MouseMove:
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:

@@ -442,6 +442,14 @@ TEST_F(WindowTest, TheRuntimeFollowsWhichKeysAreDown) {
   }
   EXPECT_EQ(forms::virtual_key_of(Qt::Key_Backspace), 8);
   EXPECT_EQ(forms::virtual_key_of(Qt::Key_Delete), 46);
+  // Held when another program takes the keyboard: its release is never seen here, so the key is
+  // forgotten when the program stops being the active one.
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(edit, &press);
+  ASSERT_TRUE(forms::key_down(46));
+  QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+  QApplication::sendEvent(qApp, &inactive);
+  EXPECT_FALSE(forms::key_down(46));
 }
 
 class w_yielder : public forms::window {

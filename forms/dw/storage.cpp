@@ -1,4 +1,4 @@
-#include "forms/dw/storage.h"
+#include "forms/dw/storage_p.h"
 
 #include <cmath>
 #include <limits>
@@ -172,7 +172,11 @@ int dw_column_data::compare(std::uint32_t a, std::uint32_t b) const {
   }
 }
 
-std::optional<value> convert_to(const dw_type& t, const value& v, bool round_scale) {
+}  // namespace forms::detail
+
+namespace forms {
+
+std::optional<value> dw_convert(const dw_type& t, const value& v, bool round_scale) {
   if (v.is_null()) return value::null(t.value_kind());
   bool numeric = v.is_number();
   bool text = v.type() == value_type::string;
@@ -239,4 +243,4 @@ std::optional<value> convert_to(const dw_type& t, const value& v, bool round_sca
   return std::nullopt;
 }
 
-}  // namespace forms::detail
+}  // namespace forms

@@ -10,7 +10,7 @@
 #include <unordered_set>
 
 #include "forms/sql/dialect.h"
-#include "forms/sql/odbc_handles.h"
+#include "forms/sql/odbc_handles_p.h"
 #include "forms/sql/sql_text.h"
 #include "forms/sql/sql_value.h"
 #include "forms/sys/settings.h"

@@ -7,9 +7,9 @@
 #include "forms/core/message.h"
 #include "forms/sql/transaction.h"
 #include "forms/ui/messagebox.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/window.h"
-#include "forms/ui/window_frame.h"
+#include "forms/ui/window_frame_p.h"
 
 namespace forms {
 

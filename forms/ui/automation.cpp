@@ -8,10 +8,11 @@
 #include "forms/core/text.h"
 #include "forms/core/datetime.h"
 #include "forms/ui/application.h"
-#include "forms/ui/automation_internal.h"
+#include "forms/ui/automation_p.h"
 #include "forms/ui/menu.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/window.h"
+#include "forms/ui/window_frame_p.h"
 
 namespace forms {
 
@@ -168,5 +169,15 @@ std::optional<int> answer_messagebox(const automation::messagebox_request& r) {
 }
 
 }  // namespace detail
+
+namespace automation {
+
+bool run_as_event(const std::function<void()>& fn) { return detail::enter(fn); }
+
+value raise(scripted_object& o, std::string_view name, const args& a) { return detail::raise_event(&o, name, a); }
+
+void discard_all_windows() { detail::window_runtime::discard_all(); }
+
+}  // namespace automation
 
 }  // namespace forms

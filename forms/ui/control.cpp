@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "forms/core/text.h"
-#include "forms/ui/bridge.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/bridge_p.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/units.h"
 #include "forms/ui/window.h"
 
@@ -183,6 +183,12 @@ void control::add_event_target(QWidget* w) {
   w->installEventFilter(bridge_.get());
 }
 
+void control::remove_event_target(QWidget* w) {
+  if (!w) return;
+  detail::unregister_control_widget(w);
+  w->removeEventFilter(bridge_.get());
+}
+
 void control::attach(container* owner, std::string name) {
   owner_ = owner;
   name_ = std::move(name);
@@ -338,14 +344,14 @@ int control::setredraw(bool on) {
 int control::pointerx() const {
   QWidget* area = client_area();
   if (!area) return 0;
-  const QPoint g = detail::ui().have_pointer ? detail::ui().last_pointer : QCursor::pos();
+  const QPoint g = native::pointer_position();
   return pixel_to_unit_x(area->mapFromGlobal(g).x() - frame_width());
 }
 
 int control::pointery() const {
   QWidget* area = client_area();
   if (!area) return 0;
-  const QPoint g = detail::ui().have_pointer ? detail::ui().last_pointer : QCursor::pos();
+  const QPoint g = native::pointer_position();
   return pixel_to_unit_y(area->mapFromGlobal(g).y() - frame_width());
 }
 

@@ -205,8 +205,10 @@ class control : public scripted_object {
   control();
   // Subclasses make their widget and hand it over once, in their constructor.
   void set_widget(QWidget* w);
-  // Further widgets whose mouse events are the control's (the edit field inside a drop-down list).
+  // Further widgets whose mouse events are the control's (the edit field inside a drop-down list),
+  // and the end of that (a widget the control lets go before the control goes).
   void add_event_target(QWidget* w);
+  void remove_event_target(QWidget* w);
   // Events of the widget (and of the added targets) before Qt handles them; true eats the event.
   virtual bool widget_event(QWidget* target, QEvent* e);
   // Applies font and colours to the widget (called whenever one changes).

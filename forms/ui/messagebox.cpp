@@ -11,8 +11,8 @@
 #include "forms/sql/transaction.h"
 #include "forms/ui/application.h"
 #include "forms/ui/automation.h"
-#include "forms/ui/automation_internal.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/automation_p.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/window.h"
 
 namespace forms {

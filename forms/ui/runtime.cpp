@@ -1,6 +1,7 @@
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -18,7 +19,7 @@
 #include "forms/ui/script.h"
 #include "forms/ui/system.h"
 #include "forms/ui/window.h"
-#include "forms/ui/window_frame.h"
+#include "forms/ui/window_frame_p.h"
 
 namespace forms::detail {
 
@@ -376,6 +377,8 @@ void invalidate(handle h, const QRect* r, bool erase) {
 }
 
 handle module_instance() { return 0x00400000; }
+
+QPoint pointer_position() { return ui().have_pointer ? ui().last_pointer : QCursor::pos(); }
 
 void set_capture(handle h) {
   auto& s = ui();

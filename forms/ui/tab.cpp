@@ -4,8 +4,8 @@
 #include <QTabWidget>
 #include <algorithm>
 
-#include "forms/ui/bridge.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/bridge_p.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/units.h"
 
 namespace forms {

@@ -16,15 +16,15 @@
 
 #include "forms/core/message.h"
 #include "forms/sys/paths.h"
-#include "forms/ui/automation_internal.h"
+#include "forms/ui/automation_p.h"
 #include "forms/ui/controls.h"
 #include "forms/ui/menu.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/system.h"
 #include "forms/ui/tab.h"
 #include "forms/ui/units.h"
 #include "forms/ui/user_object.h"
-#include "forms/ui/window_frame.h"
+#include "forms/ui/window_frame_p.h"
 
 namespace forms {
 
@@ -752,12 +752,12 @@ int window::workspacewidth() const { return pixel_to_unit_x(frame_->client->widt
 int window::workspaceheight() const { return pixel_to_unit_y(frame_->client->height()); }
 
 int window::pointerx() const {
-  const QPoint g = detail::ui().have_pointer ? detail::ui().last_pointer : QCursor::pos();
+  const QPoint g = native::pointer_position();
   return pixel_to_unit_x(frame_->client->mapFromGlobal(g).x());
 }
 
 int window::pointery() const {
-  const QPoint g = detail::ui().have_pointer ? detail::ui().last_pointer : QCursor::pos();
+  const QPoint g = native::pointer_position();
   return pixel_to_unit_y(frame_->client->mapFromGlobal(g).y());
 }
 
@@ -1000,6 +1000,22 @@ ref<window> open_sheet(std::string_view class_name, window& frame, int position,
 ref<window> open_sheet_with_parm(std::string_view class_name, value parm, window& frame, int position, arrange_open a) {
   return detail::open_window(detail::make_window(class_name),
                              detail::open_request{std::move(parm), true, &frame, position, a});
+}
+
+ref<window> open_class(std::string_view class_name) {
+  detail::open_request r;
+  if (window* w = detail::reopen_existing(class_name, r)) return w;
+  return open(class_name);
+}
+
+ref<window> open_class_sheet(std::string_view class_name, window& frame, int position, arrange_open arrangement) {
+  detail::open_request r{value(), false, &frame, position, arrangement};
+  if (window* w = detail::reopen_existing(class_name, r)) return w;
+  return open_sheet(class_name, frame, position, arrangement);
+}
+
+ref<window> open_class_sheet(std::string_view class_name, window& frame, int position, int arrangement) {
+  return open_class_sheet(class_name, frame, position, static_cast<arrange_open>(arrangement));
 }
 
 int close(window* w) { return detail::window_runtime::close(w); }

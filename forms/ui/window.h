@@ -265,6 +265,15 @@ ref<W> open_with_parm(value parm) {
 ref<window> open(std::string_view class_name);
 ref<window> open_with_parm(std::string_view class_name, value parm);
 
+// Open(w_x) and OpenSheet(w_x, frame, position, arrangement) for a class known by its name, as
+// open<W>() and open_sheet<W>() do: a window of the class that its global reference holds and that
+// is still open (for a sheet: a sheet of that frame) is brought to the top instead of opening a
+// second one. An unknown name is the runtime error "window not found". The window, or an invalid
+// reference as open() gives. The arrangement by the scripts' codes, as arrange_open.
+ref<window> open_class(std::string_view class_name);
+ref<window> open_class_sheet(std::string_view class_name, window& frame, int position, arrange_open arrangement);
+ref<window> open_class_sheet(std::string_view class_name, window& frame, int position, int arrangement);
+
 // OpenSheet: a window of class W as a sheet of `frame` (an MDI frame), its title listed in the
 // window list under the menu-bar item number `position` (0: not listed; beyond the last item: under
 // the last).

@@ -1,7 +1,6 @@
 #include "repairdesk/frame/w_main_navig_mr.h"
 
 #include "appcore/globals/globals.h"
-#include "baselib/open_by_class.h"
 #include "forms/core/format.h"
 #include "forms/core/text.h"
 #include "forms/sql/transaction.h"
@@ -10,6 +9,7 @@
 #include "repairdesk/frame/frame_close.h"
 #include "repairdesk/frame/menu_purview.h"
 #include "repairdesk/frame/w_back_splash_mr.h"
+#include "forms/ui/window.h"
 
 FORMS_REGISTER(w_main_navig_mr, window);
 
@@ -70,7 +70,7 @@ void w_main_navig_mr::on_open() {
   long ll_count = 0;
   forms::sqlca().select_into("SELECT count(*) FROM vn_qxqp_car_repair_xxtx WHERE io = 't'", {ll_count});
   if (ll_count > 0) {
-    open_class("w_xxtx");
+    forms::open_class("w_xxtx");
     if (!self || !is_open()) return;
   }
 

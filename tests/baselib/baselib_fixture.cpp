@@ -12,7 +12,7 @@
 #include "forms/testing/testing.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/automation.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/controls.h"
 #include "forms/ui/window.h"
 #include "toolbar/qdx_nvo_api.h"

@@ -10,7 +10,7 @@
 
 #include "forms/testing/testing.h"
 #include "forms/testing/ui_testing.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/script_runner.h"
 #include "forms/ui/ui.h"
 

@@ -41,8 +41,8 @@ std::string with_hint(std::string_view sentence) {
   return std::string(sentence) + std::string(admin_hint) + "\r\n" + forms::settings().support_contact();
 }
 
-// A setting naming a file, taken from `folder` when relative (letter case ignored as the original's
-// file system did); nullopt when it names nothing.
+// A setting naming a file, taken from `folder` when relative (letter case ignored, as the system's
+// paths are written without regard to it); nullopt when it names nothing.
 std::optional<std::filesystem::path> file_setting(const std::string& value, const std::string& folder) {
   if (value.empty() || folder.empty()) return std::nullopt;
   return forms::resolve_path(value, folder);

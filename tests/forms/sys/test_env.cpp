@@ -92,7 +92,7 @@ TEST_F(browser, a_handler_that_cannot_start_is_reported) {
   EXPECT_FALSE(forms::open_url("https://example.com/"));
 }
 
-TEST_F(browser, the_original_browser_command_line_opens_the_address) {
+TEST_F(browser, the_windows_browser_command_line_opens_the_address) {
   struct row {
     std::string line;
     std::string address;  // "" when nothing may start

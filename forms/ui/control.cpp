@@ -15,6 +15,7 @@
 #include "forms/ui/runtime_p.h"
 #include "forms/ui/units.h"
 #include "forms/ui/window.h"
+#include "forms/ui/window_frame_p.h"
 
 namespace forms {
 
@@ -234,7 +235,10 @@ void control::set_enabled(bool v) {
   if (QWidget* w = widget()) w->setEnabled(v);
 }
 
-void control::set_taborder(int v) { taborder_ = v; }
+void control::set_taborder(int v) {
+  taborder_ = v;
+  if (window* w = parent_window(); w && w->is_open() && !w->is_closing()) detail::window_runtime::apply_tab_order(w);
+}
 
 void control::set_font(font_spec f) {
   font_ = std::move(f);

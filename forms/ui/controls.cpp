@@ -127,7 +127,7 @@ statichyperlink::statichyperlink() {
   font_spec f = font();
   f.underline = true;
   set_font(f);
-  set_pointer("Hand!");
+  set_pointer(pointer::hand);
 }
 
 // ---- singlelineedit -------------------------------------------------------------------------------

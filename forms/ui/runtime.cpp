@@ -222,7 +222,7 @@ void after_event() {
   if (s.pointer_overridden && qApp) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     s.pointer_overridden = false;
-    s.pointer_shape = "Arrow!";
+    s.pointer_shape = pointer::arrow;
   }
   request_program_end_check();
 }

@@ -13,6 +13,7 @@
 #include "forms/core/error.h"
 #include "forms/core/object.h"
 #include "forms/core/ref.h"
+#include "forms/ui/appearance.h"
 #include "forms/ui/native.h"
 
 class QEventLoop;
@@ -62,7 +63,7 @@ struct ui_state {
   native::handle capture = 0;
   native::dc_hooks dc_hooks;
   bool pointer_overridden = false;
-  std::string pointer_shape = "Arrow!";
+  std::string pointer_shape = pointer::arrow;
   QPoint last_pointer;
   bool have_pointer = false;
   std::set<int> keys_down;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "forms/ui/appearance.h"
 #include "forms/ui/native.h"
 
 namespace forms {

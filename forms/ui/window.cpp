@@ -181,9 +181,17 @@ void window_runtime::apply_tab_order(container* c) {
   for (control* x : c->control_list()) {
     QWidget* w = x->widget();
     if (!w) continue;
+    // A control Tab passes over keeps the click; its own policy comes back with a tab order.
+    constexpr const char* own_policy = "forms_tab_policy";
     if (x->taborder() > 0) {
       order.push_back(x);
+      const QVariant p = w->property(own_policy);
+      if (p.isValid()) {
+        w->setFocusPolicy(static_cast<Qt::FocusPolicy>(p.toInt()));
+        w->setProperty(own_policy, QVariant());
+      }
     } else if (w->focusPolicy() & Qt::TabFocus) {
+      w->setProperty(own_policy, static_cast<int>(w->focusPolicy()));
       w->setFocusPolicy(Qt::ClickFocus);
     }
     if (auto* ct = dynamic_cast<container*>(x)) apply_tab_order(ct);

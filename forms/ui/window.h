@@ -71,6 +71,12 @@ class window : public scripted_object, public container {
   class_kind kind() const override { return class_kind::window; }
 
   // ---- Properties ----
+  // windowtype, titlebar, controlmenu, minbox, maxbox, resizable, center and menuname are the
+  // window's design: they take effect when it opens (set them in the constructor or before the
+  // open). Set while the window is open, they read back the new value but change nothing on the
+  // screen: the window keeps the frame, modality and menu bar it opened with. title, icon,
+  // backcolor, bringtotop, windowstate, the position and size, and the timer apply at once, and so
+  // does a control's taborder. toolbarvisible is kept for the scripts that read it.
   const std::string& title() const { return title_; }
   void set_title(std::string t);
   window_type windowtype() const { return type_; }
@@ -94,7 +100,7 @@ class window : public scripted_object, public container {
   void set_toolbarvisible(bool b) { toolbarvisible_ = b; }
   long backcolor() const { return backcolor_; }
   void set_backcolor(long c);
-  // "AppIcon!" is the application's icon.
+  // "AppIcon!" (forms::app_icon) is the application's icon.
   const std::string& icon() const { return icon_; }
   void set_icon(std::string i);
   // The menu class created as the window's menu bar when it opens ("m_main").

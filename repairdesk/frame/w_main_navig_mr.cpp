@@ -24,7 +24,7 @@ w_main_navig_mr::w_main_navig_mr() {
   set_maxbox(true);
   set_resizable(true);
   set_backcolor(forms::colour::button_face);
-  set_icon("AppIcon!");
+  set_icon(forms::app_icon);
   set_center(true);
   resize(2533, 1408);
 

@@ -382,6 +382,48 @@ TEST_F(WindowTest, FocusEventsRunAtOnceWhenAScriptMovesTheFocusEvenDuringOpen) {
   EXPECT_EQ(forms::send(0, 256, 9, 0), 0);
 }
 
+class w_tabs : public forms::window {
+  FORMS_CLASS(w_tabs, forms::window)
+ public:
+  forms::singlelineedit *sle_a, *sle_b, *sle_c;
+  w_tabs() {
+    resize(1500, 800);
+    sle_a = add<forms::singlelineedit>("sle_a", 10, 10, 600, 84);
+    sle_a->set_taborder(10);
+    sle_b = add<forms::singlelineedit>("sle_b", 10, 110, 600, 84);
+    sle_b->set_taborder(20);
+    sle_c = add<forms::singlelineedit>("sle_c", 10, 210, 600, 84);
+    sle_c->set_taborder(30);
+  }
+};
+
+TEST_F(WindowTest, ATabOrderChangedWhileTheWindowIsOpenAppliesAtOnce) {
+  auto w = forms::open<w_tabs>();
+  struct step {
+    forms::singlelineedit* w_tabs::*changed;
+    int taborder;
+    forms::singlelineedit* w_tabs::*from;
+    forms::singlelineedit* w_tabs::*expected;
+  };
+  const step steps[] = {
+      {nullptr, 0, &w_tabs::sle_a, &w_tabs::sle_b},           // as designed
+      {&w_tabs::sle_c, 15, &w_tabs::sle_a, &w_tabs::sle_c},   // moved up
+      {&w_tabs::sle_b, 0, &w_tabs::sle_c, &w_tabs::sle_a},    // taken out: Tab passes over it
+      {&w_tabs::sle_b, 40, &w_tabs::sle_c, &w_tabs::sle_b},   // back in, at the end
+  };
+  for (const step& s : steps) {
+    if (s.changed) ((*w).*s.changed)->set_taborder(s.taborder);
+    ((*w).*s.from)->setfocus();
+    forms::testing::press_key(*w, Qt::Key_Tab);
+    EXPECT_EQ(w->focused_control(), (*w).*s.expected) << ((*w).*s.expected)->name() << " " << s.taborder;
+  }
+  // Taken out of the order, a control still takes the focus from a click.
+  w->sle_b->set_taborder(0);
+  EXPECT_EQ(w->sle_b->widget()->focusPolicy(), Qt::ClickFocus);
+  w->sle_b->set_taborder(5);
+  EXPECT_TRUE(w->sle_b->widget()->focusPolicy() & Qt::TabFocus);
+}
+
 TEST_F(WindowTest, GeometryIsInLayoutUnits) {
   auto w = forms::open<w_host>();
   EXPECT_EQ(w->widget()->width(), 628);

@@ -38,6 +38,7 @@ const std::vector<verb_form>& forms_of_verbs() {
       {"sleep", verb::sleep, {"milliseconds"}},
       {"log", verb::log, {"text"}},
       {"answer", verb::answer, {"button text"}},
+      {"file", verb::file, {"path"}},
       {"quit", verb::quit, {}},
   };
   return v;
@@ -149,6 +150,7 @@ std::optional<std::string> read_step(std::string_view line, step& st) {
     case verb::popup:
     case verb::log:
     case verb::answer:
+    case verb::file:
       st.target = first;
       break;
     case verb::sleep: {

@@ -21,6 +21,9 @@
 //   sleep       <ms>
 //   log         <text>                         a line "note <text>" in FORMS_LOG
 //   answer      <button text>                  a button of the message box that is open
+//   file        <path>                         the answer of the next file dialog: the path
+//                                              (relative: from the installation folder); a
+//                                              dialog that no file step answers is cancelled
 //   quit
 //
 // A target is "<window class>" or "<window class>.<control name>"; a control inside a tab page or a
@@ -36,7 +39,7 @@ namespace forms::scripted {
 
 enum class verb {
   wait_open, wait_close, click, dblclick, rclick, type, key, select, menu, popup, toolbar,
-  cell, cellbutton, screenshot, sleep, log, answer, quit
+  cell, cellbutton, screenshot, sleep, log, answer, file, quit
 };
 
 struct step {

@@ -45,6 +45,7 @@ TEST(ScriptSteps, EveryVerbReadsItsFields) {
       {"sleep\t250", verb::sleep, "sleep", "250", {}, 250},
       {"log\tsigned in\\tas 0001", verb::log, "log", "signed in\tas 0001", {}},
       {"answer\t确定", verb::answer, "answer", "确定", {}},
+      {"file\tshots/会员 提醒.xlsx", verb::file, "file", "shots/会员 提醒.xlsx", {}},
       {"quit", verb::quit, "quit", "", {}},
       {"  click \tw_x.cb_1\t\t", verb::click, "click", "w_x.cb_1", {}},  // spaces round names, tabs after
   };

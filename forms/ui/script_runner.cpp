@@ -275,7 +275,8 @@ input::outcome build_gesture(const step& st, input::gesture& g) {
       break;
     case verb::toolbar:
     case verb::cell:
-    case verb::cellbutton: {
+    case verb::cellbutton:
+    case verb::object: {
       auto it = rs().locators.find(st.what);
       if (it == rs().locators.end()) return input::outcome::fail("this program has no " + st.name + " parts");
       part_locator locate = it->second;

@@ -23,22 +23,23 @@ std::string unique_suffix() {
   return std::to_string(::getpid()) + "_" + std::to_string(++counter);
 }
 
-std::string postgresql_connection(const std::string& database) {
+}  // namespace
+
+std::string postgresql_connection_string(const std::string& database, const std::string& user) {
   return "Driver=" + env("REPAIRDESK_PG_DRIVER") + ";Servername=" + env("REPAIRDESK_PG_SOCKET") +
-         ";Database=" + database + ";UID=postgres";
+         ";Database=" + database + ";UID=" + user;
 }
 
 // A connection to the cluster's maintenance database, for creating and dropping test databases.
 void postgresql_admin(const std::string& sql) {
   transaction t;
   t.dbms = "odbc";
-  t.dbparm = "connectstring='" + postgresql_connection("postgres") + "'";
+  t.dbparm = "connectstring='" + postgresql_connection_string("postgres") + "'";
   if (t.connect() != 0) throw std::runtime_error("cannot reach the PostgreSQL test cluster: " + t.sqlerrtext());
-  if (t.execute(sql) != 0) throw std::runtime_error(sql + ": " + t.sqlerrtext());
+  // CREATE DATABASE runs outside a unit of work; CREATE ROLE and the like are committed.
+  if (t.execute(sql) != 0 || t.commit() != 0) throw std::runtime_error(sql + ": " + t.sqlerrtext());
   t.disconnect();
 }
-
-}  // namespace
 
 bool postgresql_available(std::string* why_not) {
   if (env("REPAIRDESK_PG_SOCKET").empty()) {
@@ -69,7 +70,7 @@ temp_database::temp_database(std::string engine_name, std::string file_name) : e
     if (!postgresql_available(&why)) throw std::runtime_error(why);
     name_ = "rdtest_" + unique_suffix();
     postgresql_admin("CREATE DATABASE " + name_ + " ENCODING 'UTF8' TEMPLATE template0");
-    connect_ = postgresql_connection(name_);
+    connect_ = postgresql_connection_string(name_);
   } else {
     throw std::runtime_error("unknown database engine: " + engine_);
   }

@@ -20,6 +20,12 @@ namespace forms::testing {
 
 // Whether the PostgreSQL cases can run here, and why not when they cannot.
 bool postgresql_available(std::string* why_not = nullptr);
+// A DSN-less connection string to a database of the PostgreSQL test cluster, as `user` (no
+// password: the superuser postgres needs none there; other roles add their PWD).
+std::string postgresql_connection_string(const std::string& database, const std::string& user = "postgres");
+// Runs one statement on the cluster's maintenance database as the superuser; throws
+// std::runtime_error with the driver's text when it fails.
+void postgresql_admin(const std::string& sql);
 // The SQLite ODBC driver library (REPAIRDESK_SQLITE_DRIVER, or the one the system installs).
 std::string sqlite_driver();
 

@@ -315,13 +315,39 @@ bool table_columns(forms::transaction& t, const table_name& table, std::vector<f
   return true;
 }
 
-bool map_columns(forms::transaction& from, forms::transaction& to, const table_name& source_table,
-                 const table_name& target_table, column_map& map, std::string& why) {
+// The columns that the engine computes itself (lower-cased): they are neither read nor written.
+bool generated_columns(forms::transaction& t, const std::string& table, std::vector<std::string>& out,
+                       std::string& why) {
+  const bool sqlite = t.db_engine() == forms::engine::sqlite;
+  const char* sql = sqlite ? "SELECT name FROM pragma_table_xinfo(:t) WHERE hidden IN (2, 3)"
+                           : "SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+                             "AND table_name = :t AND is_generated = 'ALWAYS'";
+  const int rc = t.query_each(
+      sql, {{"t", forms::value(sqlite ? table : lower_ascii(table))}},
+      [&](std::vector<forms::value>& row) {
+        out.push_back(lower_ascii(row[0].as_string()));
+        return true;
+      },
+      {}, {forms::value_type::string});
+  if (rc != 0) why = table + ": its computed columns could not be listed:\n" + t.sqlerrtext();
+  return rc == 0;
+}
+
+bool map_columns(forms::transaction& from, forms::transaction& to, const std::string& source_name,
+                 const table_name& source_table, const table_name& target_table, column_map& map, std::string& why) {
   std::vector<forms::sql_column> src, dst;
   if (!table_columns(from, source_table, src, why) || !table_columns(to, target_table, dst, why)) return false;
+  std::vector<std::string> computed;
+  if (!generated_columns(from, source_name, computed, why) || !generated_columns(to, target_table.sql, computed, why))
+    return false;
+  const auto is_computed = [&](const std::string& name) {
+    return std::find(computed.begin(), computed.end(), lower_ascii(name)) != computed.end();
+  };
   std::vector<std::string> unmatched;
   std::vector<bool> used(src.size(), false);
+  for (std::size_t i = 0; i < src.size(); ++i) used[i] = is_computed(src[i].name);
   for (const forms::sql_column& c : dst) {
+    if (is_computed(c.name)) continue;
     auto it = std::find_if(src.begin(), src.end(),
                            [&](const forms::sql_column& s) { return lower_ascii(s.name) == lower_ascii(c.name); });
     if (it == src.end()) {
@@ -511,7 +537,7 @@ int copy_database(forms::transaction& from, forms::transaction& to, copy_report&
     const std::string& table = schema[i];
     const table_name source{table, quoted(from, source_name[i])}, target{table, table};
     column_map map;
-    if (!map_columns(from, to, source, target, map, why)) return fail(why);
+    if (!map_columns(from, to, source_name[i], source, target, map, why)) return fail(why);
     table_copy c{table};
     if (!count_rows(from, source, c.file_rows, why)) return fail(why);
 

@@ -243,6 +243,13 @@ gesture menu_levels(std::shared_ptr<menu_path_state> st, std::size_t from) {
 
 // ---- gestures ---------------------------------------------------------------------------------
 
+std::size_t acting_index(const gesture& g) {
+  for (std::size_t i = g.size(); i-- > 0;) {
+    if (!g[i].trailing) return i;
+  }
+  return 0;
+}
+
 void append(gesture& a, gesture b) {
   for (auto& x : b) a.push_back(std::move(x));
 }
@@ -302,9 +309,10 @@ spot centre_of(QWidget* w) { return spot{w, w ? w->rect().center() : QPoint()}; 
 gesture click(spot_finder where, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
   auto st = std::make_shared<click_state>();
   st->find = std::move(where);
+  // A right click does its work on the press (a pop-up menu opens there).
   return {pointer_action(st, QEvent::MouseMove, Qt::NoButton, mods, true, false),
           pointer_action(st, QEvent::MouseButtonPress, button, mods, false, false),
-          pointer_action(st, QEvent::MouseButtonRelease, button, mods, false, true)};
+          action(pointer_action(st, QEvent::MouseButtonRelease, button, mods, false, true), button == Qt::RightButton)};
 }
 
 gesture click(spot s, Qt::MouseButton button, Qt::KeyboardModifiers mods) { return click(fixed(s), button, mods); }
@@ -316,7 +324,7 @@ gesture double_click(spot_finder where) {
           pointer_action(st, QEvent::MouseButtonPress, Qt::LeftButton, {}, false, false),
           pointer_action(st, QEvent::MouseButtonRelease, Qt::LeftButton, {}, false, false),
           pointer_action(st, QEvent::MouseButtonPress, Qt::LeftButton, {}, false, false),
-          pointer_action(st, QEvent::MouseButtonRelease, Qt::LeftButton, {}, false, true)};
+          action(pointer_action(st, QEvent::MouseButtonRelease, Qt::LeftButton, {}, false, true), true)};
 }
 
 gesture double_click(spot s) { return double_click(fixed(s)); }
@@ -411,6 +419,12 @@ action activate(QPointer<QWidget> w) {
 // One key event to the active window of w.
 action key_event(QPointer<QWidget> w, QEvent::Type type, int key, Qt::KeyboardModifiers mods, QString text) {
   return [w, type, key, mods, text]() -> outcome {
+    if (type == QEvent::KeyRelease) {
+      // A release goes where the keyboard's focus is now: the press may have opened a window.
+      QWindow* now = QGuiApplication::focusWindow();
+      if (!now) now = window_of(w);
+      return outcome::ready([win = QPointer<QWindow>(now), type, key, mods, text] { send_key(win, type, key, mods, text); });
+    }
     if (!w) return outcome::ready({});  // the window went (a key closed it): nothing takes the rest
     QWindow* win = window_of(w);
     if (!win || !w->window()->isVisible()) return outcome::wait("its window is not shown");
@@ -425,10 +439,11 @@ void add_stroke(gesture& g, QPointer<QWidget> w, int key, Qt::KeyboardModifiers 
     g.push_back(key_event(w, QEvent::KeyPress, Qt::Key_Shift, mods & Qt::ControlModifier, {}));
   }
   g.push_back(key_event(w, QEvent::KeyPress, key, mods, text));
-  g.push_back(key_event(w, QEvent::KeyRelease, key, mods, text));
-  if (mods & Qt::ShiftModifier) g.push_back(key_event(w, QEvent::KeyRelease, Qt::Key_Shift, mods, {}));
+  g.push_back(action(key_event(w, QEvent::KeyRelease, key, mods, text), true));
+  if (mods & Qt::ShiftModifier) g.push_back(action(key_event(w, QEvent::KeyRelease, Qt::Key_Shift, mods, {}), true));
   if (mods & Qt::ControlModifier) {
-    g.push_back(key_event(w, QEvent::KeyRelease, Qt::Key_Control, mods & ~Qt::KeyboardModifiers(Qt::ShiftModifier), {}));
+    g.push_back(action(
+        key_event(w, QEvent::KeyRelease, Qt::Key_Control, mods & ~Qt::KeyboardModifiers(Qt::ShiftModifier), {}), true));
   }
 }
 

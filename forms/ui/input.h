@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class QMenu;
@@ -40,9 +41,18 @@ struct outcome {
   static outcome wait(std::string reason) { return {state::wait, {}, std::move(reason)}; }
   static outcome fail(std::string reason) { return {state::fail, {}, std::move(reason)}; }
 };
-// Prepares the action: whether it can be delivered now. Never blocks.
-using action = std::function<outcome()>;
+// Prepares the action: whether it can be delivered now. Never blocks. A trailing action only lets
+// go of what an earlier one pressed (a key's release): the gesture has done its work before it.
+struct action {
+  std::function<outcome()> prepare;
+  bool trailing = false;
+  template <class F, class = std::enable_if_t<std::is_invocable_r_v<outcome, F&>>>
+  action(F f, bool is_trailing = false) : prepare(std::move(f)), trailing(is_trailing) {}
+  outcome operator()() const { return prepare(); }
+};
 using gesture = std::vector<action>;
+// The index of the gesture's last action that is not trailing (0 for an empty gesture).
+std::size_t acting_index(const gesture& g);
 
 // Appends the actions of b to a.
 void append(gesture& a, gesture b);

@@ -249,7 +249,7 @@ int menu::popmenu(int x, int y) {
   {
     forms::no_drain hold;
     if (!detail::answer_popup(*this, x, y, chosen)) {
-      if (!detail::headless_answers()) {
+      if (!detail::popups_close_unanswered()) {
         QWidget* area = ref_window->client_widget();
         const QPoint at = area->mapToGlobal(QPoint(unit_to_pixel_x(x), unit_to_pixel_y(y)));
         ref<menu> self(this);

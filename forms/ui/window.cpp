@@ -326,7 +326,8 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
 }
 
 void window_runtime::sheet_activated(window* frame, QMdiSubWindow* sub) {
-  if (!sub || !frame->alive() || frame->closing_ || !frame->open_) return;
+  // While the program halts, windows go without events: a sheet that goes activates no other.
+  if (!sub || ui().halting || !frame->alive() || frame->closing_ || !frame->open_) return;
   window_frame* ff = frame->frame_.get();
   window* sheet = nullptr;
   for (window* x : ff->sheets) {

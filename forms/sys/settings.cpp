@@ -24,6 +24,7 @@ constexpr default_entry defaults[] = {
     {"database", "uid", "pakvnoxqu3m827913"},
     {"database", "pwd", "mwqsoczaakp88bnrb2iii0kkk619b06"},
     {"database", "password_file", ""},
+    {"database", "busy_timeout_ms", "3000"},
     {"update", "host", ""},
     {"update", "port", "80"},
     {"sms", "gateway", ""},

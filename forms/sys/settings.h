@@ -11,6 +11,8 @@
 //              uid, pwd     the database account        secrets: never logged or shown
 //              password_file  ""                        a file whose first line is the password,
 //                                                       readable by its owner only; used over pwd
+//              busy_timeout_ms  3000                    how long a statement waits for what another
+//                                                       workstation is writing, then fails
 //   [update]   host         ""                          reachability-test host; "" turns the check off
 //              port         80
 //   [sms]      gateway      ""                          address of the SMS gateway

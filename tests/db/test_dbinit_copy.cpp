@@ -202,10 +202,10 @@ TEST_P(dbinit_copy, refuses_what_does_not_fit_and_writes_nothing) {
   }
 }
 
-// A failure anywhere in the target's unit of work, its COMMIT included, leaves it as it was.
+// A failure anywhere in the target's unit of work, its COMMIT included, leaves it as it was: every
+// 20th statement of the copy fails in turn, until the copy has no statement left to fail.
 TEST_P(dbinit_copy, a_failing_statement_or_commit_leaves_the_target_untouched) {
-  for (int at : {0, 5, 60, 150, -1}) {
-    SCOPED_TRACE(at);
+  const auto attempt = [&](int at, bool& stored) {
     ASSERT_EQ(db().connect(target), 0);
     if (at < 0) {
       target.fail_next_commit("the server went away");
@@ -214,21 +214,31 @@ TEST_P(dbinit_copy, a_failing_statement_or_commit_leaves_the_target_untouched) {
     }
     dbinit::copy_report report;
     std::string error;
-    EXPECT_EQ(dbinit::copy_database(source, target, report, &error), -1);
-    EXPECT_NE(error.find("the server went away"), std::string::npos) << error;
-    EXPECT_TRUE(report.tables.empty());
+    stored = dbinit::copy_database(source, target, report, &error) == 0;
     EXPECT_FALSE(target.in_unit_of_work());
     EXPECT_FALSE(source.in_unit_of_work());
-    EXPECT_TRUE(target_tables().empty());
+    if (!stored) {
+      EXPECT_NE(error.find("the server went away"), std::string::npos) << error;
+      EXPECT_TRUE(report.tables.empty());
+      EXPECT_TRUE(target_tables().empty());
+    } else {
+      EXPECT_EQ(report.tables.size(), dbinit::schema_tables().size());
+      EXPECT_TRUE(report.schema_built);
+    }
     target.disconnect();
+  };
+  bool stored = false;
+  ASSERT_NO_FATAL_FAILURE(attempt(-1, stored));
+  EXPECT_FALSE(stored);
+  int failures = 0;
+  for (int at = 0; !stored; at += 20) {
+    SCOPED_TRACE(at);
+    ASSERT_NO_FATAL_FAILURE(attempt(at, stored));
+    if (!stored) ++failures;
+    ASSERT_LT(at, 5000);
   }
-  // And then it works.
-  ASSERT_EQ(db().connect(target), 0);
-  dbinit::copy_report report;
-  std::string error;
-  ASSERT_EQ(dbinit::copy_database(source, target, report, &error), 0) << error;
-  EXPECT_EQ(report.tables.size(), dbinit::schema_tables().size());
-  EXPECT_TRUE(report.schema_built);
+  // The schema's statements, and then the rows of many tables, each had their turn.
+  EXPECT_GT(failures, 5);
 }
 
 TEST_P(dbinit_copy, a_row_the_server_refuses_is_named) {

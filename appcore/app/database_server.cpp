@@ -2,22 +2,11 @@
 
 #include <cctype>
 
+#include "forms/core/text.h"
+
 namespace appcore_db {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-  return true;
-}
 
 int hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -122,11 +111,11 @@ bool parse_authority(std::string_view authority, database_server& out) {
 }  // namespace
 
 std::optional<database_server> parse_database_server(std::string_view text) {
-  text = trim(text);
+  const std::string trimmed = forms::trim(text);
   std::string_view rest;
   for (std::string_view scheme : {std::string_view("postgresql://"), std::string_view("postgres://")}) {
-    if (starts_with_ignoring_case(text, scheme)) {
-      rest = text.substr(scheme.size());
+    if (forms::starts_with_ignoring_case(trimmed, scheme)) {
+      rest = std::string_view(trimmed).substr(scheme.size());
       break;
     }
   }

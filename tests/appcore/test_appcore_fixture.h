@@ -13,6 +13,17 @@
 
 namespace appcore_test {
 
+// The registry keys start-up writes: the driver list, the driver, the data-source list, the
+// application path and the user's data source.
+inline const std::string key_a = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\ODBC Drivers";
+inline const std::string key_bc = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\Adaptive Server Anywhere 8.0";
+inline const std::string key_d = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBC.INI\\ODBC Data Sources";
+inline const std::string key_e =
+    "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\vnkqxmr80demo";
+inline const std::string key_fj = "HKEY_current_user\\software\\odbc\\odbc.ini\\vnkqxmr80demo";
+// The support sentence the tests' settings files give.
+inline const std::string contact = "请致电本店的系统服务商：0000-12345678。";
+
 // The SQLite library the driver and engine links point at.
 std::string sqlite_engine_library();
 // win32/libsqlite3odbc.so and win32/libsqlite3.so.0 in `dir`, each only when asked for.

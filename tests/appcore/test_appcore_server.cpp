@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,12 +84,12 @@ TEST(DatabaseServer, AddressesAreReadAsHostPortAndDatabase) {
 
 // ---- Start-up against the test cluster ----
 
-const std::string key_a = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\ODBC Drivers";
-const std::string key_bc = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\Adaptive Server Anywhere 8.0";
-const std::string key_d = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBC.INI\\ODBC Data Sources";
-const std::string key_e = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\vnkqxmr80demo";
-const std::string key_fj = "HKEY_current_user\\software\\odbc\\odbc.ini\\vnkqxmr80demo";
-const std::string contact = "请致电本店的系统服务商：0000-12345678。";
+using appcore_test::contact;
+using appcore_test::key_a;
+using appcore_test::key_bc;
+using appcore_test::key_d;
+using appcore_test::key_e;
+using appcore_test::key_fj;
 const std::string connect_head = "数据库连接失败！\r\n请配置数据库连接\n";
 
 std::string env(const char* name) {
@@ -109,16 +108,10 @@ void write_private(const fs::path& file, const std::string& text, fs::perms mode
 class ServerStartup : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string why;
-    if (!forms::testing::postgresql_available(&why)) {
-      if (env("CI") == "true") FAIL() << "PostgreSQL tests must run in CI: " << why;
-      GTEST_SKIP() << why;
-    }
-    static std::atomic<int> counter{0};
-    const std::string suffix = std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    role = "rd_clerk_" + suffix;
-    database = "rd_shop_" + suffix;
-    password = "Pw7-" + suffix + "-x";
+    FORMS_REQUIRE_POSTGRESQL();
+    role = forms::testing::unique_name("rd_clerk_");
+    database = forms::testing::unique_name("rd_shop_");
+    password = forms::testing::unique_name("Pw7-") + "-x";
     forms::testing::postgresql_admin("CREATE ROLE " + role + " LOGIN PASSWORD '" + password + "'");
     made_role = true;
     make_database(database, true);

@@ -33,14 +33,14 @@ namespace {
 namespace fs = std::filesystem;
 using forms::testing::message_script;
 
-const std::string key_a = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\ODBC Drivers";
-const std::string key_bc = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\Adaptive Server Anywhere 8.0";
-const std::string key_d = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBC.INI\\ODBC Data Sources";
-const std::string key_e = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\vnkqxmr80demo";
-const std::string key_fj = "HKEY_current_user\\software\\odbc\\odbc.ini\\vnkqxmr80demo";
+using appcore_test::contact;
+using appcore_test::key_a;
+using appcore_test::key_bc;
+using appcore_test::key_d;
+using appcore_test::key_e;
+using appcore_test::key_fj;
 
 const std::string hint = "如果你的系统是Windwos7,Windwos8,windows10系统，请点本软件桌面快捷方式，选择以管理员身份运行即可";
-const std::string contact = "请致电本店的系统服务商：0000-12345678。";
 const std::string uid = "clerk7";
 const std::string pwd = "s3cret-pass-77";
 

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,15 +41,9 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 class SetupServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string why;
-    if (!forms::testing::postgresql_available(&why)) {
-      if (env("CI") == "true") FAIL() << "PostgreSQL tests must run in CI: " << why;
-      GTEST_SKIP() << why;
-    }
-    static std::atomic<int> counter{0};
-    const std::string suffix = std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    database = "rd_srv_" + suffix;
-    user = "rd_desk_" + suffix;
+    FORMS_REQUIRE_POSTGRESQL();
+    database = forms::testing::unique_name("rd_srv_");
+    user = forms::testing::unique_name("rd_desk_");
     password_file = forms::testing::home_dir() / "config" / (database + ".password");
   }
   void TearDown() override {

@@ -103,6 +103,9 @@ std::vector<std::pair<std::string, std::string>> server_source_values(const std:
       {"Protocol", "7.4-2"},
       // Text is UTF-8 from the first statement on, whatever the server's or the locale's default.
       {"ConnSettings", "SET client_encoding TO 'UTF8'"},
+      // A server that does not answer ends the start after a while, not after the network's own
+      // two minutes.
+      {"pqopt", "connect_timeout=15"},
   };
 }
 

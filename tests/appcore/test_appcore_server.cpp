@@ -186,7 +186,7 @@ TEST_F(ServerStartup, ConnectsThroughTheServersDataSource) {
   const std::vector<std::string> writes = {
       key_a + "|Adaptive Server Anywhere 8.0", key_bc + "|Driver", key_bc + "|Setup", key_d + "|vnkqxmr80demo",
       key_e + "|Path", key_fj + "|driver", key_fj + "|Servername", key_fj + "|Port", key_fj + "|Database",
-      key_fj + "|Protocol", key_fj + "|ConnSettings"};
+      key_fj + "|Protocol", key_fj + "|ConnSettings", key_fj + "|pqopt"};
   EXPECT_EQ(r.writes, writes);
   const auto reg = [](const std::string& k, const std::string& n) { return forms::registry_get(k, n); };
   EXPECT_EQ(reg(key_bc, "Driver"), driver);
@@ -196,6 +196,7 @@ TEST_F(ServerStartup, ConnectsThroughTheServersDataSource) {
   EXPECT_EQ(reg(key_fj, "Database"), database);
   EXPECT_EQ(reg(key_fj, "Protocol"), "7.4-2");
   EXPECT_EQ(reg(key_fj, "ConnSettings"), "SET client_encoding TO 'UTF8'");
+  EXPECT_EQ(reg(key_fj, "pqopt"), "connect_timeout=15");
   // No engine file is asked for, and no file database is named.
   EXPECT_FALSE(fs::exists(dir / "win32"));
   EXPECT_EQ(reg(key_fj, "DataBaseFile"), std::nullopt);

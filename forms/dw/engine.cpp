@@ -358,9 +358,30 @@ std::optional<forms::time> dw_engine::get_item_time(long row, dw_col col, dw_buf
   return get_item(row, col, buf, original).get_time();
 }
 
+std::string dw_engine::get_item_string(long row, dw_col col, std::string_view if_null, dw_buffer buf, bool original) const {
+  auto v = get_item_string(row, col, buf, original);
+  return v ? std::move(*v) : std::string(if_null);
+}
+double dw_engine::get_item_number(long row, dw_col col, double if_null, dw_buffer buf, bool original) const {
+  return get_item_number(row, col, buf, original).value_or(if_null);
+}
+decimal dw_engine::get_item_decimal(long row, dw_col col, const decimal& if_null, dw_buffer buf, bool original) const {
+  return get_item_decimal(row, col, buf, original).value_or(if_null);
+}
+date dw_engine::get_item_date(long row, dw_col col, const date& if_null, dw_buffer buf, bool original) const {
+  return get_item_date(row, col, buf, original).value_or(if_null);
+}
+datetime dw_engine::get_item_datetime(long row, dw_col col, const datetime& if_null, dw_buffer buf, bool original) const {
+  return get_item_datetime(row, col, buf, original).value_or(if_null);
+}
+forms::time dw_engine::get_item_time(long row, dw_col col, const forms::time& if_null, dw_buffer buf, bool original) const {
+  return get_item_time(row, col, buf, original).value_or(if_null);
+}
+
 bool dw_engine::write(std::uint32_t id, int col, const value& v) {
-  auto conv = detail::convert_to(def_->columns[static_cast<std::size_t>(col)].type, v, true);
-  if (!conv) return false;
+  const auto& type = def_->columns[static_cast<std::size_t>(col)].type;
+  auto conv = detail::convert_to(type, v, true);
+  if (!conv || detail::exceeds_width(type, *conv)) return false;
   cols_[static_cast<std::size_t>(col)]->put(id, *conv);
   touch();
   return true;
@@ -382,7 +403,8 @@ void dw_engine::mark_modified(std::uint32_t id, int col) {
 }
 
 int dw_engine::set_item(long row, dw_col col, const value& v) {
-  std::uint32_t id = id_at(row, dw_buffer::primary);
+  if (row < 1 || row > row_count()) return -1;  // the totals of an empty grid are set on row 0
+  std::uint32_t id = primary_[static_cast<std::size_t>(row - 1)];
   int c = resolve(col);
   if (c < 0) return -1;
   auto st = static_cast<dw_status>(row_status_[id]);

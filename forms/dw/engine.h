@@ -5,7 +5,8 @@
 // DataStore is this engine alone, and the DataWindow control shows one.
 //
 // Rows and columns are numbered from 1; column numbers follow the definition's column list.
-// A row number outside the buffer is the runtime error index_out_of_bounds.
+// A row number outside the buffer is the runtime error index_out_of_bounds, except for set_item,
+// which returns -1.
 //
 // Events (raised by name on the event target, the engine itself unless set_event_target says
 // otherwise, so scripts declare them as on any object):
@@ -144,9 +145,25 @@ class dw_engine : public object, public dw_expr_env {
                                             bool original = false) const;
   std::optional<forms::time> get_item_time(long row, dw_col col, dw_buffer buf = dw_buffer::primary,
                                            bool original = false) const;
+  // The same with the value to take for null: get_item_string(row, "mc", "") instead of
+  // get_item_string(row, "mc").value_or("").
+  std::string get_item_string(long row, dw_col col, std::string_view if_null, dw_buffer buf = dw_buffer::primary,
+                              bool original = false) const;
+  double get_item_number(long row, dw_col col, double if_null, dw_buffer buf = dw_buffer::primary,
+                         bool original = false) const;
+  decimal get_item_decimal(long row, dw_col col, const decimal& if_null, dw_buffer buf = dw_buffer::primary,
+                           bool original = false) const;
+  date get_item_date(long row, dw_col col, const date& if_null, dw_buffer buf = dw_buffer::primary,
+                     bool original = false) const;
+  datetime get_item_datetime(long row, dw_col col, const datetime& if_null, dw_buffer buf = dw_buffer::primary,
+                             bool original = false) const;
+  forms::time get_item_time(long row, dw_col col, const forms::time& if_null, dw_buffer buf = dw_buffer::primary,
+                            bool original = false) const;
   // A script write: converts to the column's type (decimals rounded half-up to its scale), marks
   // the row and column modified even when the value is equal; raises no itemchanged. 1, or -1 when
-  // the column does not exist or the value does not convert.
+  // the row is not in the primary buffer (row 0 included), the column does not exist, the value
+  // does not convert, or a text is longer than a char(n) column's n characters (a database would
+  // refuse it at the save).
   int set_item(long row, dw_col col, const value& v);
   // A write that keeps the statuses as they are (identity read-back, rows of the object itself).
   int set_item_quiet(long row, dw_col col, const value& v, dw_buffer buf = dw_buffer::primary);

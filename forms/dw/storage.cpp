@@ -172,6 +172,16 @@ int dw_column_data::compare(std::uint32_t a, std::uint32_t b) const {
   }
 }
 
+bool exceeds_width(const dw_type& t, const value& v) {
+  if (t.kind != dw_coltype::char_ || t.width <= 0 || v.is_null()) return false;
+  const std::string s = v.as_string();
+  if (s.size() <= static_cast<std::size_t>(t.width)) return false;
+  std::size_t chars = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++chars;
+  return chars > static_cast<std::size_t>(t.width);
+}
+
 std::optional<value> convert_to(const dw_type& t, const value& v, bool round_scale) {
   if (v.is_null()) return value::null(t.value_kind());
   bool numeric = v.is_number();

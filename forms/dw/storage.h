@@ -48,6 +48,10 @@ struct dw_column_data {
   int compare(std::uint32_t a, std::uint32_t b) const;
 };
 
+// Whether a value is a text longer than a char(n) column's n characters (n 0: no limit). The
+// width counts characters, as the databases' varchar(n) does.
+bool exceeds_width(const dw_type& t, const value& v);
+
 // Converts v to a column's kind; nullopt when it does not convert. Decimals round half-up to the
 // column's scale when round_scale is set.
 std::optional<value> convert_to(const dw_type& t, const value& v, bool round_scale);

@@ -117,7 +117,23 @@ class datawindow : public control, public dw_listener {
   std::optional<date> get_item_date(long row, dw_col col) const { return engine_.get_item_date(row, col); }
   std::optional<datetime> get_item_datetime(long row, dw_col col) const { return engine_.get_item_datetime(row, col); }
   std::optional<forms::time> get_item_time(long row, dw_col col) const { return engine_.get_item_time(row, col); }
-  // A script write: no itemchanged; the cell's edit text follows.
+  // With the value to take for null (get_item_string(row, "mc", "")).
+  std::string get_item_string(long row, dw_col col, std::string_view if_null) const {
+    return engine_.get_item_string(row, col, if_null);
+  }
+  double get_item_number(long row, dw_col col, double if_null) const { return engine_.get_item_number(row, col, if_null); }
+  decimal get_item_decimal(long row, dw_col col, const decimal& if_null) const {
+    return engine_.get_item_decimal(row, col, if_null);
+  }
+  date get_item_date(long row, dw_col col, const date& if_null) const { return engine_.get_item_date(row, col, if_null); }
+  datetime get_item_datetime(long row, dw_col col, const datetime& if_null) const {
+    return engine_.get_item_datetime(row, col, if_null);
+  }
+  forms::time get_item_time(long row, dw_col col, const forms::time& if_null) const {
+    return engine_.get_item_time(row, col, if_null);
+  }
+  // A script write: no itemchanged; the cell's edit text follows. -1 outside the rows, for a value
+  // the column refuses, or a text longer than its char(n) (the engine's rules).
   int set_item(long row, dw_col col, const value& v) { return engine_.set_item(row, col, v); }
   dw_status get_item_status(long row, dw_col col, dw_buffer buf = dw_buffer::primary) const {
     return engine_.get_item_status(row, col, buf);

@@ -273,7 +273,9 @@ bool datawindow::bad_value_message(int col, const std::string& text) {
     case dw_coltype::date: hint = "这一栏只能输入日期，例如 2024-03-05。"; break;
     case dw_coltype::datetime: hint = "这一栏只能输入日期和时间，例如 2024-03-05 09:30:00。"; break;
     case dw_coltype::time: hint = "这一栏只能输入时间，例如 09:30:00。"; break;
-    default: break;
+    default:
+      if (c->type.width > 0) hint = "这一栏最多只能输入 " + std::to_string(c->type.width) + " 个字。";
+      break;
   }
   const std::string heading = c->header_text.empty() ? c->name : c->header_text;
   messagebox(title, "输入的值不正确：" + heading + "\n“" + text + "”" + (hint.empty() ? "" : "\n" + hint), stop_sign,
@@ -300,7 +302,7 @@ datawindow::accept_result datawindow::run_accept() {
     return accept_result::accepted;
   }
   const auto v = column_value(*c, *data);
-  if (!v) {
+  if (!v || detail::exceeds_width(c->type, *v)) {
     ref<control> self(this);
     bad_value_message(col, shown);
     if (!self) return accept_result::rejected_stay;

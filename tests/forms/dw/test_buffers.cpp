@@ -167,10 +167,10 @@ TEST_F(buffers, set_item_converts_and_rounds_to_the_declared_scale) {
   EXPECT_EQ(d.modified_count(), 0);
 }
 
-TEST_F(buffers, out_of_range_rows_are_runtime_errors) {
+TEST_F(buffers, out_of_range_rows_are_runtime_errors_for_reads) {
   EXPECT_THROW(ds.get_item_string(0, "code"), forms::runtime_error);
   EXPECT_THROW(ds.get_item_string(4, "code"), forms::runtime_error);
-  EXPECT_THROW(ds.set_item(4, "code", value("x")), forms::runtime_error);
+  EXPECT_THROW(ds.get_item_string(4, "code", ""), forms::runtime_error);
   EXPECT_THROW(ds.get_item_status(9, 0), forms::runtime_error);
   EXPECT_THROW(ds.get_item_string(1, "nosuch"), forms::runtime_error);
   EXPECT_THROW(ds.get_item_string(1, 1, dw_buffer::delete_), forms::runtime_error);
@@ -178,6 +178,53 @@ TEST_F(buffers, out_of_range_rows_are_runtime_errors) {
   EXPECT_EQ(*ds.get_item_string(1, 1, dw_buffer::delete_), "A");
   EXPECT_EQ(ds.delete_row(7), -1);
   EXPECT_EQ(ds.insert_row(9), -1);
+}
+
+TEST_F(buffers, set_item_refuses_what_it_cannot_store_with_minus_one_and_changes_nothing) {
+  // code is char(10): ten characters fit, Chinese ones too; an eleventh does not.
+  struct c {
+    const char* what;
+    long row;
+    dw_col col;
+    value v;
+    int result;
+  } cases[] = {
+      {"row 0 (the totals of an empty grid)", 0, "qty", value(1), -1},
+      {"a row after the last", 4, "qty", value(1), -1},
+      {"a negative row", -1, "qty", value(1), -1},
+      {"no such column", 1, "nosuch", value(1), -1},
+      {"column 0", 1, 0, value(1), -1},
+      {"text in a number column", 1, "qty", value("many"), -1},
+      {"eleven characters in char(10)", 1, "code", value("ABCDEFGHIJK"), -1},
+      {"eleven Chinese characters in char(10)", 1, "code", value("前轮胎更换与四轮定位"
+                                                                   "查"), -1},
+      {"ten Chinese characters (30 bytes) in char(10)", 1, "code", value("前轮胎更换与四轮定位"), 1},
+      {"ten characters in char(10)", 2, "code", value("ABCDEFGHIJ"), 1},
+      {"a number written into a text column", 3, "code", value(12345), 1},
+      {"null", 3, "qty", value::null(value_type::long_), 1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    dwtest::recording_store s;
+    std::string err;
+    ASSERT_EQ(s.create(three_rows, err), 1);
+    EXPECT_EQ(s.set_item(k.row, k.col, k.v), k.result);
+    EXPECT_EQ(s.modified_count(), k.result == 1 ? 1 : 0);
+    if (k.result == 1) EXPECT_EQ(s.get_item(k.row, k.col).as_string(), k.v.as_string());
+  }
+  EXPECT_EQ(*ds.get_item_string(1, "code"), "A") << "a refused write leaves the value";
+}
+
+TEST_F(buffers, typed_reads_take_a_value_for_null) {
+  ds.set_item(2, "qty", value::null(value_type::long_));
+  EXPECT_EQ(ds.get_item_string(2, "录入人", ""), "");
+  EXPECT_EQ(ds.get_item_string(2, "录入人", "无"), "无");
+  EXPECT_EQ(ds.get_item_string(1, "录入人", ""), "张三");
+  EXPECT_EQ(ds.get_item_number(2, "qty", 0), 0.0);
+  EXPECT_EQ(ds.get_item_number(3, "qty", 0), 3.0);
+  EXPECT_EQ(ds.get_item_decimal(2, "qty", 0), decimal(0));
+  EXPECT_EQ(ds.get_item_decimal(3, "je", 0).to_string(), "3");
+  EXPECT_EQ(ds.get_item_date(1, "code", date(1900, 1, 1)), date(1900, 1, 1)) << "text that is no date reads as null";
 }
 
 TEST_F(buffers, insert_row_positions_and_initial_values) {

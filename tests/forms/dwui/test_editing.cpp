@@ -144,15 +144,19 @@ TEST_F(editing, AcceptTextInsideItemchangedStoresTheValueWithoutRaisingItAgain) 
 }
 
 TEST_F(editing, AValueTheColumnTypeRefusesGetsTheRuntimesMessageAndNeverReachesTheRow) {
+  const std::string too_long = "左前轮胎更换并做四轮定位检查刹车片磨损情况左前轮胎更换并做四轮定位检查刹车片磨损情况左前";  // 41
   struct c {
     const char* column;
-    const char* typed;
+    std::string typed;
+    const char* heading;
     const char* hint;
   } cases[] = {
-      {"price", "12元", "数字"},
-      {"price", "abc", "数字"},
-      {"made", "2024-13-45", "日期"},
-      {"made", "明天", "日期"},
+      {"price", "12元", "单价", "数字"},
+      {"price", "abc", "单价", "数字"},
+      {"made", "2024-13-45", "日期", "日期"},
+      {"made", "明天", "日期", "日期"},
+      // A text longer than the column's char(40) would fail the save on PostgreSQL.
+      {"name", too_long, "名称", "最多只能输入 40 个字"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::string(k.column) + " " + k.typed);
@@ -167,7 +171,7 @@ TEST_F(editing, AValueTheColumnTypeRefusesGetsTheRuntimesMessageAndNeverReachesT
     ASSERT_EQ(boxes.shown().size(), 1u);
     const auto& b = boxes.shown()[0];
     EXPECT_NE(b.text.find("输入的值不正确"), std::string::npos) << b.text;
-    EXPECT_NE(b.text.find(k.column == std::string("price") ? "单价" : "日期"), std::string::npos) << b.text;
+    EXPECT_NE(b.text.find(k.heading), std::string::npos) << b.text;
     EXPECT_NE(b.text.find(k.hint), std::string::npos) << b.text;
     EXPECT_EQ(b.box_icon, forms::stop_sign);
     EXPECT_TRUE(changes.empty());

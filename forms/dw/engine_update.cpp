@@ -55,6 +55,7 @@ long dw_engine::retrieve(const args& a) {
   notify([](dw_listener* l) { l->dw_retrieve_start(); });
   clear_rows();
   current_row_ = 0;
+  current_id_ = no_row;
   notify([](dw_listener* l) { l->dw_reset(); });
   retrieved_once_ = true;
 
@@ -72,6 +73,7 @@ long dw_engine::retrieve(const args& a) {
     // An object without a SELECT holds only its own rows.
     load_own_rows();
     current_row_ = 0;
+    current_id_ = no_row;
     if (filter_expr_) apply_filter();
     if (!sort_keys_.empty()) apply_sort();
     finish_current();
@@ -120,6 +122,7 @@ long dw_engine::retrieve(const args& a) {
         }
         row_status_.push_back(static_cast<std::uint8_t>(dw_status::not_modified));
         primary_.push_back(id);
+        order_.push_back(id);
         return true;
       },
       [&](const std::vector<sql_column>& columns) { selected = columns.size(); }, types);

@@ -171,6 +171,12 @@ class datawindow : public control, public dw_listener {
   int set_sort(std::string_view order) { return engine_.set_sort(order); }
   int sort() { return engine_.sort(); }
   long find(std::string_view expr, long start, long end) { return engine_.find(expr, start, end); }
+  // Typed text taken literally (the engine's rules; no text is ever spliced into an expression).
+  int set_filter_contains(dw_col column, std::string_view text) { return engine_.set_filter_contains(column, text); }
+  int set_filter_equal(dw_col column, std::string_view text) { return engine_.set_filter_equal(column, text); }
+  long find_equal(dw_col column, std::string_view text, long start, long end) const {
+    return engine_.find_equal(column, text, start, end);
+  }
 
   // ---- Describe, modify, dot notation ----
   std::string describe(std::string_view paths) const { return engine_.describe(paths); }

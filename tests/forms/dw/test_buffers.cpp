@@ -258,10 +258,37 @@ TEST_F(buffers, rowfocuschanged_counts) {
          d.set_row(2);
          d.insert_row(0);
        }, {2}, 2},
+      // The current row is a row: rows inserted, deleted, sorted or filtered around it move its
+      // number, not the row, and raise nothing.
       {"insert before the current row", [](auto& d) {
          d.set_row(2);
          d.insert_row(1);
-       }, {2}, 2},
+       }, {2}, 3},
+      {"insert at the current row's place", [](auto& d) {
+         d.set_row(2);
+         d.insert_row(2);
+       }, {2}, 3},
+      {"delete a row before the current one", [](auto& d) {
+         d.set_row(3);
+         d.delete_row(1);
+       }, {3}, 2},
+      {"sort the current row elsewhere", [](auto& d) {
+         d.set_row(1);
+         d.set_sort("code D");
+         d.sort();
+       }, {}, 3},
+      {"filter away a row before the current one", [](auto& d) {
+         d.set_row(3);
+         d.set_filter("code <> 'A'");
+         d.filter();
+       }, {3}, 2},
+      {"filter back a row before the current one", [](auto& d) {
+         d.set_filter("code <> 'A'");
+         d.filter();
+         d.set_row(2);
+         d.set_filter("");
+         d.filter();
+       }, {1, 2}, 3},
       {"set_row to the current row", [](auto& d) {
          d.set_row(2);
          d.set_row(2);
@@ -296,6 +323,10 @@ TEST_F(buffers, rowfocuschanged_counts) {
          d.set_filter("code = 'A'");
          d.filter();
        }, {3, 1}, 1},
+      {"filter away the current first row: another row 1", [](auto& d) {
+         d.set_filter("code <> 'A'");
+         d.filter();
+       }, {1}, 1},
       {"filter away every row", [](auto& d) {
          d.set_row(3);
          d.set_filter("code = 'Z'");
@@ -311,6 +342,42 @@ TEST_F(buffers, rowfocuschanged_counts) {
     EXPECT_EQ(d.focus, k.events) << k.what;
     EXPECT_EQ(d.get_row(), k.current) << k.what;
   }
+}
+
+TEST_F(buffers, rows_back_from_the_filter_keep_their_order_when_no_sort_is_set) {
+  // A, B, C of their own, D appended, X inserted before B; filtered, unfiltered, filtered again.
+  ds.insert_row(0);
+  ds.set_item(4, "code", value("D"));
+  ds.insert_row(2);
+  ds.set_item(2, "code", value("X"));
+  auto codes = [&] {
+    std::string r;
+    for (long i = 1; i <= ds.row_count(); ++i) r += ds.get_item_string(i, "code", "-");
+    return r;
+  };
+  ASSERT_EQ(codes(), "AXBCD");
+  struct c {
+    std::string filter, rows;
+  } steps[] = {{"code in ('A', 'C')", "AC"}, {"", "AXBCD"}, {"code <> 'X'", "ABCD"}, {"code > 'B'", "XCD"}, {"", "AXBCD"}};
+  for (const auto& k : steps) {
+    ASSERT_EQ(ds.set_filter(k.filter), 1);
+    ds.filter();
+    EXPECT_EQ(codes(), k.rows) << k.filter;
+  }
+  // Inserted while others are filtered out: before the row it was inserted before.
+  ds.set_filter("code <> 'B'");
+  ds.filter();
+  ASSERT_EQ(codes(), "AXCD");
+  ds.insert_row(3);  // before C
+  ds.set_item(3, "code", value("Y"));
+  ds.set_filter("");
+  ds.filter();
+  EXPECT_EQ(codes(), "AXBYCD");
+  // With a sort set, the sort decides.
+  ds.set_sort("code D");
+  ds.set_filter("code <> 'A'");
+  ds.filter();
+  EXPECT_EQ(codes(), "YXDCB");
 }
 
 TEST_F(buffers, current_column_by_name_or_number) {
@@ -346,7 +413,8 @@ TEST_F(buffers, listeners_hear_every_change) {
   ds.reset();
   ds.remove_listener(&l);
   ds.insert_row(0);
-  std::vector<std::string> want = {"ins 4 1", "item 4 1", "del 2 1", "order", "start", "reset",
+  // The sort takes the current row A from 1 to 3 (D, C, A): its number, not the row, changes.
+  std::vector<std::string> want = {"ins 4 1", "item 4 1", "del 2 1", "order", "row 1>3", "start", "reset",
                                    "ins 1 3", "row 0>1", "end 3", "reset"};
   EXPECT_EQ(l.lines, want);
 }

@@ -202,6 +202,13 @@ int dw_view_layout::band_top(dw_band b, long row) const {
   }
 }
 
+long dw_view_layout::band_row(dw_band b) const {
+  if (e_->row_count() == 0) return 0;
+  if (b == dw_band::header) return first_row_;
+  if (b == dw_band::footer || b == dw_band::summary) return last_row_on_page();
+  return 0;
+}
+
 bool dw_view_layout::summary_shown() const {
   if (summary_height() <= 0) return false;
   const long n = e_->row_count();

@@ -88,6 +88,9 @@ class dw_view_layout {
   int band_top(dw_band b, long row = 0) const;
   // Whether the summary band is in view.
   bool summary_shown() const;
+  // The row a band's columns and computed fields show: the first row shown for the header, the
+  // last row shown for the footer and the summary (0 without rows; 0 for the other bands).
+  long band_row(dw_band b) const;
   // A band's area in pixels (the whole width of the view).
   QRect band_rect(dw_band b, long row = 0) const;
   // An object's area in pixels, given the top of its band.

@@ -35,9 +35,10 @@ constexpr std::string_view admin_hint =
 
 void error_box(const std::string& text) { forms::messagebox("错误", text, forms::stop_sign); }
 
-// The sentence of a failed registration, the administrator hint and whom to ask.
+// The sentence of a failed registration, the administrator hint and, on a line of its own, whom to
+// ask.
 std::string with_hint(std::string_view sentence) {
-  return std::string(sentence) + std::string(admin_hint) + forms::settings().support_contact();
+  return std::string(sentence) + std::string(admin_hint) + "\r\n" + forms::settings().support_contact();
 }
 
 // A setting naming a file, taken from `folder` when relative (letter case ignored as the original's

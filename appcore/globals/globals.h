@@ -93,11 +93,12 @@ inline std::string gs_currentpath;
 inline std::string gs_dir;
 inline std::string gs_host;  // the vendor's web service: see init_setting_globals
 inline forms::ref<nvo_public_function> gu_pub_func;
-// Versions and addresses of the news and message pages offered by the online-update service.
-inline std::string is_serverminiwebver;
-inline std::string is_serverminimessagever;
-inline std::string is_miniweburl;
-inline std::string is_minimessageurl;
+// Versions and addresses of the news and message pages offered by the online-update service; null
+// when the service's last reply had no such field.
+inline std::optional<std::string> is_serverminiwebver;
+inline std::optional<std::string> is_serverminimessagever;
+inline std::optional<std::string> is_miniweburl;
+inline std::optional<std::string> is_minimessageurl;
 inline std::string is_微信预约提醒;
 inline std::int16_t is_微信预约提醒时间 = 0;
 inline std::string is_会员卡到期提醒;

@@ -60,8 +60,9 @@ int build_sqlite(const std::string& file, const dbinit::options& opt) {
   if (ec) return fail(file + ": " + ec.message());
   if (path.string().find_first_of(";'{}") != std::string::npos)
     return fail(path.string() + ": a database path may not contain ; ' { or }");
-  // An empty file is an empty SQLite database; the connection never creates one itself.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  // An empty file is an empty SQLite database; the connection never creates one itself. It holds
+  // every customer: readable by its owner only (SQLite gives its -wal and -shm files the same).
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (fd < 0) {
     int err = errno;
     if (err == EEXIST) return fail(path.string() + " already exists; it is left as it is");

@@ -238,6 +238,7 @@ struct transaction::impl {
   bool connected = false;
   engine eng = engine::none;
   std::optional<std::string> fail_statement, fail_commit;
+  int fail_statement_pass = 0;  // statements still to run before fail_statement fires
   std::unordered_map<std::string, parsed_statement> parsed;
   std::unordered_set<detail::cursor_state*> cursors;
 
@@ -409,6 +410,7 @@ int transaction::begin_unit() {
     return fail(dg.text, dg.native, dg.state);
   }
   in_unit_ = true;
+  ++unit_serial_;
   return 0;
 }
 
@@ -488,7 +490,7 @@ int transaction::run(std::string_view sql, const host_vars& vars, statement_kind
     return fail("this statement cannot run inside a unit of work; commit or roll back first");
   }
   if (kind == statement_kind::write && begin_unit() != 0) return -1;
-  if (d_->fail_statement) {
+  if (d_->fail_statement && d_->fail_statement_pass-- == 0) {
     std::string text = std::move(*d_->fail_statement);
     d_->fail_statement.reset();
     return fail(std::move(text));
@@ -640,7 +642,10 @@ int transaction::server_now(datetime& now) {
   return sql_dialect().now(*this, now);
 }
 
-void transaction::fail_next_statement(std::string errtext) { d_->fail_statement = std::move(errtext); }
+void transaction::fail_next_statement(std::string errtext, int pass) {
+  d_->fail_statement = std::move(errtext);
+  d_->fail_statement_pass = std::max(0, pass);
+}
 void transaction::fail_next_commit(std::string errtext) { d_->fail_commit = std::move(errtext); }
 
 cursor transaction::declare_cursor(std::string sql) { return cursor(this, std::move(sql)); }

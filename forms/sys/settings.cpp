@@ -27,7 +27,9 @@ constexpr default_entry defaults[] = {
     {"sms", "gateway", ""},
     {"desktop", "browser", "xdg-open"},
     {"desktop", "help_viewer", "xdg-open"},
+    {"web", "site", ""},
     {"text", "support_contact", "如需帮助，请与为您安装本系统的服务商联系。"},
+    {"text", "support_address", ""},
 };
 
 }  // namespace

@@ -11,7 +11,10 @@
 //   [sms]      gateway      ""                          address of the SMS gateway
 //   [desktop]  browser      "xdg-open"                  program that opens web addresses
 //              help_viewer  "xdg-open"                  program that opens the help
+//   [web]      site         ""                          the vendor's web site (http:// or https://);
+//                                                       "" leaves its links to the support sentence
 //   [text]     support_contact                          the sentence that tells whom to ask for help
+//              support_address  ""                      the vendor's support address, after it
 //
 // Other keys are read with get(). Nothing here lists or dumps values, so no secret can leak through
 // a generic "show the settings"; code that logs a setting asks is_secret() first.
@@ -51,7 +54,9 @@ class installation_settings {
   // The programs; an empty value gives the default "xdg-open".
   std::string browser() const;
   std::string help_viewer() const;
+  std::string web_site() const { return get("web", "site"); }
   std::string support_contact() const { return get("text", "support_contact"); }
+  std::string support_address() const { return get("text", "support_address"); }
 
   std::filesystem::path installation_folder() const;
   std::filesystem::path file() const;  // the settings file (it may not exist)

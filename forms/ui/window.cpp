@@ -443,6 +443,8 @@ void window_runtime::finish_close(window* w, bool run_events) {
   if (!self) return;
   if (f->timer) f->timer->stop();
   w->timer_seconds_ = 0;
+  if (run_events) raise_event(w, "destroy");
+  if (!self) return;
   if (run_events) w->run_destructors();
   if (!self) return;
   if (f->bar_menu) {
@@ -609,6 +611,7 @@ window::window() : frame_(std::make_unique<detail::window_frame>(this)) {
   handle_ = detail::new_handle(frame_.get(), this);
   event("open", &window::on_open);
   event("close", &window::on_close);
+  event("destroy", &window::on_destroy);
   event("closequery", &window::on_closequery);
   event("activate", &window::on_activate);
   event("deactivate", &window::on_deactivate);

@@ -7,10 +7,9 @@
 #include "baselib/inet.h"
 #include "forms/core/text.h"
 #include "forms/sql/transaction.h"
-#include "forms/sys/env.h"
-#include "forms/sys/settings.h"
 #include "forms/ui/messagebox.h"
 #include "repairdesk/frame/open_function.h"
+#include "repairdesk/frame/vendor_site.h"
 
 FORMS_REGISTER(w_back_splash_mr, window);
 
@@ -134,11 +133,6 @@ void w_back_splash_mr::close_frame() {
   if (forms::window* frame = parentwindow().get()) forms::close(frame);
 }
 
-void w_back_splash_mr::open_vendor_page(const std::string& page) {
-  const std::string site = forms::settings().get("web", "site");
-  forms::run_command_line("C:\\Program Files\\Internet Explorer\\IEXPLORE.EXE " + site + page);
-}
-
 long w_back_splash_mr::dw_1_clicked(long row) {
   if (row != 0) {
     const std::string module_id = dw_1->get_item_string(row, "module_id").value_or(std::string());
@@ -156,19 +150,21 @@ long w_back_splash_mr::dw_1_clicked(long row) {
   const std::string name = clicked_name(*dw_1);
   if (name.empty()) return 0;
   if (name == "t_11") {
-    open_vendor_page("");
+    repairdesk::open_vendor_page("");
   } else if (name == "t_22") {
-    open_vendor_page("product.asp");
+    repairdesk::open_vendor_page("product.asp");
   } else if (name == "t_33") {
-    open_vendor_page("contact_form.asp");
+    repairdesk::open_vendor_page("contact_form.asp");
   } else if (name == "t_44") {
-    open_vendor_page("service.asp?keyno=119");
+    repairdesk::open_vendor_page("service.asp?keyno=119");
   } else if (name == "t_exit") {
     close_frame();
     return 0;
   } else if (name == "p_logo") {
+    // The logo opens the site's home page.
     forms::owned<inet> l_inet;
-    if (getcontextservice("Internet", l_inet) == 1) l_inet->hyperlinktourl(forms::settings().get("web", "site", "http://"));
+    if (getcontextservice("Internet", l_inet) == 1 && !repairdesk::explain_missing_vendor_site())
+      l_inet->hyperlinktourl(repairdesk::vendor_page_address(""));
   }
   dw_1->scroll_to_row(dw_1->get_row());
   dw_1->set_column("name");

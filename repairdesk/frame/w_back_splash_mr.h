@@ -59,6 +59,4 @@ class w_back_splash_mr : public forms::window {
   long dw_6_clicked(long row);
   // Asks the frame to close (its exit question decides).
   void close_frame();
-  // Opens a page of the vendor's web site in the web browser.
-  static void open_vendor_page(const std::string& page);
 };

@@ -41,15 +41,20 @@ bool newer(const std::string& version, const std::string& known) {
   return v && k && *v > *k;
 }
 
-// The sentence that tells whom to ask, after the missing-file messages.
-std::string with_support(std::string_view text) { return std::string(text) + "\r\n" + forms::settings().support_contact(); }
+// A missing-file message: the text, then whom to ask and, when set, the support address.
+std::string with_support(std::string_view text) {
+  std::string out = std::string(text) + "\r\n" + forms::settings().support_contact();
+  const std::string address = forms::trim(forms::settings().support_address());
+  if (!address.empty()) out += "\r\n" + address;
+  return out;
+}
 
 }  // namespace
 
 struct w_main_navig_mr::news_kind {
   std::string_view missing_file, missing_address, path;
-  std::string* version;
-  std::string* address;
+  std::optional<std::string>* version;
+  std::optional<std::string>* address;
   std::string_view last_shown_key, switch_key;
 };
 
@@ -113,12 +118,12 @@ void w_main_navig_mr::of_update_check() {
 
   if (ue_miniweb() == 1) {
     open_class("w_vnkpop");
-    forms::set_profile_string(ini, "web", "miniweblocalver", is_serverminiwebver);
+    forms::set_profile_string(ini, "web", "miniweblocalver", is_serverminiwebver.value_or(""));
   }
   if (!self || !is_open() || forms::halting()) return;
   if (ue_minimessage() == 1) {
     open_class("w_vnkmessage");
-    forms::set_profile_string(ini, "web", "minimesagelocalver", is_serverminimessagever);
+    forms::set_profile_string(ini, "web", "minimesagelocalver", is_serverminimessagever.value_or(""));
   }
 }
 
@@ -153,8 +158,8 @@ int w_main_navig_mr::check_news(const news_kind& k) {
   gf_parsestringtoarray(forms::trim(l_result->is_result), fields);
   l_result.reset();
 
-  *k.version = field(fields, 1).value_or(std::string());
-  *k.address = field(fields, 3).value_or(std::string());
+  *k.version = field(fields, 1);
+  *k.address = field(fields, 3);
   const auto forced = field(fields, 2);
   const std::string last_shown = profile("web", k.last_shown_key);
   if (forced == "1") return 1;

@@ -191,7 +191,7 @@ struct failure_case {
 };
 
 TEST_F(Startup, EachFailureShowsItsMessageAndNothingAfterIt) {
-  const std::string tail = hint + contact;
+  const std::string tail = hint + "\r\n" + contact;
   auto key_is = [](std::string k) { return [k](const std::string& key, const std::string&) { return key == k; }; };
   const failure_case cases[] = {
       {"driver missing", false, true, true, {}, "错误", "系统中没有安装SQL Anywhere的驱动程序，系统将终止运行！", {}},

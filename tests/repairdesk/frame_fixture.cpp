@@ -3,6 +3,7 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -26,9 +27,27 @@ std::string sqlite_engine_library() {
   return {};
 }
 
+}  // namespace
+
 fs::path browser_log() { return forms::testing::home_dir() / "browsed.txt"; }
 
-}  // namespace
+void install_demo(const fs::path& dir) {
+  const fs::path out = forms::testing::home_dir() / "install-demo.out";
+  const std::string command = "'" + (forms::testing::source_dir() / "scripts" / "install-demo").string() + "' '" +
+                              forms::testing::binary_dir().string() + "' '" + dir.string() + "' > '" + out.string() +
+                              "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << forms::testing::read_file(out);
+  forms::settings().reload();
+}
+
+void record_url_handler() {
+  const fs::path bin = forms::testing::home_dir() / "bin";
+  fs::create_directories(bin);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << browser_log().string() << "'\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  setenv("PATH", (bin.string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+}
 
 void copy_assets(const fs::path& dir) {
   const fs::path from = forms::testing::source_dir() / "assets" / "install";

@@ -25,6 +25,14 @@ void link_database_files(const fs::path& dir);
 void build_database(const fs::path& file, bool demo = true);
 // Connects sqlca to a database file (a DSN-less connection); fails the test when it cannot.
 void connect_sqlca(const fs::path& file);
+// Fills `dir` with scripts/install-demo, as a shop's installation is made (its shipped settings,
+// its demo database).
+void install_demo(const fs::path& dir);
+// Puts a recording "xdg-open" first in PATH, so that the shipped settings' URL handler notes the
+// addresses it is given (browsed() reads them).
+void record_url_handler();
+// The file the recording browsers write.
+fs::path browser_log();
 // Writes repairdesk.ini in the installation folder (the recording browser is added) and reads it.
 void write_settings(const std::string& text = {});
 // The addresses the program opened in the web browser so far, sorted (each opens on its own, so

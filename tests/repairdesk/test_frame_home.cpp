@@ -12,6 +12,9 @@
 #include "forms/dw/definition.h"
 #include "forms/dw/dwobject.h"
 #include "forms/sql/transaction.h"
+#include "forms/sys/profile.h"
+#include "forms/sys/settings.h"
+#include "forms/testing/testing.h"
 #include "forms/testing/dwui_testing.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/units.h"
@@ -46,6 +49,26 @@ class w_frame_test_target : public forms::window {
 };
 FORMS_REGISTER(w_frame_test_target, window);
 
+// The centre of a drawn object, column or computed field in the viewport: objects outside the
+// detail band from the top of the view, detail objects in row `row`.
+QPoint centre(forms::datawindow& dw, const std::string& name, long row = 0) {
+  const forms::dw_definition& d = dw.engine().definition();
+  const forms::dw_geometry* g = nullptr;
+  if (const auto* o = d.find_object(name)) g = &o->geo;
+  if (const auto* c = d.find_computed(name)) g = &c->geo;
+  if (int n = d.column_number(name)) g = &d.columns[static_cast<std::size_t>(n - 1)].geo;
+  EXPECT_NE(g, nullptr) << name;
+  if (!g) return {};
+  int y = g->y + g->height / 2;
+  if (g->band == "detail") y += d.bands.header + static_cast<int>(row - 1) * d.bands.detail;
+  return {forms::unit_to_pixel_x(g->x + g->width / 2), forms::unit_to_pixel_y(y)};
+}
+
+void click(forms::datawindow& dw, const std::string& name, long row = 0) {
+  forms::testing::click_at(dw, centre(dw, name, row));
+  forms::testing::pump();
+}
+
 class Home : public frame_test::demo_test {
  protected:
   void SetUp() override {
@@ -62,24 +85,6 @@ class Home : public frame_test::demo_test {
     home = forms::last_instance<w_back_splash_mr>();
     ASSERT_TRUE(home.valid());
     home->setfocus();
-    forms::testing::pump();
-  }
-  // The centre of a drawn object, column or computed field in the viewport: objects outside the
-  // detail band from the top of the view, detail objects in row `row`.
-  static QPoint centre(forms::datawindow& dw, const std::string& name, long row = 0) {
-    const forms::dw_definition& d = dw.engine().definition();
-    const forms::dw_geometry* g = nullptr;
-    if (const auto* o = d.find_object(name)) g = &o->geo;
-    if (const auto* c = d.find_computed(name)) g = &c->geo;
-    if (int n = d.column_number(name)) g = &d.columns[static_cast<std::size_t>(n - 1)].geo;
-    EXPECT_NE(g, nullptr) << name;
-    if (!g) return {};
-    int y = g->y + g->height / 2;
-    if (g->band == "detail") y += d.bands.header + static_cast<int>(row - 1) * d.bands.detail;
-    return {forms::unit_to_pixel_x(g->x + g->width / 2), forms::unit_to_pixel_y(y)};
-  }
-  void click(forms::datawindow& dw, const std::string& name, long row = 0) {
-    forms::testing::click_at(dw, centre(dw, name, row));
     forms::testing::pump();
   }
   forms::ref<w_main_navig_mr> frame;
@@ -152,11 +157,68 @@ TEST_F(Home, TheExitRowAndTheExitLinkAskTheFrameToClose) {
 
 TEST_F(Home, VendorLinksOpenTheirPagesAndKeepTheModuleRowInView) {
   home->dw_1->set_row(4);
+  home->dw_1->set_column("menu_name_2");
   click(*home->dw_1, "t_22");
-  click(*home->dw_1, "t_44");
-  EXPECT_EQ(frame_test::browsed(2), (std::vector<std::string>{"http://vendor.example/product.asp",
-                                                               "http://vendor.example/service.asp?keyno=119"}));
+  EXPECT_EQ(frame_test::browsed(1), (std::vector<std::string>{"http://vendor.example/product.asp"}));
   EXPECT_EQ(home->dw_1->get_row(), 4);
+  EXPECT_EQ(home->dw_1->get_column_name(), "name");
+}
+
+// A fresh demo installation made by scripts/install-demo, with its shipped settings: the desktop's
+// URL handler (xdg-open) is the test's recording one, found first in PATH.
+class VendorLinks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = forms::testing::install_dir();
+    frame_test::install_demo(dir);
+    if (HasFatalFailure()) return;
+    frame_test::record_url_handler();
+    ASSERT_NO_FATAL_FAILURE(frame_test::connect_sqlca(dir / "vnkqxmr80demo.db"));
+    frame_test::exec("UPDATE vn_qxqp_car_repair_xxtx SET io = 'f'");
+  }
+  void TearDown() override {
+    forms::testing::close_all_windows();
+    forms::testing::pump();
+    forms::sqlca().disconnect();
+  }
+  // Opens the frame for the demo operator and clicks the links and the logo.
+  void click_links() {
+    frame_test::sign_in("0001", "演示员");
+    auto frame = forms::open<w_main_navig_mr>();
+    ASSERT_TRUE(frame.valid());
+    auto home = forms::last_instance<w_back_splash_mr>();
+    forms::testing::pump();
+    for (const char* link : {"t_11", "t_22", "t_33", "t_44", "p_logo"}) click(*home->dw_1, link);
+    forms::testing::close_all_windows();
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(VendorLinks, WithoutASiteEachLinkShowsTheSupportSentence) {
+  forms::settings().reload();
+  ASSERT_TRUE(forms::settings().file_found());
+  ASSERT_EQ(forms::settings().web_site(), "");
+  message_script boxes;
+  click_links();
+  const std::string sentence = "睿岱川汽车美容管理系统V8.0|" + forms::settings().support_contact();
+  EXPECT_EQ(boxes.summary(), std::vector<std::string>(5, sentence));
+  EXPECT_TRUE(frame_test::browsed(0, 300).empty());
+}
+
+TEST_F(VendorLinks, ASiteIsJoinedToEachPageByOneSlash) {
+  for (const char* site : {"http://vendor.example", "http://vendor.example/"}) {
+    SCOPED_TRACE(site);
+    std::filesystem::remove(frame_test::browser_log());
+    ASSERT_TRUE(forms::set_profile_string("repairdesk.ini", "web", "site", site));
+    forms::settings().reload();
+    message_script boxes;
+    click_links();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(frame_test::browsed(5),
+              (std::vector<std::string>{"http://vendor.example/", "http://vendor.example/",
+                                        "http://vendor.example/contact_form.asp", "http://vendor.example/product.asp",
+                                        "http://vendor.example/service.asp?keyno=119"}));
+  }
 }
 
 TEST_F(Home, PicturePageOpensItsFunctionsByTagOrTextAfterTheGrantTest) {

@@ -161,7 +161,7 @@ TEST_F(MenuBar, NewsAndUpdateWindowsOpenOnlyWebPages) {
   }
   std::sort(opened.begin(), opened.end());
   EXPECT_EQ(frame_test::browsed(opened.size()), opened);
-  is_miniweburl.clear();
+  is_miniweburl.reset();
   auto none = forms::open("w_vnkpop").cast<w_update_notice>();
   EXPECT_FALSE(none->cb_open->enabled());
   EXPECT_EQ(none->st_text->text(), "暂时没有可显示的资讯。");

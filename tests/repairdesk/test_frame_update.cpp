@@ -4,6 +4,7 @@
 // in the configuration file, and a missing web address.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "appcore/globals/globals.h"
@@ -103,7 +104,17 @@ TEST_F(OnlineCheck, AConnectionMadeStaysOpenAndTheNextTestNeedsNoOther) {
   EXPECT_EQ(server.connections(), 1);
 }
 
+TEST_F(OnlineCheck, TheShippedConfigurationFileAsksNothingUntilItsAddressesAreSet) {
+  message_script boxes;
+  auto f = open_frame();
+  ASSERT_TRUE(f.valid());
+  EXPECT_EQ(server.connections(), 1);  // the host answered
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_TRUE(server.requests().empty());
+}
+
 TEST_F(OnlineCheck, AMissingConfigurationFileIsReportedAndEndsTheCheck) {
+  std::filesystem::remove(dir / "hktconfiguration.dll");
   message_script boxes;
   auto f = open_frame();
   EXPECT_EQ(boxes.summary(), (std::vector<std::string>{"提示|获取升级内核模块丢失，不能升级！\r\n" + support}));
@@ -187,15 +198,61 @@ TEST_F(OnlineCheck, NewsAndMessagesAreShownOnceAndTheirVersionsKept) {
   EXPECT_EQ(ini("web", "miniweblocalver"), "6");
 }
 
-TEST_F(OnlineCheck, AFailedNewsRequestEmptiesItsGlobals) {
-  write_ini("[Update]\nUpdateURL=" + base() + "\nminiweb=1\n[web]\nwebURL=" + base() + "\n");
+TEST_F(OnlineCheck, FailedNewsAndMessageRequestsLeaveTheirGlobalsNull) {
+  write_ini("[Update]\nUpdateURL=" + base() + "\nminiweb=1\nminimessage=1\n[web]\nwebURL=" + base() + "\n");
   server.reply(auto_target, "8.0");
   is_serverminiwebver = "old";
   is_miniweburl = "http://old.example/";
+  is_serverminimessagever = "old";
+  is_minimessageurl = "http://old.example/m";
   auto f = open_frame();
-  EXPECT_EQ(is_serverminiwebver, "");
-  EXPECT_EQ(is_miniweburl, "");
+  EXPECT_EQ(is_serverminiwebver, std::nullopt);
+  EXPECT_EQ(is_miniweburl, std::nullopt);
+  EXPECT_EQ(is_serverminimessagever, std::nullopt);
+  EXPECT_EQ(is_minimessageurl, std::nullopt);
   EXPECT_TRUE(windows_of("w_vnkpop").empty());
+  EXPECT_TRUE(windows_of("w_vnkmessage").empty());
+
+  // A reply with a version but no address: the address alone is null.
+  server.reply(news_target, "7|0");
+  forms::testing::close_all_windows();
+  f = open_frame();
+  EXPECT_EQ(is_serverminiwebver, "7");
+  EXPECT_EQ(is_miniweburl, std::nullopt);
+}
+
+TEST_F(OnlineCheck, MissingFileMessagesNameWhomToAskAndTheSupportAddress) {
+  struct missing_case {
+    const char* check;
+    const char* address;  // [text] support_address
+    std::string text;
+  };
+  const std::string update = "获取升级内核模块丢失，不能升级！\r\n" + support;
+  const std::string message = "获取内核模块丢失，不能弹出消息,请重新安装软件修复！\r\n" + support;
+  const missing_case cases[] = {
+      {"update", "", update},
+      {"update", "https://help.example/shop", update + "\r\nhttps://help.example/shop"},
+      {"news", "", update},
+      {"news", " https://help.example/shop ", update + "\r\nhttps://help.example/shop"},
+      {"message", "", message},
+      {"message", "https://help.example/shop", message + "\r\nhttps://help.example/shop"},
+  };
+  std::filesystem::remove(dir / "hktconfiguration.dll");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.check) + " [" + c.address + "]");
+    const std::string address_line = std::string("support_address = \"") + c.address + "\"\n";
+    const std::string check = c.check;
+    // The news and message checks are asked directly, with the frame's own check switched off.
+    use_host(check == "update" ? "127.0.0.1" : "", server.port(), address_line);
+    message_script boxes;
+    auto f = open_frame();
+    ASSERT_TRUE(f.valid());
+    if (check == "news") EXPECT_EQ(f->ue_miniweb(), 0);
+    if (check == "message") EXPECT_EQ(f->ue_minimessage(), 0);
+    EXPECT_EQ(boxes.summary(), (std::vector<std::string>{"提示|" + c.text}));
+    EXPECT_TRUE(server.requests().empty());
+    forms::testing::close_all_windows();
+  }
 }
 
 TEST_F(OnlineCheck, AMissingWebAddressAsksToExitAndYesEndsTheProgram) {

@@ -30,6 +30,8 @@ const listed built_in[] = {
     {"sms", "gateway", ""},
     {"desktop", "browser", "xdg-open"},
     {"desktop", "help_viewer", "xdg-open"},
+    {"web", "site", ""},
+    {"text", "support_address", ""},
 };
 
 TEST(settings, defaults_without_a_file) {

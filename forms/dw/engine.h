@@ -216,6 +216,12 @@ class dw_engine : public object, public dw_expr_env {
   std::string display_text(long row, int column);
   // The view's state, fed by the control so describe answers what is shown.
   void set_view_state(int horizontal_scroll, long first_row_on_page, long last_row_on_page);
+  // The horizontal split: the left pane's width (layout units, 0: no split) and the right pane's
+  // scroll position (DataWindow.HorizontalScrollSplit, DataWindow.HorizontalScrollPosition2).
+  void set_view_split(int split, int horizontal_scroll2) {
+    split_ = split;
+    hscroll2_ = horizontal_scroll2;
+  }
   bool read_only() const { return read_only_; }
 
   // ---- Update ----
@@ -333,7 +339,7 @@ class dw_engine : public object, public dw_expr_env {
   std::unordered_map<std::string, int> col_index_;  // lower-case name → 0-based
 
   bool read_only_ = false;
-  int hscroll_ = 0;
+  int hscroll_ = 0, hscroll2_ = 0, split_ = 0;
   long first_row_ = 0, last_row_ = 0;
   long print_page_ = 0, print_pages_ = 0;
 

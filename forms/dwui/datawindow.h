@@ -195,6 +195,15 @@ class datawindow : public control, public dw_listener {
   void set_hscrollbar(bool b);
   bool vscrollbar() const { return vscrollbar_; }
   void set_vscrollbar(bool b);
+  // Horizontal split scrolling: the user may split the grid into two panes side by side that
+  // scroll apart (a split box at the left end of the horizontal scroll bar, dragged to the right;
+  // the split bar, dragged back to the left edge, ends it). The split position is the property
+  // DataWindow.HorizontalScrollSplit (the left pane's width in layout units, 0: none; describe and
+  // modify), the right pane's position DataWindow.HorizontalScrollPosition2.
+  bool hsplitscroll() const { return hsplitscroll_; }
+  void set_hsplitscroll(bool b);
+  int horizontal_split() const;
+  void set_horizontal_split(int units);
   bool livescroll() const { return livescroll_; }
   void set_livescroll(bool b) { livescroll_ = b; }
   // The title bar of the control ("none" is the only one the system uses).
@@ -322,10 +331,10 @@ class datawindow : public control, public dw_listener {
   cycle* cycle_ = nullptr;
   bool loading_ = false;
   bool navigating_ = false;
-  bool hscrollbar_ = true, vscrollbar_ = true, livescroll_ = false;
+  bool hscrollbar_ = true, vscrollbar_ = true, livescroll_ = false, hsplitscroll_ = false;
   std::string title_ = "none";
   std::vector<std::pair<dw_notification, std::string>> bound_;
-  int resizing_col_ = 0;
+  int resizing_col_ = 0, resizing_pane_ = 1;
   QPoint press_at_;
 };
 

@@ -475,8 +475,14 @@ void datawindow::place_editor() {
     hide_list();
     return;
   }
-  QRect er = r;
-  if (engine_.definition().style == "grid") er.setRight(r.right() - 1);  // the grid line stays in view
+  // Within its pane when the view is split.
+  QRect er = r.intersected(lay.pane_rect(lay.active_pane()));
+  if (er.isEmpty()) {
+    if (w) w->hide();
+    arrow_->hide();
+    return;
+  }
+  if (engine_.definition().style == "grid") er.setRight(std::min(er.right(), r.right() - 1));  // the grid line stays in view
   if (drops && r.width() > 24) {
     const int aw = std::min(16, r.height());
     arrow_->setGeometry(er.right() - aw + 1, r.top(), aw, r.height());
@@ -612,10 +618,17 @@ void datawindow::enter_key() {
 void datawindow::scroll_column_into_view(int col) {
   const dw_column* c = engine_.column(col);
   if (!c || !view_) return;
-  const int view_units = pixel_to_unit_x(view_->viewport()->width());
-  const int h = view_->layout().hscroll();
-  if (c->geo.x < h) view_->set_hscroll(c->geo.x);
-  else if (c->geo.x + c->geo.width > h + view_units) view_->set_hscroll(std::min(c->geo.x, c->geo.x + c->geo.width - view_units));
+  // In the pane being edited.
+  const auto& lay = view_->layout();
+  const int pane = lay.active_pane();
+  const int view_units = pixel_to_unit_x(lay.pane_rect(pane).width());
+  const int h = lay.pane_hscroll(pane);
+  int to = h;
+  if (c->geo.x < h) to = c->geo.x;
+  else if (c->geo.x + c->geo.width > h + view_units) to = std::min(c->geo.x, c->geo.x + c->geo.width - view_units);
+  if (to == h) return;
+  if (pane == 2) view_->set_hscroll2(to);
+  else view_->set_hscroll(to);
 }
 
 // ---- Drop-down lists ------------------------------------------------------------------------------
@@ -896,7 +909,7 @@ int datawindow::resize_zone(QPoint px) const {
     const auto& c = d.columns[i];
     if (parse_band(c.geo.band).band != dw_band::detail || c.geo.width <= 0) continue;
     if (!truthy(value(c.geo.visible.text)) && !c.geo.visible.has_expr()) continue;
-    const int right = unit_to_pixel_x(c.geo.x + c.geo.width - view_->layout().hscroll());
+    const int right = view_->layout().x_in_pane(c.geo.x + c.geo.width, view_->layout().pane_at(px));
     if (std::abs(px.x() - right) <= 2) found = static_cast<int>(i) + 1;
   }
   return found;
@@ -952,6 +965,8 @@ bool datawindow::mouse_event(QWidget* target, QEvent* e) {
   if (target != view_->viewport()) return false;
 
   const auto& lay = view_->layout();
+  // The split bar and a drag of it belong to the view.
+  if (view_->splitting() || (lay.split() > 0 && lay.pane_at(px) == 0)) return false;
   auto hit_args = [&](const dw_view_layout::hit& h) {
     const long row = h.band.band == dw_band::detail ? h.row : 0;
     return args{value::integer(static_cast<std::int16_t>(pixel_to_unit_x(px.x()))),
@@ -962,7 +977,10 @@ bool datawindow::mouse_event(QWidget* target, QEvent* e) {
     case QEvent::MouseMove: {
       if (resizing_col_ > 0) {
         const dw_column* c = engine_.column(resizing_col_);
-        if (c) resize_column(resizing_col_, pixel_to_unit_x(px.x()) + lay.hscroll() - c->geo.x);
+        const int pane = std::max(1, resizing_pane_);
+        if (c)
+          resize_column(resizing_col_,
+                        pixel_to_unit_x(px.x() - lay.pane_rect(pane).left()) + lay.pane_hscroll(pane) - c->geo.x);
         return true;
       }
       view_->viewport()->setCursor(resize_zone(px) ? Qt::SizeHorCursor : Qt::ArrowCursor);
@@ -990,9 +1008,12 @@ bool datawindow::mouse_event(QWidget* target, QEvent* e) {
   if (m->button() != Qt::LeftButton) return false;
   if (int col = resize_zone(px)) {
     resizing_col_ = col;
+    resizing_pane_ = lay.pane_at(px);
     press_at_ = px;
     return true;
   }
+  // A press in a pane of a split view edits there.
+  view_->set_active_pane(lay.pane_at(px));
   if (!has_focus()) setfocus();
   if (!self) return true;
   const auto h = lay.hit_test(px, view_->items());

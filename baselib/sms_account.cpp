@@ -11,6 +11,7 @@
 
 #include "forms/core/text.h"
 #include "forms/sql/transaction.h"
+#include "forms/sql/unit_of_work.h"
 #include "forms/sys/settings.h"
 
 namespace {
@@ -228,24 +229,31 @@ int write_sms_account(forms::transaction& t, std::string_view user, const std::s
 
 int encrypt_legacy_sms_password(forms::transaction& t, sms_account& account, std::string* problem) {
   if (account.state != sms_password_state::legacy) return 0;
-  const auto fail = [&t, problem](std::string text) {
-    t.rollback();
-    if (problem) *problem = std::move(text);
-    return -1;
-  };
   sms_key key;
   const std::filesystem::path file = sms_key_file();
   const sms_key_status status = load_or_make_sms_key(key, file);
-  if (status != sms_key_status::ok) return fail(sms_key_problem(status, file));
+  if (status != sms_key_status::ok) {
+    if (problem) *problem = sms_key_problem(status, file);
+    return -1;
+  }
   const std::string encrypted = encrypt_sms_password(key, account.stored_password);
+  forms::unit_of_work unit(t);
+  const auto fail = [&] {
+    unit.rollback();
+    if (problem) *problem = t.sqlerrtext();
+    return -1;
+  };
   t.execute("UPDATE table_sms SET smspassword = :new WHERE id = :id AND smspassword = :old",
             {{"new", forms::value(encrypted)}, {"id", forms::value(account_row)}, {"old", forms::value(account.stored_password)}});
-  if (t.sqlcode() != 0) return fail(t.sqlerrtext());
+  if (t.sqlcode() != 0) return fail();
   if (t.sqlnrows() == 0) {  // changed meanwhile: nothing to encrypt any more
-    t.rollback();
+    unit.rollback();
     return 0;
   }
-  if (t.commit() != 0) return fail(t.sqlerrtext());
+  if (unit.commit() != 0) {
+    if (problem) *problem = t.sqlerrtext();
+    return -1;
+  }
   wipe(account.stored_password);
   account.stored_password = encrypted;
   account.state = sms_password_state::encrypted;

@@ -2,12 +2,13 @@
 
 #include "appcore/globals/externals.h"
 #include "appcore/globals/window_center.h"
+#include "baselib/sms_session.h"
 #include "forms/core/text.h"
 #include "forms/sql/transaction.h"
+#include "forms/sql/unit_of_work.h"
 #include "forms/sys/profile.h"
 #include "forms/sys/settings.h"
 #include "forms/ui/messagebox.h"
-#include "forms/ui/system.h"
 #include "smsapi/address.h"
 
 FORMS_REGISTER(w_sys_sms_setup, window);
@@ -135,20 +136,23 @@ int w_sys_sms_setup::wf_save() {
   // The row and the address together: the address is written before the COMMIT and put back when
   // the COMMIT fails.
   forms::transaction& t = forms::sqlca();
-  const auto refuse = [&t](std::string text) {  // a copy: the ROLLBACK clears sqlerrtext
-    t.rollback();
-    forms::messagebox("错误", text, forms::stop_sign);
+  forms::unit_of_work unit(t);
+  if (write_sms_account(t, user, stored ? &*stored : nullptr) != 0) {
+    unit.rollback();
+    forms::sqlerror_box(t);
     return -1;
-  };
-  if (write_sms_account(t, user, stored ? &*stored : nullptr) != 0) return refuse(t.sqlerrtext());
+  }
   const std::string ini = forms::settings().file().string();
   const bool gateway_changed = gateway != saved_gateway_;
-  if (gateway_changed && forms::set_profile_string(ini, "sms", "gateway", gateway) != 1)
-    return refuse("无法写入设置文件 " + ini);
-  if (t.commit() != 0) {
-    const std::string error = t.sqlerrtext();
+  if (gateway_changed && forms::set_profile_string(ini, "sms", "gateway", gateway) != 1) {
+    unit.rollback();
+    forms::messagebox("错误", "无法写入设置文件 " + ini, forms::stop_sign);
+    return -1;
+  }
+  if (unit.commit() != 0) {
     if (gateway_changed) forms::set_profile_string(ini, "sms", "gateway", saved_gateway_);
-    return refuse(error);
+    forms::sqlerror_box(t);
+    return -1;
   }
   if (gateway_changed) forms::settings().reload();
 
@@ -164,27 +168,16 @@ int w_sys_sms_setup::wf_save() {
 }
 
 void w_sys_sms_setup::wf_test() {
-  const std::string user = forms::trim(sle_user->text());
-  const std::string gateway = forms::trim(sle_gateway->text());
   sms_secret password(forms::trim(sle_password->text()));
   if (password.empty()) password = sms_secret(account_.password.str());
-
-  const long h = wtsmsopen(gateway, user, password.str());
-  password.clear();
-  if (h < 1) {
-    forms::messagebox("不能创建短信接口", wtsmsgeterrortext(h));
-    return;
-  }
-  forms::set_pointer("HourGlass!");
-  const long balance = wtsmsqueryaccount(h);
-  forms::set_pointer("Arrow!");
-  if (balance < 0) {
-    forms::messagebox("错误", wtsmsgeterrortext(h));
-    wtsmsclose(h);
-    return;
-  }
-  wtsmsclose(h);
-  forms::messagebox("查询余额", "剩余发送量:" + std::to_string(balance));
+  // The client's own text when the session cannot be opened, so that the user learns why.
+  run_sms_session_click({.address = forms::trim(sle_gateway->text()),
+                         .user = forms::trim(sle_user->text()),
+                         .password = &password.str(),
+                         .open_failure_text = {},
+                         .call = [](long h) { return wtsmsqueryaccount(h); },
+                         .done_title = "查询余额",
+                         .done_text = [](long n) { return "剩余发送量:" + std::to_string(n); }});
 }
 
 long w_sys_sms_setup::on_closequery() {

@@ -7,15 +7,17 @@
 // encrypted in place. 保存 stores the account and the address together or nothing; 测试 asks
 // the gateway for the balance with the values as entered (the stored password when none is
 // entered); 关闭 asks first when something was changed and not saved.
+//
+// It is a window of its own, not a modal one: the menus and the function lists open it and go on.
 #include <string>
 
 #include "baselib/sms_account.h"
 #include "baselib/u_command.h"
-#include "baselib/w_response.h"
 #include "forms/ui/controls.h"
+#include "forms/ui/window.h"
 
-class w_sys_sms_setup : public w_response {
-  FORMS_CLASS(w_sys_sms_setup, w_response)
+class w_sys_sms_setup : public forms::window {
+  FORMS_CLASS(w_sys_sms_setup, forms::window)
 
  public:
   forms::statictext* st_title = nullptr;

@@ -5,11 +5,10 @@
 #include "appcore/globals/externals.h"
 #include "appcore/globals/globals.h"
 #include "appcore/globals/window_center.h"
+#include "baselib/sms_session.h"
 #include "forms/core/text.h"
 #include "forms/sql/transaction.h"
 #include "forms/sys/settings.h"
-#include "forms/ui/messagebox.h"
-#include "forms/ui/system.h"
 
 namespace {
 const forms::font_spec song9{.face = "宋体", .points = 9, .weight = 400};
@@ -111,45 +110,25 @@ void sms_send_window::wf_count() {
 
 void sms_send_window::wf_send() {
   // Every value as it stands: nothing trimmed, nothing asked first.
-  const std::string address = forms::settings().sms_gateway();
-  const std::string user = sle_user_name->text();
   const std::string mobile = sle_mobile->text();
   const std::string text = mle_text->text();
-  const long h = wtsmsopen(address, user, is_password.str());
-  if (h < 1) {
-    forms::messagebox("不能创建短信接口", "错误");
-    return;
-  }
-  forms::set_pointer("HourGlass!");
-  const long sent = wtsmssendex(h, mobile, text, 0);
-  forms::set_pointer("Arrow!");
-  if (sent < 0) {
-    forms::messagebox("错误", wtsmsgeterrortext(h));
-    wtsmsclose(h);
-    return;
-  }
-  wtsmsclose(h);
-  forms::messagebox("发送短信", "短信发送成功");
+  run_sms_session_click({.address = forms::settings().sms_gateway(),
+                         .user = sle_user_name->text(),
+                         .password = &is_password.str(),
+                         .open_failure_text = "错误",
+                         .call = [&](long h) { return wtsmssendex(h, mobile, text, 0); },
+                         .done_title = "发送短信",
+                         .done_text = [](long) { return std::string("短信发送成功"); }});
 }
 
 void sms_send_window::wf_query_balance() {
-  const std::string address = forms::settings().sms_gateway();
-  const std::string user = sle_user_name->text();
-  const long h = wtsmsopen(address, user, is_password.str());
-  if (h < 1) {
-    forms::messagebox("不能创建短信接口", "错误");
-    return;
-  }
-  forms::set_pointer("HourGlass!");
-  const long balance = wtsmsqueryaccount(h);
-  forms::set_pointer("Arrow!");
-  if (balance < 0) {
-    forms::messagebox("错误", wtsmsgeterrortext(h));
-    wtsmsclose(h);
-    return;
-  }
-  wtsmsclose(h);
-  forms::messagebox("查询余额", "剩余发送量:" + std::to_string(balance));
+  run_sms_session_click({.address = forms::settings().sms_gateway(),
+                         .user = sle_user_name->text(),
+                         .password = &is_password.str(),
+                         .open_failure_text = "错误",
+                         .call = [](long h) { return wtsmsqueryaccount(h); },
+                         .done_title = "查询余额",
+                         .done_text = [](long n) { return "剩余发送量:" + std::to_string(n); }});
 }
 
 long sms_send_window::on_closequery() {

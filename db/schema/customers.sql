@@ -15,3 +15,5 @@ create table BA_qxqp_repair_repaircustomer_info (
   pycode varchar(20)
 );
 create index ix_customer_mc on BA_qxqp_repair_repaircustomer_info (mc);
+-- the customer-code numbering reads the greatest code of an operator's day by this index
+create index ix_customer_operator on BA_qxqp_repair_repaircustomer_info (录入人, customer_id);

@@ -1,4 +1,5 @@
--- Member cards. hykb_zt 1 = in use; yxq_date, ye, sr_date and jf drive the member reminders.
+-- Member cards. hykb_zt 1 = in use; yxq_date, ye, sr_date and jf drive the member reminders; zk is
+-- the card's discount factor on service items (null or 0: none, read as 1).
 create table hykb (
   hykb_kh varchar(30) not null primary key,
   hykb_zt integer default 1 not null,
@@ -11,7 +12,8 @@ create table hykb (
   yxq_date date,
   ye numeric(14,2),
   sr_date date,
-  jf numeric(12,0)
+  jf numeric(12,0),
+  zk numeric(5,2)
 );
 
 -- Services held on a card; sycs is the number of uses bought. Uses are never counted down here:

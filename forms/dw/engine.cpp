@@ -47,6 +47,13 @@ void set_dw_error_box_coded(dw_error_box_coded b) {
   coded_box() = std::move(b);
 }
 
+namespace {
+int silence_depth = 0;
+}
+
+dw_error_box_silence::dw_error_box_silence() { ++silence_depth; }
+dw_error_box_silence::~dw_error_box_silence() { --silence_depth; }
+
 // ---- Construction and definitions -----------------------------------------------------------------
 
 dw_engine::dw_engine() : def_(std::make_shared<dw_definition>()) {}
@@ -656,7 +663,7 @@ dw_engine* dw_engine::child_for(int column) {
 void dw_engine::raise_dberror(long code, const std::string& text, const std::string& syntax, dw_buffer buf, long row) {
   value r = raise("dberror", {value(static_cast<long long>(code)), value(text), value(syntax),
                               value(static_cast<long long>(static_cast<int>(buf))), value(static_cast<long long>(row))});
-  if (r.as_long() == 1) return;
+  if (r.as_long() == 1 || silence_depth > 0) return;
   dw_error_box b;
   dw_error_box_coded bc;
   {

@@ -74,6 +74,15 @@ void set_dw_error_box(dw_error_box box);
 // The same box given the database's error code too; when one is set it is used instead.
 using dw_error_box_coded = std::function<void(long sqldbcode, const std::string& text)>;
 void set_dw_error_box_coded(dw_error_box_coded box);
+// While one lives, a database error that no dberror script handled shows no box: for operations
+// that report a failure with a text of their own (a form's save).
+class dw_error_box_silence {
+ public:
+  dw_error_box_silence();
+  ~dw_error_box_silence();
+  dw_error_box_silence(const dw_error_box_silence&) = delete;
+  dw_error_box_silence& operator=(const dw_error_box_silence&) = delete;
+};
 
 namespace detail {
 struct dw_column_data;

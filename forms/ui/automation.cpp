@@ -28,6 +28,7 @@ struct automation_state {
   automation::messagebox_answerer answerer;
   automation::popup_answerer popup;
   std::map<int, std::function<void(window&)>> observers;
+  bool popups_shown = false;
   int next_observer = 1;
 };
 
@@ -139,7 +140,8 @@ void notify_opened(window& w) {
   }
 }
 
-bool headless_answers() { return st().answers_set; }
+bool popups_close_unanswered() { return st().answers_set && !st().popups_shown; }
+void set_popups_shown(bool shown) { st().popups_shown = shown; }
 
 bool answer_popup(menu& popup, int x, int y, menu*& chosen) {
   if (!st().popup) return false;

@@ -15,8 +15,10 @@ void log_window(bool opened, const window& w);
 void notify_opened(window& w);
 // Ends the program (halt) when FORMS_EXIT_ON names this line (kind "open", "close", "messagebox").
 void check_exit_on(std::string_view kind, std::string_view name);
-// Whether message boxes are answered without a person (FORMS_ANSWERS is set).
-bool headless_answers();
+// Whether a pop-up menu closes at once without a choice: FORMS_ANSWERS is set and no scripted run
+// shows pop-ups for its popup steps (set_popups_shown).
+bool popups_close_unanswered();
+void set_popups_shown(bool shown);
 // The pop-up answerer's choice; false when none is installed.
 bool answer_popup(menu& popup, int x, int y, menu*& chosen);
 

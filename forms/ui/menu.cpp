@@ -194,7 +194,8 @@ QAction* menu::action() {
 void menu::update_action() {
   if (!action_) return;
   action_->setSeparator(is_separator());
-  action_->setText(QString::fromStdString(text_));
+  // A separator's "-" is no caption: styles draw a separator's text as a section title.
+  action_->setText(is_separator() ? QString() : QString::fromStdString(text_));
   action_->setEnabled(enabled_);
   action_->setVisible(visible_);
   action_->setCheckable(checked_);
@@ -248,7 +249,7 @@ int menu::popmenu(int x, int y) {
   {
     forms::no_drain hold;
     if (!detail::answer_popup(*this, x, y, chosen)) {
-      if (!detail::headless_answers()) {
+      if (!detail::popups_close_unanswered()) {
         QWidget* area = ref_window->client_widget();
         const QPoint at = area->mapToGlobal(QPoint(unit_to_pixel_x(x), unit_to_pixel_y(y)));
         ref<menu> self(this);

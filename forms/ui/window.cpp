@@ -268,6 +268,7 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
     }
     f->setWindowFlags(flags);
     if (w->windowtype() == window_type::response) f->setWindowModality(Qt::ApplicationModal);
+    own_by_response(w);
     if (bar_menu) {
       f->bar_menu = std::move(bar_menu);
       f->bar = new QMenuBar(f);
@@ -325,7 +326,8 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
 }
 
 void window_runtime::sheet_activated(window* frame, QMdiSubWindow* sub) {
-  if (!sub || !frame->alive() || frame->closing_ || !frame->open_) return;
+  // While the program halts, windows go without events: a sheet that goes activates no other.
+  if (!sub || ui().halting || !frame->alive() || frame->closing_ || !frame->open_) return;
   window_frame* ff = frame->frame_.get();
   window* sheet = nullptr;
   for (window* x : ff->sheets) {
@@ -483,6 +485,7 @@ void window_runtime::finish_close(window* w, bool run_events) {
     if (frame->alive()) update_window_list(frame);
   }
   w->sheet_frame_ = nullptr;
+  hand_over_owned(w);
   f->hide();
   if (f->sub) f->sub->hide();
   w->open_ = false;

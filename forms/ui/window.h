@@ -26,6 +26,11 @@
 // open event; then the window is shown. Closing runs closequery (1 keeps the window open), close,
 // destroy, the controls' destructor events; the window's references turn invalid then and it is freed
 // when no event that may still use it is running, so closing a window from its own event is safe.
+//
+// A response window is modal: input to the other windows is blocked while it is open. A top-level
+// window opened while a response window is open (from its events, also from its open event) belongs
+// to the newest one (is transient for it): it takes input, and it stays open when the response
+// window closes first.
 #include <memory>
 #include <string>
 #include <string_view>

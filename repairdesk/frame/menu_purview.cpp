@@ -1,8 +1,9 @@
 #include "repairdesk/frame/menu_purview.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "appcore/globals/globals.h"
 #include "baselib/uo_comctl_statusbar.h"
@@ -77,13 +78,15 @@ void ue_purview(forms::window& frame, forms::menu* bar, uo_comctl_statusbar* sta
   }
   lds_purview->settransobject(t);
   lds_purview->retrieve({forms::value(gs_operid)});
-  // Read once; every item is then looked up in memory.
-  std::unordered_set<std::string> codes;
+  // Read once, sorted; every item is then looked up in memory.
+  std::vector<std::string> codes;
+  codes.reserve(static_cast<std::size_t>(lds_purview->row_count()));
   for (long row = 1; row <= lds_purview->row_count(); ++row)
-    if (auto code = lds_purview->get_item_string(row, 1)) codes.insert(std::move(*code));  // ch_purviewno
+    if (auto code = lds_purview->get_item_string(row, 1)) codes.push_back(std::move(*code));  // ch_purviewno
   lds_purview.reset();
+  std::sort(codes.begin(), codes.end());
 
-  auto granted = [&codes](const std::string& code) { return codes.count(code) > 0; };
+  auto granted = [&codes](const std::string& code) { return std::binary_search(codes.begin(), codes.end(), code); };
   walk_items(
       *bar, [&](forms::menu& m) { m.set_enabled(!has_code(m) || granted(m.tag())); },
       [&](forms::menu& m) {

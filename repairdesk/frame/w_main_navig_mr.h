@@ -1,5 +1,5 @@
 #pragma once
-// The main frame: the MDI frame the sign-in opens. It carries the menu bar m_main (the main menu), the MDI client
+// The main frame: the MDI frame the sign-in opens. It carries the menu bar m_main, the MDI client
 // mdi_1, the status bar uo_statusbar and the socket control ole_winsock of the online check. When
 // it opens it maximizes itself, opens the home sheet w_back_splash_mr, fills the status bar, walks
 // the menu by the operator's grants, starts its one-minute clock, records the sign-in date in
@@ -28,7 +28,7 @@ class w_main_navig_mr : public forms::window, public repairdesk::home_sheet_fram
 
   // The permission walk of the menu bar (its policy: "0000" disables every item; a failure closes
   // the frame through its exit check).
-  void ue_purview();
+  FORMS_EVENT(void, ue_purview);
   // The reachability test: 1 when a TCP connection to port 80 of the host (the update port of the
   // settings) is up, -1 otherwise; waits a little over five seconds at most.
   int of_connect_sock_web(const std::string& as_url);

@@ -191,7 +191,7 @@ TEST_P(schema_test, database_numbers_line_and_picture_rows) {
             0)
       << sqlca().sqlerrtext();
   ASSERT_EQ(sqlca().commit(), 0);
-  EXPECT_EQ(count("select count(distinct xh) from VN_qxqp_wtd_repair_pic where xh is not null"), 2);
+  EXPECT_EQ(count("select count(distinct xh) from VN_qxqp_wtd_repair_pic where yw_code = 'W202403010001' and xh is not null"), 2);
   EXPECT_EQ(count("select count(*) from hykckxfmx where id is not null"), 1);
 }
 

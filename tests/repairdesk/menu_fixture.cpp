@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <QtTest/QTest>
 
 #include "forms/core/message.h"
 #include "forms/testing/testing.h"
@@ -94,10 +93,9 @@ int placement_of(forms::window& frame, const forms::window& sheet) {
   return at.topLeft() == own.topLeft() ? 2 : 0;
 }
 
-void press(forms::window& w, int qt_key, int modifiers) {
-  QWidget* target = w.widget()->window();
-  if (QWidget* focus = target->focusWidget()) target = focus;
-  QTest::keyClick(target, static_cast<Qt::Key>(qt_key), Qt::KeyboardModifiers(modifiers));
+void widen(forms::window& frame) {
+  frame.set_windowstate(forms::window_state::normal);
+  frame.resize(forms::pixel_to_unit_x(1366), forms::pixel_to_unit_y(768));
   forms::testing::pump();
 }
 
@@ -125,6 +123,7 @@ forms::ref<w_main_navig_mr> menu_case::open_frame(const std::string& code, const
   auto f = forms::open<w_main_navig_mr>();
   forms::testing::pump();
   for (forms::window* x : frame_test::windows_of("w_xxtx")) forms::close(x);
+  if (f) widen(*f);
   forms::testing::pump();
   return f;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The main menu on the demo installation: a main frame signed in for an operator, the recording
 // help viewer beside the recording browser, what the window list and the sheets' placement show,
-// keys that arrive as the keyboard's do (through Qt's shortcut handling), and the settlement form
-// as a small window of the test where this build does not hold the form.
+// the window manager's close request, and the settlement form as a small window of the test
+// where this build does not hold the form.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,9 +31,9 @@ int listed_under(forms::window& frame, const forms::window& sheet);
 // own position puts it, 0 elsewhere (cascaded).
 int placement_of(forms::window& frame, const forms::window& sheet);
 
-// Presses a key with modifiers (Qt codes) in the window as the keyboard does: the window's
-// shortcuts first, then its focus widget.
-void press(forms::window& w, int qt_key, int modifiers = 0);
+// The frame as wide as a workstation's screen (1366 by 768 pixels), so that the fourteen entries
+// of its bar stand side by side (the offscreen screen is narrower).
+void widen(forms::window& frame);
 // The close request of the window manager (its close button, or Alt+F4 when it takes the key).
 void request_close(forms::window& w);
 

@@ -250,13 +250,15 @@ TEST_F(MenuCommand, TheMemberCardCommandOpensTheSettlementFormOnANewOrder) {
   ASSERT_EQ(forms_open.size(), 1u);
   EXPECT_FALSE(forms_open[0]->is_sheet());
   // No order number: the form starts a new order.
-  if (form_of_the_test) EXPECT_EQ(menu_test::settlement_form_parms(), (std::vector<std::string>{""}));
+  if (form_of_the_test) {
+    EXPECT_EQ(menu_test::settlement_form_parms(), (std::vector<std::string>{""}));
+  }
 }
 
 TEST_F(MenuCommand, KeysAndTheWindowManagersCloseRunTheirItems) {
   {
     message_script boxes({2});
-    menu_test::press(*f, Qt::Key_F4, Qt::AltModifier);
+    forms::testing::press_key(*f, Qt::Key_F4, Qt::AltModifier);
     EXPECT_EQ(boxes.summary(), (std::vector<std::string>{"关闭系统|" + appname + "是否确定退出?"}));
   }
   {
@@ -271,7 +273,7 @@ TEST_F(MenuCommand, KeysAndTheWindowManagersCloseRunTheirItems) {
     EXPECT_EQ(boxes.summary(), (std::vector<std::string>{appname + "|请先关闭窗口----【库存查询】。"}));
   }
   EXPECT_TRUE(f.valid());
-  menu_test::press(*f, Qt::Key_F1, Qt::ShiftModifier);
+  forms::testing::press_key(*f, Qt::Key_F1, Qt::ShiftModifier);
   EXPECT_EQ(menu_test::helped(1).size(), 1u);
 }
 
@@ -301,8 +303,8 @@ TEST_F(MenuCommand, DisabledAndHiddenItemsCannotBeChosen) {
   item("m_s_exit").set_enabled(false);
   item("m_h_about").set_visible(false);
   message_script boxes;
-  menu_test::press(*f, Qt::Key_F4, Qt::AltModifier);
-  menu_test::press(*f, Qt::Key_F1, Qt::ShiftModifier);
+  forms::testing::press_key(*f, Qt::Key_F4, Qt::AltModifier);
+  forms::testing::press_key(*f, Qt::Key_F1, Qt::ShiftModifier);
   QThread::msleep(300);
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_TRUE(menu_test::helped().empty());

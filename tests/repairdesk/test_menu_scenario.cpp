@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QMenu>
 #include <QMenuBar>
-#include <QtTest/QTest>
 #include <string>
 #include <vector>
 
@@ -32,19 +30,6 @@ using forms::testing::when_opened;
 using frame_test::windows_of;
 
 forms::menu& item(forms::window& frame, const char* name) { return *frame.menuid()->find_item(name); }
-
-// Chooses an item with the mouse: its entry on the menu bar, then the item in the list it drops.
-void choose(forms::window& frame, const char* entry, const char* name) {
-  auto* bar = frame.widget()->window()->findChild<QMenuBar*>();
-  ASSERT_NE(bar, nullptr);
-  QAction* entry_action = item(frame, entry).action();
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(entry_action).center());
-  forms::testing::pump();
-  QMenu* drop = entry_action->menu();
-  ASSERT_TRUE(drop && drop->isVisible());
-  QTest::mouseClick(drop, Qt::LeftButton, {}, drop->actionGeometry(item(frame, name).action()).center());
-  forms::testing::pump();
-}
 
 TEST(MenuScenario, FromSignInThroughTheMenuToAnotherOperatorAndOut) {
   const forms::class_info* app_class = forms::find_class("appcore");
@@ -76,8 +61,8 @@ TEST(MenuScenario, FromSignInThroughTheMenuToAnotherOperatorAndOut) {
       "w_main_navig_mr",
       [&](forms::window& w) {
         for (forms::window* x : windows_of("w_xxtx")) forms::close(x);
-        forms::testing::pump();
         auto& f = static_cast<w_main_navig_mr&>(w);
+        menu_test::widen(f);
         if (++frames == 2) {
           // The new operator's frame, walked for the cashier.
           EXPECT_EQ(gs_operid, "0002");
@@ -86,7 +71,7 @@ TEST(MenuScenario, FromSignInThroughTheMenuToAnotherOperatorAndOut) {
           EXPECT_FALSE(item(f, "m_维修项目统计").enabled());
           EXPECT_TRUE(item(f, "m_会员卡刷卡消费").enabled());
           second_done = true;
-          menu_test::press(f, Qt::Key_F4, Qt::AltModifier);  // Yes: the program ends
+          forms::testing::press_key(f, Qt::Key_F4, Qt::AltModifier);  // Yes: the program ends
           return;
         }
         ASSERT_EQ(gs_operid, "0001");
@@ -99,7 +84,7 @@ TEST(MenuScenario, FromSignInThroughTheMenuToAnotherOperatorAndOut) {
                                                      "客户管理(&U)", "美容管理(&P)", "报表分析(&Y)", "智能扩展(&O)",
                                                      "基础数据(&B)", "系统帮助(&H)"}));
 
-        choose(f, "m_汽修统计e", "m_维修项目统计");
+        forms::testing::click(item(f, "m_维修项目统计"));  // by the mouse: the bar, then the list
         const auto reports = windows_of("w_repair_search_repai_xiangmu_list");
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_TRUE(reports[0]->is_sheet());
@@ -112,7 +97,7 @@ TEST(MenuScenario, FromSignInThroughTheMenuToAnotherOperatorAndOut) {
         EXPECT_FALSE(settlement[0]->is_sheet());
         forms::close(settlement[0]);
 
-        menu_test::press(f, Qt::Key_F1, Qt::ShiftModifier);
+        forms::testing::press_key(f, Qt::Key_F1, Qt::ShiftModifier);
         EXPECT_EQ(menu_test::helped(1), (std::vector<std::string>{(dir / "help" / "index.htm").string()}));
         forms::testing::click(item(f, "m_岱川网站"));
         EXPECT_EQ(frame_test::browsed(1), (std::vector<std::string>{"http://www.example.com/"}));

@@ -4,6 +4,7 @@
 // which entry and placed how, or which special command runs), with the totals of the tree.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QThread>
 #include <map>
 #include <set>
@@ -308,6 +309,14 @@ TEST_F(MenuTree, EveryObjectAsDefined) {
     EXPECT_EQ(!m.enabled(), want.disabled);
     EXPECT_EQ(m.shortcut(), want.shortcut);
     EXPECT_EQ(bar->find_item(want.name), &m);
+    // What the list shows: the caption as stored (a separator draws a line and no text).
+    QAction* shown_as = seen[i].object->action();
+    EXPECT_EQ(shown_as->isSeparator(), std::string(want.text) == "-");
+    EXPECT_EQ(shown_as->text().toStdString(), shown_as->isSeparator() ? "" : want.text);
+    EXPECT_EQ(shown_as->isVisible(), !want.hidden);
+    if (!want.hidden) {
+      EXPECT_EQ(shown_as->isEnabled(), !want.disabled);  // Qt reports a hidden action disabled
+    }
   }
 
   // 226 objects with the bar; 50 separators, 21 hidden, 1 disabled, 136 coded, 132 codes.
@@ -341,15 +350,35 @@ std::ostream& operator<<(std::ostream& os, const outcome& o) {
   return os << "{kind " << o.command << ", " << o.target << ", " << o.list_position << ", " << o.arrangement << "}";
 }
 
-// Runs the item's clicked as the click does and tells what happened; what it opened is closed. A
-// program the command starts gets its page in its own time: up to five seconds are given to the
-// help viewer or the browser when `awaited` names it.
-outcome run_command(forms::window& frame, forms::menu& m, kind awaited) {
+// What a window that opened says of the command: window, or sheet with its listing and placement.
+outcome seen_open(forms::window& frame, forms::window& w) {
+  outcome o;
+  o.target = w.classname();
+  o.command = w.is_sheet() ? sheet : window;
+  if (w.is_sheet()) {
+    EXPECT_EQ(w.parentwindow().get(), &frame);
+    o.list_position = menu_test::listed_under(frame, w);
+    o.arrangement = menu_test::placement_of(frame, w);
+  }
+  return o;
+}
+
+// Runs the item's clicked as the click does and tells what happened; what it opened is closed (a
+// response window of `modal_class` while it is open, as its user would). A program the command
+// starts gets its page in its own time: up to five seconds are given to the help viewer or the
+// browser when `awaited` names it.
+outcome run_command(forms::window& frame, forms::menu& m, kind awaited, const std::string& modal_class) {
   const std::size_t helped_before = menu_test::helped().size(), browsed_before = frame_test::browsed().size();
   const std::vector<forms::window*> open_before = forms::open_windows();
   const std::set<forms::window*> before(open_before.begin(), open_before.end());
   message_script boxes({2});  // No to the exit question
   when_opened login("w_login", [](forms::window& w) { forms::close(&w); });
+  outcome modal;
+  when_opened response(modal_class.empty() ? "-" : modal_class, [&](forms::window& w) {
+    if (w.windowtype() != forms::window_type::response) return;
+    modal = seen_open(frame, w);
+    forms::close(&w);
+  });
   forms::dispatch([&] { m.trigger_event("clicked"); });
   forms::testing::pump();
 
@@ -361,17 +390,10 @@ outcome run_command(forms::window& frame, forms::menu& m, kind awaited) {
     o.command = relogin;
   } else if (boxes.shown().size() == 1 && boxes.shown()[0].title == "关闭系统") {
     o.command = exit_frame;
+  } else if (modal.command != none) {
+    o = modal;
   } else if (opened.size() == 1) {
-    forms::window& w = *opened[0];
-    o.target = w.classname();
-    if (w.is_sheet()) {
-      EXPECT_EQ(w.parentwindow().get(), &frame);
-      o.command = sheet;
-      o.list_position = menu_test::listed_under(frame, w);
-      o.arrangement = menu_test::placement_of(frame, w);
-    } else {
-      o.command = window;
-    }
+    o = seen_open(frame, *opened[0]);
   }
   EXPECT_TRUE(boxes.shown().empty() || o.command == exit_frame) << boxes.summary().front();
   for (forms::window* w : opened) forms::close(w);
@@ -397,7 +419,7 @@ TEST_F(MenuTree, EveryCommandAsDefined) {
   for (std::size_t i = 0; i < seen.size(); ++i) {
     const object_row& want = tree[i];
     SCOPED_TRACE(std::string(want.position) + " " + want.name);
-    const outcome got = run_command(*f, *seen[i].object, want.command);
+    const outcome got = run_command(*f, *seen[i].object, want.command, want.target);
     EXPECT_EQ(got, (outcome{want.command, want.target, want.list_position, want.arrangement}));
     ++kinds[got.command];
     ASSERT_TRUE(f.valid());

@@ -222,6 +222,13 @@ TEST_P(SmsAccount, AFailedWriteReportsAndRollsBack) {
   t.rollback();
   EXPECT_EQ(*stored_user(), "shop");
   EXPECT_EQ(*stored_password(), "sb1:old");
+  // Without a row: the UPDATE finds none, the INSERT fails.
+  remove_row();
+  t.fail_next_statement("unique key", 1);
+  EXPECT_EQ(write_sms_account(t, "other", &next), -1);
+  EXPECT_EQ(t.sqlerrtext(), "unique key");
+  t.rollback();
+  EXPECT_FALSE(stored_user().has_value());
 }
 
 FORMS_DATABASE_TEST_SUITE(SmsAccount);

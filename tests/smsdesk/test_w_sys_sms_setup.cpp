@@ -148,6 +148,8 @@ TEST_P(SmsSetup, AFailedSaveStoresNothing) {
   const auto ini_file = forms::settings().file().string();
   const injected cases[] = {
       {"the row's statement", [] { forms::sqlca().fail_next_statement("table locked"); }, "错误|table locked"},
+      // With a row 101 the UPDATE is the only statement, and the failure stays armed.
+      {"the statement after the update", [] { forms::sqlca().fail_next_statement("unique key", 1); }, ""},
       {"the commit", [] { forms::sqlca().fail_next_commit("disk full"); }, "错误|disk full"},
       {"the settings file",
        [] { forms::set_profile_write_failure([](std::string_view, std::string_view, std::string_view) { return true; }); },
@@ -162,6 +164,9 @@ TEST_P(SmsSetup, AFailedSaveStoresNothing) {
         remove_row();
       write_settings("gateway_note = kept");
       const std::string settings_before = ini();
+      const bool inserts = !row_exists;
+      const std::string box = c.box.empty() ? "错误|unique key" : c.box;
+      if (c.box.empty() && !inserts) continue;
       message_script boxes({1, 2});  // the failure, then closes without saving
       with_setup([&](w_sys_sms_setup& w) {
         enter(w, "new", "new password", other_address());
@@ -172,7 +177,7 @@ TEST_P(SmsSetup, AFailedSaveStoresNothing) {
         EXPECT_EQ(w.sle_password->text(), "new password");
       });
       ASSERT_GE(boxes.summary().size(), 1u);
-      EXPECT_EQ(boxes.summary()[0], c.box);
+      EXPECT_EQ(boxes.summary()[0], box);
       EXPECT_EQ(boxes.shown()[0].box_icon, forms::icon::stop);
       EXPECT_FALSE(forms::sqlca().in_unit_of_work());
       EXPECT_EQ(stored_user(), row_exists ? std::optional<std::string>("old") : std::nullopt);

@@ -382,7 +382,10 @@ class w_yielder : public forms::window {
   FORMS_CLASS(w_yielder, forms::window)
  public:
   forms::commandbutton* cb_1;
-  w_yielder() { cb_1 = add<forms::commandbutton>("cb_1", 0, 0, 300, 90); }
+  w_yielder() {
+    resize(1200, 800);
+    cb_1 = add<forms::commandbutton>("cb_1", 0, 0, 300, 90);
+  }
 };
 
 TEST_F(WindowTest, YieldProcessesWaitingMessagesAndTheWindowMayCloseMeanwhile) {

@@ -1,0 +1,3 @@
+#include "baselib/uo_dw.h"
+
+FORMS_REGISTER(uo_dw, control);

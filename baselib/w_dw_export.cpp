@@ -1,0 +1,154 @@
+#include "baselib/w_dw_export.h"
+
+#include <xlsxwriter.h>
+
+#include <atomic>
+#include <system_error>
+#include <unistd.h>
+
+#include "forms/core/message.h"
+#include "forms/dwui/datawindow.h"
+#include "forms/ui/file_dialog.h"
+#include "forms/ui/messagebox.h"
+
+FORMS_REGISTER(w_dw_export, window);
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A name beside `file` that nothing else uses.
+fs::path temporary_beside(const fs::path& file) {
+  static std::atomic<int> serial{0};
+  return file.parent_path() / ("." + file.filename().string() + "." + std::to_string(getpid()) + "." +
+                               std::to_string(++serial) + ".tmp");
+}
+
+int write_xlsx(forms::datawindow& dw, const fs::path& file, std::string* error) {
+  forms::dw_engine& e = dw.engine();
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_FALSE;
+  lxw_workbook* wb = workbook_new_opt(file.c_str(), &options);
+  if (!wb) {
+    if (error) *error = "无法建立文件";
+    return -1;
+  }
+  lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+  std::vector<int> columns;
+  for (int c = 1; c <= e.column_count(); ++c)
+    if (e.column(c)->geo.visible.text != "0") columns.push_back(c);
+  lxw_col_t x = 0;
+  for (int c : columns) {
+    const forms::dw_column* col = e.column(c);
+    worksheet_write_string(ws, 0, x++, (col->header_text.empty() ? col->name : col->header_text).c_str(), nullptr);
+  }
+  for (long r = 1; r <= e.row_count(); ++r) {
+    x = 0;
+    for (int c : columns) {
+      const forms::value v = e.get_item(r, c);
+      const lxw_row_t row = static_cast<lxw_row_t>(r);
+      if (v.is_null()) {
+        ++x;
+        continue;
+      }
+      if (v.is_number())
+        worksheet_write_number(ws, row, x, v.get_double().value_or(0), nullptr);
+      else
+        worksheet_write_string(ws, row, x, e.display_text(r, c).c_str(), nullptr);
+      ++x;
+    }
+  }
+  const lxw_error rc = workbook_close(wb);
+  if (rc != LXW_NO_ERROR) {
+    if (error) *error = "写入失败（代码 " + std::to_string(static_cast<int>(rc)) + "）";
+    return -1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+w_dw_export::w_dw_export() {
+  set_title("导出数据");
+  set_center(true);
+  set_maxbox(false);
+  set_minbox(false);
+  set_resizable(false);
+  resize(1900, 1000);
+  gb_1 = add<forms::groupbox>("gb_1", 60, 40, 1780, 520);
+  gb_1->set_text("文件格式");
+  rb_xlsx = add<forms::radiobutton>("rb_xlsx", 160, 130, 1500, 90);
+  rb_xlsx->set_text("Excel 工作簿 (*.xlsx)");
+  rb_xlsx->set_checked(true);
+  rb_csv = add<forms::radiobutton>("rb_csv", 160, 250, 1500, 90);
+  rb_csv->set_text("CSV 文本，UTF-8 编码 (*.csv)");
+  rb_gbk = add<forms::radiobutton>("rb_gbk", 160, 370, 1500, 90);
+  rb_gbk->set_text("CSV 文本，GBK 编码 (*.csv)");
+  st_rows = add<forms::statictext>("st_rows", 60, 620, 1780, 80);
+  cb_export = add<forms::commandbutton>("cb_export", 900, 780, 440, 110);
+  cb_export->set_text("导出(&E)");
+  cb_export->set_default(true);
+  cb_export->script("clicked", [this] {
+    if (of_export() == 1) forms::close(this);
+  });
+  cb_cancel = add<forms::commandbutton>("cb_cancel", 1400, 780, 440, 110);
+  cb_cancel->set_text("取消(&C)");
+  cb_cancel->set_cancel(true);
+  cb_cancel->script("clicked", [this] { forms::close(this); });
+}
+
+void w_dw_export::on_open() {
+  super::on_open();
+  idw = forms::message().parm_as<forms::datawindow>();
+  st_rows->set_text(idw ? "共 " + std::to_string(idw->row_count()) + " 行数据" : "没有要导出的数据");
+}
+
+w_dw_export::format w_dw_export::of_format() const {
+  if (rb_csv->checked()) return format::csv_utf8;
+  if (rb_gbk->checked()) return format::csv_gbk;
+  return format::xlsx;
+}
+
+int w_dw_export::write_file(forms::datawindow& dw, const fs::path& file, format f, std::string* error) {
+  const fs::path tmp = temporary_beside(file);
+  int rc = -1;
+  if (f == format::xlsx) {
+    rc = write_xlsx(dw, tmp, error);
+  } else {
+    rc = dw.engine().save_as_csv(tmp.string(), f == format::csv_gbk ? forms::dw_engine::text_encoding::gbk
+                                                                     : forms::dw_engine::text_encoding::utf8_bom);
+    if (rc != 1 && error) *error = "无法写入文件";
+  }
+  std::error_code ec;
+  if (rc == 1) {
+    fs::rename(tmp, file, ec);
+    if (ec) {
+      rc = -1;
+      if (error) *error = ec.message();
+    }
+  }
+  if (rc != 1) fs::remove(tmp, ec);
+  return rc;
+}
+
+int w_dw_export::of_export() {
+  forms::datawindow* dw = idw.get();
+  if (!dw) {
+    forms::messagebox("提示", "没有要导出的数据！");
+    return -1;
+  }
+  const format f = of_format();
+  const bool xlsx = f == format::xlsx;
+  std::string path, name;
+  const int chosen = forms::get_file_save_name("导出数据", path, name, xlsx ? "xlsx" : "csv",
+                                               xlsx ? "Excel 工作簿 (*.xlsx),*.xlsx" : "CSV 文本 (*.csv),*.csv", "", 0);
+  if (chosen != 1) return 0;
+  std::string error;
+  if (write_file(*dw, path, f, &error) != 1) {
+    forms::messagebox("错误", "导出失败，文件“" + path + "”不能写入！" + (error.empty() ? "" : "\n" + error),
+                      forms::stop_sign);
+    return -1;
+  }
+  forms::messagebox("提示", "导出成功，共 " + std::to_string(dw->row_count()) + " 行。");
+  return 1;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The order forms' side commands: dispatch of the current order, the car history, and the toolbar
+// buttons each form adds.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "repairdesk/orderform/order_grids.h"
+
+class qdx_vo_toolbar;
+namespace forms {
+class object;
+}
+
+namespace orderform {
+
+struct dispatch_policy {
+  bool sheet = true;       // a sheet of the running frame (else a window)
+  int position = 3;        // the sheet's menu position (8 on the check-out form)
+  std::string close_class;  // the window closed afterwards ("w_repair_check", "w_repair_check_kx"; "")
+  bool refuse_unnumbered = false;  // reception: "温馨提示"/"请填写委托单保存后再进行派工"
+  // cb_5: saves first when more than one row of dw_1, dw_2, dw_3, dw_6, dw_4 is pending, and stops
+  // unless the save returns 1; an order still without a number then opens nothing.
+  std::function<long()> save_first;
+  std::vector<grid> counted;
+};
+// Dispatches the current header row's order: a quotation ("报价") is refused with "信息"/"修理类别
+// 为报价的单不能派工。"; gs_message and the window's parameter both carry the row's yw_code. 1 opened,
+// 0 not.
+int dispatch(const grid& header, const dispatch_policy& p);
+
+// The car history of the plate: a plate under 7 GBK bytes is refused with "车牌位数不够七位。", a
+// null plate too when null_refuses; otherwise w_wtdmx_yyfx opens with it. 1 opened, 0 not.
+int open_car_history(const std::optional<std::string>& plate, bool null_refuses);
+
+// One toolbar item: a button, or a separator when the caption is empty.
+struct toolbar_item {
+  std::string bitmap, caption, event, tip;
+};
+// Adds the items to the toolbar and points its events at the window.
+void add_toolbar(qdx_vo_toolbar& bar, forms::object& window, const std::vector<toolbar_item>& items);
+std::vector<toolbar_item> toolbar_for(form_kind f);
+
+}  // namespace orderform

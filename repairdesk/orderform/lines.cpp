@@ -1,0 +1,153 @@
+#include "repairdesk/orderform/lines.h"
+
+#include <any>
+#include <optional>
+
+#include "appcore/globals/structures.h"
+#include "forms/core/datetime.h"
+#include "forms/core/message.h"
+#include "forms/core/text.h"
+#include "forms/core/value.h"
+#include "forms/sql/transaction.h"
+#include "forms/ui/control.h"
+#include "forms/ui/menu.h"
+#include "forms/ui/messagebox.h"
+#include "forms/ui/window.h"
+
+namespace orderform {
+
+using forms::decimal;
+using forms::value;
+
+namespace {
+
+value text_or_empty(const std::optional<std::string>& s) { return value(s.value_or(std::string())); }
+value text_or_null(const std::optional<std::string>& s) {
+  return s ? value(*s) : value::null(forms::value_type::string);
+}
+value dec_or_null(const std::optional<decimal>& d) { return d ? value(*d) : value::null(forms::value_type::decimal); }
+
+}  // namespace
+
+int insert_numbered_line(const grid& lines, const grid& header, bool abswitch, const std::string& today_column) {
+  if (lines.accept_text() < 1) return 1;
+  const long h = header->get_row();
+  if (h < 1) return -1;
+  const long p = lines->get_row();
+  const long l = lines.insert_row(0);
+  if (p > 0) {
+    // The number follows the previous last line; an unnumbered last line gives none.
+    const auto prev = lines->get_item(l - 1, 1).get_long();
+    lines->set_item(l, 1, prev ? value(*prev + 1) : value::null(forms::value_type::longlong));
+  } else {
+    lines->set_item(l, 1, value(1));
+  }
+  lines->set_item(l, "yw_code", text_or_null(header->get_item_string(h, "jsd_id")));
+  if (!today_column.empty()) lines->set_item(l, today_column, value(forms::today()));
+  if (abswitch) lines->set_item_status(l, 0, forms::dw_buffer::primary, forms::dw_status::not_modified);
+  return 1;
+}
+
+long plain_add_line(const grid& lines) { return lines.insert_row(0); }
+
+int delete_line(const grid& lines, const std::string& question, bool renumber) {
+  const long r = lines->get_row();
+  const long n = lines->row_count();
+  if (r < 1 || r > n) return 0;
+  if (forms::messagebox("删除确认...", question, forms::icon::question, forms::buttons::yes_no, 1) != 1) return 0;
+  const long start = lines->get_row();
+  const long before = lines->row_count();
+  lines->delete_row(r);
+  if (renumber && start != before)
+    for (long i = start; i <= before - 1; ++i) {
+      const auto v = lines->get_item(i, 1).get_long();
+      if (v) lines->set_item(i, 1, value(*v - 1));
+    }
+  return 1;
+}
+
+bool append_on_last_row(const grid& lines, const std::string& edited_column, const std::string& trigger_column) {
+  if (lines->get_row() != lines->row_count() || !forms::equals_ignoring_case(edited_column, trigger_column)) return false;
+  lines.insert_row(0);
+  return true;
+}
+
+bool append_after_last_column(const grid& lines, const std::string& first_column) {
+  const long r = lines->get_row();
+  if (lines->get_column() != lines->column_count() || r != lines->row_count()) return false;
+  lines.insert_row(0);
+  lines.scroll_to_row(r + 1);
+  lines.set_column(first_column);
+  return true;
+}
+
+int add_catalogue_parts(const grid& parts, const std::vector<std::string>& codes, forms::transaction& t,
+                        const catalogue_rule& rule) {
+  int added = 0;
+  for (const std::string& code : codes) {
+    // Every value is read afresh for each code: a code the catalogue does not hold adds no line.
+    std::optional<std::string> pjbm, name, model, unit;
+    std::optional<decimal> price, cost;
+    const std::string sql = "select 配件编码, " + std::string(rule.name_column == "配件名称规格" ? "配件名称规格" : "配件名称") +
+                            ", 所属车型, 单位, 销售价格, 进价 from ba_car_partinfo_list where 配件编码 = :code";
+    if (t.select_into(sql, {{"code", value(code)}},
+                      {forms::into(pjbm), forms::into(name), forms::into(model), forms::into(unit), forms::into(price),
+                       forms::into(cost)}) != 0)
+      continue;
+    const decimal ssj = price.value_or(decimal(0));
+    parts.insert_top();
+    parts->set_item(1, "pjbm", text_or_null(pjbm));
+    parts->set_item(1, "pjmc", text_or_empty(name));
+    if (rule.model) parts->set_item(1, "cx", text_or_null(model));
+    parts->set_item(1, "dw", text_or_null(unit));
+    parts->set_item(1, "sl", value(decimal(1)));
+    parts->set_item(1, "ssj", value(ssj));
+    parts->set_item(1, "cb", dec_or_null(cost));
+    parts->set_item(1, "je", value(ssj));
+    ++added;
+  }
+  if (!codes.empty()) parts.setfocus();
+  return added;
+}
+
+int add_stock_parts(const grid& parts, const std::vector<std::string>& codes, forms::transaction& t) {
+  if (codes.empty()) return 0;
+  if (parts->get_row() >= 1) parts->delete_row(0);
+  int added = 0;
+  for (const std::string& code : codes) {
+    std::optional<std::string> pjbm, pjmc, ck, dw;
+    std::optional<decimal> xsj;
+    if (t.select_into("select pjbm, pjmc, ck, dw, xsj from VN_qxqp_qipei_KC_kucun_main where pjbm = :code",
+                      {{"code", value(code)}},
+                      {forms::into(pjbm), forms::into(pjmc), forms::into(ck), forms::into(dw), forms::into(xsj)}) != 0)
+      continue;
+    const long r = parts.insert_row(0);
+    parts->set_item(r, "pjbm", text_or_null(pjbm));
+    parts->set_item(r, "pjmc", text_or_empty(pjmc));
+    parts->set_item(r, "ck", text_or_empty(ck));
+    parts->set_item(r, "dw", text_or_null(dw));
+    parts->set_item(r, "ssj", value(xsj.value_or(decimal(0))));
+    ++added;
+  }
+  parts.setfocus();
+  parts.set_column("pjbm");
+  return added;
+}
+
+std::vector<std::string> pick_codes(const std::string& picker_class, const std::string& parm) {
+  forms::open_with_parm(picker_class, value(parm));
+  const value& back = forms::message().powerobjectparm;
+  if (back.is_null() || !back.structure()) return {};
+  const auto* s = std::any_cast<str_select>(back.structure());
+  return s ? s->s_code.items() : std::vector<std::string>{};
+}
+
+void pop_line_menu(const forms::control& lines, const forms::control& tab, const std::string& submenu, int y_offset) {
+  forms::owned<forms::object> o = forms::create_object("m_operate");
+  auto* m = dynamic_cast<forms::menu*>(o.get());
+  if (!m) return;
+  if (forms::menu* item = m->find_item(submenu))
+    item->popmenu(lines.pointerx() + tab.x(), lines.pointery() + tab.y() + y_offset);
+}
+
+}  // namespace orderform

@@ -1,0 +1,78 @@
+#include "repairdesk/orderform/popup.h"
+
+#include <optional>
+
+#include "forms/core/text.h"
+#include "forms/core/value.h"
+#include "forms/dwui/datawindow.h"
+#include "forms/ui/control.h"
+#include "forms/ui/window.h"
+
+namespace orderform {
+
+namespace {
+
+std::optional<long> number(const std::string& text) {
+  if (!forms::is_number(text)) return std::nullopt;
+  return static_cast<long>(forms::to_long(text));
+}
+long number_or_0(const std::string& text) { return number(text).value_or(0); }
+
+// Adds the x or y of every container between the grid and its window.
+template <class F>
+long containers(const forms::datawindow& grid, F coordinate) {
+  long sum = 0;
+  for (forms::object* p = grid.getparent(); p && !dynamic_cast<forms::window*>(p);) {
+    auto* c = dynamic_cast<forms::control*>(p);
+    if (!c) break;
+    sum += coordinate(*c);
+    p = c->getparent();
+  }
+  return sum;
+}
+
+long fit(long v, int size, int room) {
+  if (room - v < size) {
+    v = room - size - 4;
+    if (v < 1) v = 1;
+  }
+  return v;
+}
+
+}  // namespace
+
+long popup_x(const forms::datawindow& grid, const std::string& column, int width, const forms::window* parent) {
+  long x = grid.x() + number_or_0(grid.describe(column + ".x")) -
+           number_or_0(grid.describe("DataWindow.HorizontalScrollPosition"));
+  x += containers(grid, [](const forms::control& c) { return c.x(); });
+  if (parent) x = fit(x, width, parent->workspacewidth());
+  return x;
+}
+
+long popup_y(const forms::datawindow& grid, const std::string& column, int height, const forms::window* parent,
+             bool header_nan_refuses) {
+  const std::string band = forms::lower(grid.describe(column + ".band"));
+  long y = 0;
+  if (band == "detail") {
+    const auto cy = number(grid.describe(column + ".Y"));
+    const auto ch = number(grid.describe(column + ".Height"));
+    const auto rh = number(grid.describe("DataWindow.Detail.Height"));
+    const auto hh = number(grid.describe("DataWindow.Header.Height"));
+    if (!cy || !ch || !rh || (header_nan_refuses && !hh)) return -1;
+    const long first = number_or_0(grid.describe("datawindow.firstrowonpage"));
+    y = grid.y() + hh.value_or(0) + (grid.get_row() - first) * *rh + *cy + *ch;
+  } else if (band == "header") {
+    y = grid.y() + number_or_0(grid.describe(column + ".Y")) + (number_or_0(grid.describe(column + ".height")) + 8) + 8;
+  }
+  y += containers(grid, [](const forms::control& c) { return c.y(); });
+  if (parent) y = fit(y, height, parent->workspaceheight());
+  return y;
+}
+
+bool calendar_wanted(const forms::datawindow& grid, const std::string& column) {
+  const std::string style = grid.describe(column + ".Edit.Style");
+  const std::string type = forms::upper(grid.describe(column + ".ColType"));
+  return (style == "ddlb" && type == "DATE") || type == "DATETIME";
+}
+
+}  // namespace orderform

@@ -1,0 +1,31 @@
+#pragma once
+// What the forms hand the print chooser: the settlement sheet with its thirteen layouts, the work
+// order with its five, the car-out pass; the car-out stamp; the claim receipts.
+#include <optional>
+#include <string>
+
+#include "appcore/globals/structures.h"
+#include "forms/core/datetime.h"
+#include "repairdesk/orderform/order_grids.h"
+
+namespace orderform {
+
+// The request for the order of the header's current row (nullopt without one). The settlement
+// sheet and the work order also set gi_rowcount to the lines of dw_2, dw_3 and dw_4 plus 3.
+std::optional<str_print> settlement_print_request(const order_grids& g);
+std::optional<str_print> work_order_print_request(const order_grids& g);
+std::optional<str_print> car_out_pass_request(const order_grids& g);
+// Opens the print chooser with the request (it prints by itself; nothing is read back).
+void open_print_chooser(const str_print& request);
+
+// cc_date := the day, for the order whose jsd_id is given, tested and committed at once. 1 stored
+// (also when no stored order has the number); -1 rolled back after "错误" with the database's
+// text: then no pass is printed.
+int stamp_car_out(forms::transaction& t, const std::string& jsd_id, const forms::date& day);
+
+// The insurance ("bx") or warranty ("sp") claim receipt of the order; the check-out list
+// w_repair_check_jsd closes when it returns.
+enum class claim_kind { insurance, warranty };
+void open_claim_receipt(claim_kind kind, const std::string& yw_code);
+
+}  // namespace orderform

@@ -1,0 +1,47 @@
+#pragma once
+// The order totals: computed from zero from the item, part and fee grids each time, and written
+// into the header's current row and the claims grid's current row. Every item and part line
+// counts for exactly one payer, so zje = ysje + bx_lp + sb_sp after every write.
+#include <optional>
+#include <string>
+
+#include "forms/core/decimal.h"
+
+namespace forms {
+class dw_engine;
+}
+
+namespace orderform {
+
+struct totals {
+  forms::decimal labour, fees, parts, fee_cost;                   // every line
+  forms::decimal labour_customer, labour_insurance, labour_warranty;  // items by nature
+  forms::decimal parts_insurance, parts_warranty, parts_customer;     // parts by nature
+
+  forms::decimal zje() const { return labour + fees + parts; }
+  forms::decimal ysje() const { return labour_customer + fees + parts_customer; }
+  forms::decimal bx_lp() const { return labour_insurance + parts_insurance; }
+  forms::decimal sb_sp() const { return labour_warranty + parts_warranty; }
+};
+
+// Sums the lines (a null amount counts 0; items ssje by wxnature, parts je by by_1, fees by the
+// fee amount column — ssje, or je on the check-out form — and cb).
+totals compute_totals(const forms::dw_engine& items, const forms::dw_engine& parts, const forms::dw_engine& fees,
+                      const std::string& fee_amount_column = "ssje");
+
+struct total_options {
+  bool labour_cost = false;  // wxcb := sumcb of the last item row, when there are items (S, Q)
+  bool keep_gjljfy = false;  // gjljfy := zje when it holds another value; a null stays null (C)
+};
+// Writes zje, fjfzj, clfzj, wxfzj, ysje, fjfcb into the header's current row and bx_lp, sb_sp into
+// the claims grid's current row (nothing there when it has none). Without a current header row
+// nothing is written: false.
+bool write_totals(forms::dw_engine& header, forms::dw_engine* claims, const forms::dw_engine& items, const totals& t,
+                  const total_options& o = {});
+
+// compute_totals and write_totals in one call, as each form's ue_sum does.
+bool recompute_totals(forms::dw_engine& header, forms::dw_engine* claims, const forms::dw_engine& items,
+                      const forms::dw_engine& parts, const forms::dw_engine& fees, const std::string& fee_amount_column,
+                      const total_options& o = {});
+
+}  // namespace orderform

@@ -1,0 +1,109 @@
+#include "tests/baselib/baselib_fixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <cstdlib>
+
+#include "appcore/globals/globals.h"
+#include "db/dbinit/dbinit_lib.h"
+#include "forms/core/object.h"
+#include "forms/sql/transaction.h"
+#include "forms/testing/testing.h"
+#include "forms/testing/ui_testing.h"
+#include "forms/ui/automation.h"
+#include "forms/ui/runtime.h"
+#include "forms/ui/controls.h"
+#include "forms/ui/window.h"
+#include "toolbar/qdx_nvo_api.h"
+#include "win32/win32.h"
+
+namespace baselib_test {
+
+void set_up_runtime() {
+  // Boxes that no test answers take their default button instead of waiting.
+  static bool answers = [] {
+    forms::testing::write_file("no_answers.txt", "");
+    setenv("FORMS_ANSWERS", (forms::testing::install_dir() / "no_answers.txt").c_str(), 1);
+    return true;
+  }();
+  (void)answers;
+  forms::detail::ensure_runtime();
+  forms::set_error_reporter([](const forms::runtime_error& e) { ADD_FAILURE() << "runtime error: " << e.what(); });
+  win32::install();
+  if (!g_api) g_api = forms::create<qdx_nvo_api>().release();
+  sign_in("0001", "演示员");
+}
+
+void tear_down_runtime() {
+  forms::testing::close_all_windows();
+  forms::testing::pump();
+  forms::automation::set_print_to_folder(std::nullopt);
+  forms::reset_clock();
+  if (g_api) forms::destroy_object(g_api.get());
+}
+
+void sign_in(const std::string& code, const std::string& name) {
+  gs_operid = code;
+  gs_employee_no = code;
+  gs_opername = name;
+}
+
+void exec(const std::string& sql) {
+  forms::transaction& t = forms::sqlca();
+  ASSERT_EQ(t.execute_script(sql), 0) << sql << ": " << t.sqlerrtext();
+}
+
+long long count(const std::string& sql) {
+  long long n = -1;
+  EXPECT_EQ(forms::sqlca().select_into(sql, {forms::into(n)}), 0) << sql << ": " << forms::sqlca().sqlerrtext();
+  return n;
+}
+
+void type_into(forms::singlelineedit& e, const std::string& text) {
+  QWidget* w = e.widget();
+  w->setFocus();
+  for (const QChar ch : QString::fromStdString(text)) {
+    QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &k);
+  }
+  forms::testing::pump();
+}
+
+bool open_and_drive(const std::string& class_name, const forms::value& parm,
+                    const std::function<void(forms::window&)>& drive) {
+  bool ran = false;
+  forms::testing::when_opened on(class_name, [&](forms::window& w) {
+    ran = true;
+    forms::ref<forms::window> rw(&w);
+    drive(w);
+    forms::testing::pump();
+    if (rw && rw->is_open()) {
+      forms::close(rw.get());
+      forms::testing::pump();
+    }
+    if (rw && rw->is_open()) forms::testing::close_all_windows();
+  });
+  if (parm.is_null() && parm.type() == forms::value_type::none)
+    forms::open(class_name);
+  else
+    forms::open_with_parm(class_name, parm);
+  forms::testing::pump();
+  return ran;
+}
+
+void db_case::SetUp() {
+  database_test::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_EQ(db().connect(forms::sqlca()), 0) << forms::sqlca().sqlerrtext();
+  std::string error;
+  ASSERT_EQ(dbinit::build_database(forms::sqlca(), {.demo = true, .min_cost = true}, &error), 0) << error;
+  set_up_runtime();
+}
+
+void db_case::TearDown() {
+  tear_down_runtime();
+  database_test::TearDown();
+}
+
+}  // namespace baselib_test

@@ -1,0 +1,50 @@
+#pragma once
+// What every stand-in test needs: the toolbar's drawing wrapper g_api, message boxes that never
+// wait for a person (an unanswered one takes its default button), a runtime error turned into a
+// test failure, and, for the database cases, the schema and the demo data on SQLite and PostgreSQL
+// with sqlca connected and the demo operator 0001 (演示员) signed in.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "forms/core/value.h"
+
+#include "forms/testing/sql_database.h"
+
+namespace baselib_test {
+
+void set_up_runtime();
+void tear_down_runtime();
+// Signs an operator in as the sign-in window does.
+void sign_in(const std::string& code, const std::string& name);
+// Runs statements on sqlca and commits them; fails the test when one fails.
+void exec(const std::string& sql);
+long long count(const std::string& sql);
+
+class ui_case : public ::testing::Test {
+ protected:
+  void SetUp() override { set_up_runtime(); }
+  void TearDown() override { tear_down_runtime(); }
+};
+
+class db_case : public forms::testing::database_test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+}  // namespace baselib_test
+
+namespace forms {
+class singlelineedit;
+class window;
+}  // namespace forms
+
+namespace baselib_test {
+// Types text into an edit one character at a time, as the keyboard does.
+void type_into(forms::singlelineedit& e, const std::string& text);
+// Opens a window by class name with a parameter (a null value: without one) and runs `drive` on
+// it once it is open; the window is closed afterwards if `drive` left it open. Whether it opened.
+bool open_and_drive(const std::string& class_name, const forms::value& parm, const std::function<void(forms::window&)>& drive);
+}  // namespace baselib_test

@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""Runs the real program on a script of steps (FORMS_SCRIPT) in a fresh demo installation and
+checks what it did. One end-to-end test is a script and, optionally, a file of checks:
+
+    run_e2e.py --source <repo> --build <build> --out <folder> --script road.script
+               [--checks road_checks.py] [--timeout-ms 10000] [--ini section.key=value ...]
+
+The test runs under Xvfb (the CTest command wraps it in xvfb-run); without a display it ends with
+77, which CTest counts as skipped. Steps:
+
+1. scripts/install-demo makes an installation folder in a new temporary folder; --ini sets keys of
+   its repairdesk.ini (the way to point an installation at another database server).
+2. A window manager (openbox) runs on the display, as on a user's desktop. The program starts in
+   the installation folder with FORMS_SCRIPT, FORMS_LOG and FORMS_PRINT_TO and its own HOME, and
+   must end by itself (the script's last step, or the program's own end).
+3. The run passes when the program ended with status 0 and every step of the script logged "ok";
+   then the checks file's check(run) runs (see class Run for what it can ask).
+4. The log, the screenshots (the script writes them under shots/ of the installation folder) and
+   the PDFs printed go to the output folder, which is kept.
+"""
+import argparse
+import ctypes
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def read_log(path):
+    lines = []
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for raw in f:
+                fields = raw.rstrip("\n").split("\t")
+                lines.append(fields[:-1])  # the milliseconds
+    return lines
+
+
+def script_steps(path):
+    """The line numbers of the script's steps (comments and blank lines skipped)."""
+    steps = []
+    with open(path, encoding="utf-8-sig") as f:
+        for number, raw in enumerate(f, 1):
+            text = raw.strip(" \t\r\n")
+            if text and not text.startswith("#"):
+                steps.append(number)
+    return steps
+
+
+def set_ini(path, assignments):
+    """Sets section.key=value entries in an INI file, keeping its other lines."""
+    lines = open(path, encoding="utf-8").read().splitlines() if os.path.exists(path) else []
+    for assignment in assignments:
+        name, _, value = assignment.partition("=")
+        section, _, key = name.partition(".")
+        start = next((i for i, l in enumerate(lines) if l.strip().lower() == "[%s]" % section.lower()), None)
+        if start is None:
+            lines += ["", "[%s]" % section, "%s=%s" % (key, value)]
+            continue
+        end = next((i for i in range(start + 1, len(lines)) if lines[i].strip().startswith("[")), len(lines))
+        for i in range(start + 1, end):
+            if lines[i].split("=", 1)[0].strip().lower() == key.lower():
+                lines[i] = "%s=%s" % (key, value)
+                break
+        else:
+            lines.insert(end, "%s=%s" % (key, value))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def window_manager_running():
+    """Whether a window manager has announced itself on the display (_NET_SUPPORTING_WM_CHECK)."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                       ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                       ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                       ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        return False
+    try:
+        atom = x11.XInternAtom(display, b"_NET_SUPPORTING_WM_CHECK", 0)
+        kind, fmt, n, after, data = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        x11.XGetWindowProperty(display, x11.XDefaultRootWindow(display), atom, 0, 1, 0, 0, ctypes.byref(kind),
+                               ctypes.byref(fmt), ctypes.byref(n), ctypes.byref(after), ctypes.byref(data))
+        if data:
+            x11.XFree(data)
+        return n.value > 0
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def start_window_manager(home):
+    """A window manager on the display, as on a user's desktop (it maximizes the frame, gives the
+    focus to the window that opens); None when none is installed."""
+    program = shutil.which("openbox")
+    if not program:
+        print("no window manager (openbox): windows keep their own size", file=sys.stderr)
+        return None
+    wm = subprocess.Popen([program, "--sm-disable"], env=dict(os.environ, HOME=home),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    until = time.time() + 10
+    while time.time() < until and not window_manager_running():
+        time.sleep(0.1)
+    return wm
+
+
+class Run:
+    """What a checks file sees of a finished run."""
+
+    def __init__(self, shop, out, status, log):
+        self.shop = shop          # the installation folder
+        self.out = out            # the kept output folder
+        self.status = status      # the program's exit status
+        self.log = log            # FORMS_LOG lines, each a list of fields without the milliseconds
+        self.failures = []
+
+    def expect(self, condition, message):
+        if not condition:
+            self.failures.append(message)
+        return bool(condition)
+
+    def lines(self, prefix):
+        """The log lines that start with these fields."""
+        return [l for l in self.log if l[:len(prefix)] == prefix]
+
+    def count(self, prefix):
+        return len(self.lines(prefix))
+
+    def expect_in_order(self, prefixes):
+        """Each line (given by its first fields) comes in the log, in this order."""
+        at = 0
+        for p in prefixes:
+            while at < len(self.log) and self.log[at][:len(p)] != p:
+                at += 1
+            if at == len(self.log):
+                self.failures.append("not in the log (in order): %s" % "\t".join(p))
+                return False
+            at += 1
+        return True
+
+    def screenshot(self, name):
+        path = os.path.join(self.out, name)
+        return os.path.exists(path) and os.path.getsize(path) > 0
+
+    # ---- The database of the installation ----
+    # The demo installation keeps one SQLite file; an installation pointed at a database server
+    # (--ini) will query that server here instead.
+    def database_file(self):
+        return os.path.join(self.shop, "vnkqxmr80demo.db")
+
+    def query(self, sql, params=()):
+        con = sqlite3.connect(self.database_file())
+        try:
+            return con.execute(sql, params).fetchall()
+        finally:
+            con.close()
+
+    def database_takes_a_write_lock(self):
+        """No transaction was left open: a writer gets the lock at once."""
+        con = sqlite3.connect(self.database_file(), timeout=0)
+        try:
+            con.execute("BEGIN IMMEDIATE")
+            con.execute("ROLLBACK")
+            return True
+        except sqlite3.OperationalError:
+            return False
+        finally:
+            con.close()
+
+
+def main():
+    a = argparse.ArgumentParser()
+    a.add_argument("--source", required=True)
+    a.add_argument("--build", required=True)
+    a.add_argument("--out", required=True)
+    a.add_argument("--script", required=True)
+    a.add_argument("--checks")
+    a.add_argument("--timeout-ms", type=int, default=10000)
+    a.add_argument("--run-seconds", type=int, default=120)
+    a.add_argument("--ini", action="append", default=[])
+    args = a.parse_args()
+    if not os.environ.get("DISPLAY"):
+        print("no X display (Xvfb): skipped")
+        return 77
+
+    shutil.rmtree(args.out, ignore_errors=True)
+    os.makedirs(args.out)
+    work = tempfile.mkdtemp(prefix="repairdesk-e2e-")
+    try:
+        shop = os.path.join(work, "shop")
+        home = os.path.join(work, "home")
+        os.makedirs(home)
+        subprocess.run([os.path.join(args.source, "scripts", "install-demo"), args.build, shop], check=True,
+                       stdout=subprocess.DEVNULL)
+        if args.ini:
+            set_ini(os.path.join(shop, "repairdesk.ini"), args.ini)
+        log = os.path.join(args.out, "forms.log")
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", HOME=home, FORMS_LOG=log,
+                   FORMS_SCRIPT=os.path.abspath(args.script), FORMS_SCRIPT_TIMEOUT=str(args.timeout_ms),
+                   FORMS_PRINT_TO=os.path.join(args.out, "print"))
+        for name in ("ODBCSYSINI", "ODBCINI", "FORMS_ANSWERS", "FORMS_EXIT_ON"):
+            env.pop(name, None)
+        wm = start_window_manager(home)
+        program = subprocess.Popen([os.path.join(args.build, "bin", "repairdesk")], cwd=shop, env=env)
+        try:
+            status = program.wait(timeout=args.run_seconds)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
+            status = None
+        finally:
+            if wm:
+                wm.terminate()
+                wm.wait()
+
+        shots = os.path.join(shop, "shots")
+        if os.path.isdir(shots):
+            for name in sorted(os.listdir(shots)):
+                shutil.copy(os.path.join(shots, name), os.path.join(args.out, name))
+
+        run = Run(shop, args.out, status, read_log(log))
+        if status is None:
+            run.failures.append("the program did not end within %d s" % args.run_seconds)
+        elif status != 0:
+            run.failures.append("the program ended with status %d" % status)
+        results = {l[1]: l[4] for l in run.lines(["step"]) if len(l) >= 5}
+        for number in script_steps(args.script):
+            result = results.get(str(number))
+            if result != "ok":
+                run.failures.append("step %d: %s" % (number, result or "did not run"))
+        if args.checks and not run.failures:
+            scope = {}
+            with open(args.checks, encoding="utf-8") as f:
+                exec(compile(f.read(), args.checks, "exec"), scope)
+            scope["check"](run)
+
+        print("output kept in %s" % args.out)
+        if run.failures:
+            for f in run.failures:
+                print("FAILED: " + f, file=sys.stderr)
+            print("--- the log ---", file=sys.stderr)
+            for l in run.log:
+                print("\t".join(l), file=sys.stderr)
+            return 1
+        return 0
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -16,7 +16,8 @@
 //       (in the cell, or where the script moved it); 2 rejects it and lets the cursor move on.
 //       accept_text() inside the event stores the value and raises nothing.
 //       A text the column's type refuses (letters in a number or date column) is not offered: the
-//       user gets the runtime's message and the cursor stays in the cell.
+//       user gets the runtime's message and the cursor stays in the cell. A text longer than the
+//       column's char(n) is offered; accepted (0), it gets the same message instead of being stored.
 //   editchanged(long row, dwobject dwo, string data)   every keystroke; data = the text so far
 //   itemfocuschanged(long row, dwobject dwo)           the current cell moved to another column or
 //       row, by the user or by set_row, scroll_to_row or set_column (not by retrieve, insert_row,

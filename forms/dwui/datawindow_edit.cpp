@@ -302,7 +302,7 @@ datawindow::accept_result datawindow::run_accept() {
     return accept_result::accepted;
   }
   const auto v = column_value(*c, *data);
-  if (!v || detail::exceeds_width(c->type, *v)) {
+  if (!v) {
     ref<control> self(this);
     bad_value_message(col, shown);
     if (!self) return accept_result::rejected_stay;
@@ -332,7 +332,16 @@ datawindow::accept_result datawindow::run_accept() {
     }
     return res == 1 ? accept_result::rejected_stay : accept_result::rejected_move;
   }
-  if (!cy.stored && !cy.lost) engine_.set_item(cy.row, col, cy.v);
+  // Accepted by itemchanged: stored, unless the column cannot hold it (a text longer than its
+  // char(n)); that is the item error, after the script had its say, and the cursor stays.
+  if (!cy.stored && !cy.lost && engine_.set_item(cy.row, col, cy.v) != 1) {
+    if (edit_.open && edit_.row == cy.row && edit_.col == col) {
+      bad_value_message(col, shown);
+      if (!self) return accept_result::rejected_stay;
+      if (QWidget* w = editor(); w && has_focus()) w->setFocus();
+    }
+    return accept_result::invalid;
+  }
   if (edit_.open && edit_.row == cy.row && edit_.col == col) {
     edit_.modified = false;
     edit_.picked.reset();
@@ -343,8 +352,9 @@ datawindow::accept_result datawindow::run_accept() {
 
 int datawindow::accept_text() {
   if (cycle_) {
-    // Inside itemchanged: store the value now, raise nothing.
-    if (!cycle_->stored && !cycle_->lost) engine_.set_item(cycle_->row, cycle_->col, cycle_->v);
+    // Inside itemchanged: store the value now, raise nothing (-1 when the column cannot hold it;
+    // the item error follows when itemchanged has ended).
+    if (!cycle_->stored && !cycle_->lost && engine_.set_item(cycle_->row, cycle_->col, cycle_->v) != 1) return -1;
     cycle_->stored = true;
     return 1;
   }

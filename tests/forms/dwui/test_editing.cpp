@@ -144,7 +144,6 @@ TEST_F(editing, AcceptTextInsideItemchangedStoresTheValueWithoutRaisingItAgain) 
 }
 
 TEST_F(editing, AValueTheColumnTypeRefusesGetsTheRuntimesMessageAndNeverReachesTheRow) {
-  const std::string too_long = "左前轮胎更换并做四轮定位检查刹车片磨损情况左前轮胎更换并做四轮定位检查刹车片磨损情况左前";  // 41
   struct c {
     const char* column;
     std::string typed;
@@ -155,8 +154,6 @@ TEST_F(editing, AValueTheColumnTypeRefusesGetsTheRuntimesMessageAndNeverReachesT
       {"price", "abc", "单价", "数字"},
       {"made", "2024-13-45", "日期", "日期"},
       {"made", "明天", "日期", "日期"},
-      // A text longer than the column's char(40) would fail the save on PostgreSQL.
-      {"name", too_long, "名称", "最多只能输入 40 个字"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::string(k.column) + " " + k.typed);
@@ -180,6 +177,44 @@ TEST_F(editing, AValueTheColumnTypeRefusesGetsTheRuntimesMessageAndNeverReachesT
     EXPECT_EQ(dw->get_text(), k.typed) << "the typed text stays to be corrected";
     EXPECT_EQ(dw->accept_text(), -1);
     EXPECT_EQ(boxes.shown().size(), 2u);
+  }
+}
+
+TEST_F(editing, ATextLongerThanTheColumnIsRefusedAfterItemchangedHadItsSay) {
+  // name is char(40): a 41st character would fail the save on PostgreSQL.
+  std::string too_long;
+  for (int i = 0; i < 8; ++i) too_long += "前轮胎更换";
+  too_long += "查";  // 41 characters
+  for (long script_result : {0L, 1L}) {
+    SCOPED_TRACE(script_result);
+    show("d_t_grid");
+    changes.clear();
+    result = script_result;
+    record_changes();
+    forms::testing::message_script boxes;
+    dw->set_column("name");
+    retype(too_long);
+    press(*dw, Qt::Key_Tab);
+    ASSERT_EQ(changes.size(), 1u) << "the script sees the text first";
+    EXPECT_EQ(changes[0].data, too_long);
+    EXPECT_EQ(dw->get_item_string(1, "name", ""), "前轮胎更换");
+    EXPECT_EQ(dw->get_column_name(), "name") << "the cursor stays in the cell";
+    if (script_result == 1) {
+      // The script refused it with a message of its own: the runtime adds none.
+      EXPECT_TRUE(boxes.shown().empty());
+      EXPECT_EQ(dw->get_text(), "前轮胎更换");
+      continue;
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("名称"), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_NE(boxes.shown()[0].text.find("最多只能输入 40 个字"), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_EQ(dw->get_text(), too_long) << "the typed text stays to be shortened";
+    EXPECT_EQ(dw->accept_text(), -1);
+    EXPECT_EQ(dw->update(), -1) << "nothing is saved that the table could not hold";
+    // Shortened, it goes in.
+    retype(too_long.substr(0, too_long.size() - 3));
+    EXPECT_EQ(dw->accept_text(), 1);
+    EXPECT_EQ(QString::fromStdString(dw->get_item_string(1, "name", "")).size(), 40);
   }
 }
 

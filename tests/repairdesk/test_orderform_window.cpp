@@ -114,9 +114,11 @@ TEST_P(order_window, a_new_order_from_the_first_item_to_the_car_out_pass) {
   EXPECT_EQ(count("select count(*) from vn_qxqp_car_repair_part where yw_code = 'W202501020002'"), 1);
   EXPECT_EQ(count("select count(*) from hykckxfmx where cz_id = 'W202501020002'"), 1);
   EXPECT_EQ(count("select count(*) from VN_qxqp_wtd_repair_main where yw_code = 'W202501020002' and zje = 300"), 1);
-  // A new order, then the saved one found again.
+  // A new order, then the saved one found again. The new order leaves no card use of the one before.
   w->ue_insert();
   EXPECT_EQ(w->dw_2->row_count(), 1);
+  EXPECT_EQ(w->dw_8->row_count(), 0);
+  EXPECT_EQ(w->istr_select.ld_zk, forms::decimal(0));
   {
     when_opened on("w_wtd_repair_wtd_query_new", [](forms::window& q) {
       auto& p = dynamic_cast<w_pick_list&>(q);

@@ -611,6 +611,35 @@ int transaction::query_each(std::string_view sql, const host_vars& vars, const r
   return 0;
 }
 
+int transaction::query_text_each(std::string_view sql, const host_vars& vars, const text_row_handler& on_row,
+                                 const columns_handler& on_columns) {
+  clear_status();
+  odbc::statement st;
+  if (run(sql, vars, classify_statement(sql), st) != 0) return -1;
+  odbc::row_reader reader;
+  odbc::diagnostic dg;
+  // Every column bound as text.
+  SQLSMALLINT ncols = 0;
+  SQLNumResultCols(st.get(), &ncols);
+  const std::vector<value_type> types(static_cast<std::size_t>(std::max<SQLSMALLINT>(ncols, 0)), value_type::string);
+  std::string err = reader.describe(st.get(), &types, true, &dg);
+  if (!err.empty()) return fail(err, dg.native, dg.state);
+  if (on_columns) on_columns(reader.columns());
+  std::vector<text_cell> row(reader.columns().size());
+  long long n = 0;
+  for (;;) {
+    SQLRETURN r = reader.fetch(st.get(), &err, &dg);
+    if (r == SQL_NO_DATA) break;
+    if (r != SQL_SUCCESS) return fail(err, dg.native, dg.state);
+    for (std::size_t c = 0; c < row.size(); ++c)
+      if (!reader.cell_text(st.get(), c, row[c].text, row[c].null, &err, &dg)) return fail(err, dg.native, dg.state);
+    ++n;
+    if (on_row && !on_row(row)) break;
+  }
+  set_status(0, n);
+  return 0;
+}
+
 int transaction::query(std::string_view sql, const host_vars& vars, query_result& out, const std::vector<value_type>& types) {
   out.columns.clear();
   out.rows.clear();

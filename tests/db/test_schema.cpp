@@ -251,8 +251,9 @@ TEST_P(schema_test, demo_data_holds_what_the_forms_rely_on) {
 
 TEST_P(schema_test, failed_build_names_the_statement_and_leaves_nothing) {
   ASSERT_EQ(db().connect(sqlca()), 0) << sqlca().sqlerrtext();
-  // A table of the same name near the end of the schema stops the build there.
-  ASSERT_EQ(sqlca().execute("create table table_sms (id integer)"), 0);
+  // A view of the name of a table near the end of the schema stops the build there (a table of
+  // the schema would have the build refused before it starts).
+  ASSERT_EQ(sqlca().execute("create view table_sms as select 1 as id"), 0);
   ASSERT_EQ(sqlca().commit(), 0);
   std::string error;
   EXPECT_EQ(dbinit::build_database(sqlca(), {}, &error), -1);

@@ -180,6 +180,49 @@ TEST_P(dw_database, a_select_with_another_number_of_columns_fails_the_retrieve) 
   }
 }
 
+TEST_P(dw_database, cells_read_as_text_take_their_columns_types_in_every_form) {
+  db().run_script(
+      "CREATE TABLE dw_t_forms (k integer, n varchar(20), je varchar(40), d varchar(30));"
+      "INSERT INTO dw_t_forms VALUES (1, '007', '12.50', '2024-03-05');"
+      "INSERT INTO dw_t_forms VALUES (2, ' 42 ', '1e3', '2024-03-05 10:00:00');"
+      "INSERT INTO dw_t_forms VALUES (3, '-5', '-0.00', '');"
+      "INSERT INTO dw_t_forms VALUES (4, '12.0', ' 3.5 ', NULL);"
+      "INSERT INTO dw_t_forms VALUES (5, '', '123456789012345678901.5', '2024-3-5');");
+  dwtest::recording_store s;
+  std::string err;
+  ASSERT_EQ(s.create(R"js({"name": "d_t_forms", "select": "SELECT n, je, d FROM dw_t_forms WHERE k < :upto ORDER BY k",
+    "arguments": [{"name": "upto", "type": "number"}],
+    "columns": [{"name": "n", "type": "long"}, {"name": "je", "type": "decimal(2)"}, {"name": "d", "type": "date"}]})js", err), 1) << err;
+  s.settransobject(sqlca());
+  ASSERT_EQ(s.retrieve({value(6)}), 5) << (s.dberrors.empty() ? "" : s.dberrors[0].text);
+  struct c {
+    long row;
+    std::string n, je, d;
+  } rows[] = {
+      {1, "7", "12.5", "2024-03-05"},
+      {2, "42", "1000", "2024-03-05"},
+      {3, "-5", "0", "null"},
+      {4, "12", "3.5", "null"},
+      {5, "null", "123456789012345678901.5", "2024-03-05"},
+  };
+  auto text = [&](long r, const char* col) {
+    value v = s.get_item(r, col);
+    return v.is_null() ? std::string("null") : v.as_string();
+  };
+  for (const auto& k : rows) {
+    EXPECT_EQ(text(k.row, "n"), k.n) << k.row;
+    EXPECT_EQ(text(k.row, "je"), k.je) << k.row;
+    EXPECT_EQ(text(k.row, "d"), k.d) << k.row;
+  }
+  EXPECT_EQ(s.get_item_decimal(1, "je")->scale(), 2) << "the decimals the database gave";
+  // A text that is none of the column's type fails the retrieve and names the column.
+  db().run_script("INSERT INTO dw_t_forms VALUES (6, 'many', '1', NULL)");
+  EXPECT_EQ(s.retrieve({value(7)}), -1);
+  EXPECT_EQ(s.row_count(), 0);
+  ASSERT_EQ(s.dberrors.size(), 1u);
+  EXPECT_NE(s.dberrors[0].text.find("column n: cannot read \"many\""), std::string::npos) << s.dberrors[0].text;
+}
+
 TEST_P(dw_database, update_statements_for_each_where_mode) {
   struct c {
     std::string where, statement;

@@ -1,11 +1,14 @@
 // The reminders window w_xxtx_mr with every switch on, over a shop of 10,000 member cards, 30,000
 // services on them, 100,000 consumption rows and 5,000 parts, on SQLite: the window's open (the
 // five switch look-ups and the six lists retrieved into their grids) against the same six SELECTs
-// with the same arguments through the transaction object into plain vectors; and the SMS
-// hand-over's number list of a 10,000-row list.
+// with the same arguments through the transaction object into plain vectors (each alone, and the
+// two in turn with the fastest of each and their ratio); and the SMS hand-over's number list of a
+// 10,000-row list.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,8 +130,8 @@ void BM_RemindersWindowOpens(benchmark::State& state) {
 }
 BENCHMARK(BM_RemindersWindowOpens)->Unit(benchmark::kMillisecond);
 
-// The same statements, each run once per iteration into plain vectors.
-void BM_SixSelectsIntoVectors(benchmark::State& state) {
+// The same statements with the same arguments, run once each into plain vectors: the rows, or -1.
+long long six_selects_into_vectors(std::string* error) {
   forms::transaction& t = forms::sqlca();
   const forms::date today = forms::today();
   struct statement {
@@ -143,24 +146,58 @@ void BM_SixSelectsIntoVectors(benchmark::State& state) {
       {"d_hy_hyksrtx", {{"ad_date", forms::value(today.add_days(7))}, {"ad_today", forms::value(today)}}},
       {"d_hy_hykjftx", {{"as_jf", forms::value("500")}}},
   };
-  std::vector<std::string> selects;
-  for (const statement& s : statements) selects.push_back(forms::find_dw_definition(s.object)->select);
   long long rows = 0;
+  for (const statement& s : statements) {
+    forms::query_result out;
+    if (t.query(forms::find_dw_definition(s.object)->select, s.vars, out) != 0) {
+      *error = t.sqlerrtext();
+      return -1;
+    }
+    rows += static_cast<long long>(out.rows.size());
+    benchmark::DoNotOptimize(out);
+  }
+  return rows;
+}
+
+void BM_SixSelectsIntoVectors(benchmark::State& state) {
+  long long rows = 0;
+  std::string error;
   for (auto _ : state) {
-    rows = 0;
-    for (std::size_t i = 0; i < selects.size(); ++i) {
-      forms::query_result out;
-      if (t.query(selects[i], statements[i].vars, out) != 0) {
-        state.SkipWithError(t.sqlerrtext().c_str());
-        return;
-      }
-      rows += static_cast<long long>(out.rows.size());
-      benchmark::DoNotOptimize(out);
+    rows = six_selects_into_vectors(&error);
+    if (rows < 0) {
+      state.SkipWithError(error.c_str());
+      return;
     }
   }
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_SixSelectsIntoVectors)->Unit(benchmark::kMillisecond);
+
+// The two in turn, so that a busy machine slows both alike; the fastest of each and their ratio.
+void BM_WindowAgainstSelectsInTurn(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  double window_min = 1e9, selects_min = 1e9;
+  std::string error;
+  for (auto _ : state) {
+    const auto a = clock::now();
+    auto w = forms::open<w_xxtx_mr>();
+    const auto b = clock::now();
+    forms::close(w);
+    const auto c = clock::now();
+    if (six_selects_into_vectors(&error) < 0) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    const auto d = clock::now();
+    window_min = std::min(window_min, std::chrono::duration<double, std::milli>(b - a).count());
+    selects_min = std::min(selects_min, std::chrono::duration<double, std::milli>(d - c).count());
+    state.SetIterationTime(std::chrono::duration<double>((b - a) + (d - c)).count());
+  }
+  state.counters["window_ms"] = window_min;
+  state.counters["selects_ms"] = selects_min;
+  state.counters["ratio"] = window_min / selects_min;
+}
+BENCHMARK(BM_WindowAgainstSelectsInTurn)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // A list of 10,000 rows with numbers: the number list handed to the SMS window.
 class w_bench_list : public forms::window {

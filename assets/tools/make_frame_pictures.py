@@ -3,7 +3,7 @@
 
 Writes into assets/install/resvnpic/win (splash, sign-in, SMS side picture, navigation banner) and
 assets/install/resvnpic/main (home sheet background, picture-page background, top strip, logo,
-module and function icons, list bullets). Every size is the pixel size of the control or the
+module and function icons, each with a default for modules and functions added later, list bullets). Every size is the pixel size of the control or the
 DataWindow object that shows the picture (layout units: x * 7 / 32, y / 4), so nothing is scaled.
 
 Run from anywhere: python3 assets/tools/make_frame_pictures.py
@@ -137,8 +137,10 @@ def logo():
             os.path.join(MAIN, "logo.png"))
 
 
+# Module pictures by module id (m_<id>.png); "default" serves a module added without one of its own.
 MODULES = {"1": ("#00897b", "#4db6ac", "基"), "2": ("#1565c0", "#64b5f6", "快"), "3": ("#ef6c00", "#ffb74d", "会"),
-           "4": ("#5e35b1", "#9575cd", "系"), "exit": ("#c62828", "#ef5350", "退")}
+           "4": ("#5e35b1", "#9575cd", "系"), "exit": ("#c62828", "#ef5350", "退"),
+           "default": ("#455a64", "#90a4ae", "模")}
 
 
 def module_icons():
@@ -155,7 +157,7 @@ FUNCTIONS = [("0107", "1", "修"), ("0108", "1", "费"), ("0126", "1", "配"), (
              ("0201", "2", "接"), ("0210", "2", "快"), ("0205", "2", "结"), ("0220", "2", "约"),
              ("0g11", "3", "刷"), ("0g08", "3", "卡"),
              ("0802", "4", "员"), ("0803", "4", "权"), ("0812", "4", "信"), ("0814", "4", "醒"), ("0816", "4", "发"),
-             ("0998", "4", "示")]
+             ("0998", "4", "示"), ("default", "default", "功")]
 
 
 def function_icons():
@@ -176,7 +178,12 @@ def function_icons():
 def small_pictures():
     convert(["-size", "10x10", "xc:none", "-fill", "#1e7bd6", "-draw", "polygon 2,1 8,5 2,9"],
             os.path.join(MAIN, "dot.png"))
-    convert(["-size", "437x30", "-define", "gradient:direction=east", "gradient:#fff8e6-#ffd98c"],
+    # The tips list's header bar: 2072 units wide, placed so that its right end meets the right end
+    # of the panel whatever the list's width; only its last 144 pixels show at the design width.
+    convert(["-size", "453x27", "xc:#ffe6a8",
+             "(", "-size", "144x27", "-define", "gradient:direction=east", "gradient:#fff1cc-#ffd98c", ")",
+             "-geometry", "+309+0", "-composite",
+             "-fill", "#f0c36a", "-draw", "rectangle 0,26 452,26"],
             os.path.join(MAIN, "tips_head.png"))
     convert(["-size", "42x466", "-define", "gradient:direction=east", "gradient:#f4f8fc-#dce9f7",
              "-fill", "#c3d6ec", "-draw", "rectangle 20,20 21,446"],

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the start-up screens and the home sheet with ImageMagick's convert.
+"""Draws the program's icon and the pictures of the start-up screens and the home sheet with
+ImageMagick's convert.
 
-Writes into assets/install/resvnpic/win (splash, sign-in, SMS side picture, navigation banner) and
-assets/install/resvnpic/main (home sheet background, picture-page background, top strip, logo,
-module and function icons, each with a default for modules and functions added later, list bullets). Every size is the pixel size of the control or the
-DataWindow object that shows the picture (layout units: x * 7 / 32, y / 4), so nothing is scaled.
+Writes the icon into assets/icon (compiled into the program), and into assets/install/resvnpic/win
+(splash, sign-in, SMS side picture, navigation banner) and assets/install/resvnpic/main (home sheet
+background, picture-page background, top strip, logo, module and function icons, each with a
+default for modules and functions added later, list bullets). Every size is the pixel size of the
+control or the DataWindow object that shows the picture (layout units: x * 7 / 32, y / 4), so
+nothing is scaled.
 
 Run from anywhere: python3 assets/tools/make_frame_pictures.py
 """
@@ -15,6 +18,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WIN = os.path.join(ROOT, "assets", "install", "resvnpic", "win")
 MAIN = os.path.join(ROOT, "assets", "install", "resvnpic", "main")
+ICON = os.path.join(ROOT, "assets", "icon")
 FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 TITLE = "睿岱川汽车美容快修系统V8.0"
 
@@ -190,13 +194,29 @@ def small_pictures():
             os.path.join(MAIN, "yb.png"))
 
 
+def app_icon():
+    """The program's own icon: a car and a spanner on the home sheet's blue, 256 pixels square."""
+    convert(["-size", "256x256", "xc:none",
+             "(", "-size", "240x240", "gradient:#1e7bd6-#0a3d7a", ")", "-geometry", "+8+8", "-composite",
+             "(", "-size", "256x256", "xc:none", "-fill", "white", "-draw", "roundrectangle 8,8 247,247 48,48", ")",
+             "-compose", "DstIn", "-composite", "-compose", "Over",
+             "-fill", "#ffffff22", "-draw", "roundrectangle 20,18 235,110 36,36",
+             *car(32, 190, 4, "#ffffff"),
+             "-stroke", "#ffd54f", "-strokewidth", "16", "-draw", "line 150,40 206,96", "-stroke", "none",
+             "-fill", "#ffd54f", "-draw", "circle 146,36 146,62", "-draw", "circle 210,100 210,118",
+             "-fill", "#1565c0", "-draw", "polygon 132,14 160,14 150,44 142,44",
+             "-fill", "#1565c0", "-draw", "circle 210,100 210,106"],
+            os.path.join(ICON, "repairdesk.png"))
+
+
 def main():
     if not os.path.exists(FONT):
         sys.exit("the font %s is missing (package fonts-wqy-microhei)" % FONT)
     os.makedirs(WIN, exist_ok=True)
     os.makedirs(MAIN, exist_ok=True)
+    os.makedirs(ICON, exist_ok=True)
     for make in (splash, login, sms_side, navigation_banner, home_background, page_background, top_strip, logo,
-                 module_icons, function_icons, small_pictures):
+                 module_icons, function_icons, small_pictures, app_icon):
         make()
 
 

@@ -194,7 +194,8 @@ QAction* menu::action() {
 void menu::update_action() {
   if (!action_) return;
   action_->setSeparator(is_separator());
-  action_->setText(QString::fromStdString(text_));
+  // A separator is a line only: styles draw the text of a separator action beside it.
+  action_->setText(is_separator() ? QString() : QString::fromStdString(text_));
   action_->setEnabled(enabled_);
   action_->setVisible(visible_);
   action_->setCheckable(checked_);

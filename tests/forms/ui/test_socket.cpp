@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 
+#include "forms/testing/ui_ports.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/ui.h"
 
@@ -42,18 +43,32 @@ TEST(Socket, ConnectsAndCloses) {
 }
 
 TEST(Socket, ARefusedConnectionEndsInTheErrorState) {
-  QTcpServer server;
-  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-  const quint16 port = server.serverPort();
-  server.close();
+  // A port of the test's own that refuses: no other test's server can take it meanwhile.
+  forms::testing::held_port refusing(forms::testing::held_port::kind::refusing);
   auto w = forms::open<w_net>();
   forms::tcp_socket& s = *w->ole_winsock;
   s.set_remotehost("127.0.0.1");
-  s.set_remoteport(port);
+  s.set_remoteport(refusing.port());
   s.connect();
   wait_while(s, 6);
   wait_while(s, 4);
   EXPECT_EQ(s.state(), 9);
+  forms::close(w);
+}
+
+TEST(Socket, AHostThatNeverAnswersStaysConnecting) {
+  forms::testing::held_port silent(forms::testing::held_port::kind::never_answering);
+  auto w = forms::open<w_net>();
+  forms::tcp_socket& s = *w->ole_winsock;
+  s.set_remotehost("127.0.0.1");
+  s.set_remoteport(silent.port());
+  s.connect();
+  wait_while(s, 4);
+  const qint64 until = QDateTime::currentMSecsSinceEpoch() + 500;
+  while (QDateTime::currentMSecsSinceEpoch() < until) forms::yield();
+  EXPECT_EQ(s.state(), 6);
+  s.close();
+  EXPECT_EQ(s.state(), 0);
   forms::close(w);
 }
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "forms/core/array.h"
 #include "forms/core/datetime.h"
 #include "forms/core/decimal.h"
 #include "forms/core/ref.h"
@@ -60,7 +60,7 @@ struct st_message {
 
 // The answer of a picker window (and the order forms' istr_select).
 struct str_select {
-  std::vector<std::string> s_code;  // the codes picked, in pick order; empty when nothing was picked
+  forms::array<std::string> s_code;  // the codes picked, in pick order; empty when nothing was picked
   std::string ls_code;              // the order number chosen in an order look-up
   // The member discount factor: 0 until a card item sets it; an empty factor (null) stays empty.
   std::optional<forms::decimal> ld_zk = forms::decimal(0);

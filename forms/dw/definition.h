@@ -66,7 +66,7 @@ struct dw_geometry {
   dw_prop background{"16777215", {}};  // background colour
   dw_prop border{"0", {}};             // 0 none, 1 shadow box, 2 box, 5 lowered ...
   std::string font_face;
-  int font_height = 0;  // points, negative as the original stores them
+  int font_height = 0;  // points (a negative height is read as the same size)
   bool font_bold = false;
   std::string alignment = "left";  // left, center, right
 };
@@ -162,6 +162,9 @@ struct dw_definition {
   const dw_drawn* find_object(std::string_view name) const;
 
   // Reads a definition from JSON text; nullptr with err set when it is not a valid definition.
+  // The reader is strict: an unknown key, a value of the wrong kind, an unknown type, style or
+  // band, a column that a list names and the object lacks, or an expression that does not compile
+  // (it is compiled here, with its type check) is an error naming the object and the key.
   static std::shared_ptr<dw_definition> from_json(std::string_view json, std::string& err);
   std::string to_json() const;
 };
@@ -170,6 +173,10 @@ struct dw_definition {
 // Finds definitions by name, case-insensitively: first definitions registered from text, then the
 // extra folders, then the compiled-in resources (:/dw/<name>.json).
 std::shared_ptr<const dw_definition> find_dw_definition(std::string_view name, std::string* err = nullptr);
+// Checks that the drop-down DataWindow of every dddw column exists and has the display and data
+// columns; false with err naming the column otherwise. Loading from a file or a registered text
+// runs it.
+bool check_dw_children(const dw_definition& d, std::string& err);
 // Registers a definition from JSON text under its name (tests; generated objects). Returns false with
 // err set when the text is not a valid definition.
 bool register_dw_definition(std::string_view json, std::string* err = nullptr);

@@ -496,6 +496,40 @@ void dw_engine::computed(long row, int idx, dw_xv& out) const {
   out = e->evaluate(*this, row);
 }
 
+namespace {
+dw_xv::kind kind_of(const dw_type& t) {
+  switch (t.kind) {
+    case dw_coltype::char_: return dw_xv::kind::string;
+    case dw_coltype::date: return dw_xv::kind::date;
+    case dw_coltype::datetime: return dw_xv::kind::datetime;
+    case dw_coltype::time: return dw_xv::kind::time;
+    default: return dw_xv::kind::number;
+  }
+}
+}  // namespace
+
+dw_xv::kind dw_engine::column_kind(int col) const { return kind_of(def_->columns[static_cast<std::size_t>(col)].type); }
+
+dw_xv::kind dw_engine::computed_kind(int idx) const {
+  const auto i = static_cast<std::size_t>(idx);
+  if (def_->computed[i].type) return kind_of(*def_->computed[i].type);
+  // Fields are compiled in order: one compiled before knows its kind.
+  if (i < computed_exprs_.size() && computed_exprs_[i]) return computed_exprs_[i]->result_kind();
+  return dw_xv::kind::null;
+}
+
+long dw_engine::eval_page() const {
+  if (print_pages_ > 0) return print_page_;
+  const long per_page = last_row_ >= first_row_ && first_row_ > 0 ? last_row_ - first_row_ + 1 : 0;
+  return per_page > 0 ? (first_row_ - 1) / per_page + 1 : 1;
+}
+
+long dw_engine::eval_page_count() const {
+  if (print_pages_ > 0) return print_pages_;
+  const long per_page = last_row_ >= first_row_ && first_row_ > 0 ? last_row_ - first_row_ + 1 : 0;
+  return per_page > 0 ? std::max(1L, (row_count() + per_page - 1) / per_page) : 1;
+}
+
 value dw_engine::computed_value(std::string_view name, long row) const {
   int k = computed_index(name);
   if (k < 0 || !computed_exprs_[static_cast<std::size_t>(k)]) return value();

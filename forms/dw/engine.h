@@ -218,6 +218,16 @@ class dw_engine : public object, public dw_expr_env {
   std::uint64_t data_version() const override { return version_; }
   void cell(long row, int col, dw_xv& out) const override;
   void computed(long row, int idx, dw_xv& out) const override;
+  dw_xv::kind column_kind(int col) const override;
+  dw_xv::kind computed_kind(int idx) const override;
+  long eval_page() const override;
+  long eval_page_count() const override;
+  // The page that page() and pagecount() give while a layout is printed; (0, 0) for the screen,
+  // where they give the page of rows shown and the pages of rows.
+  void set_print_page(long page, long pages) {
+    print_page_ = page;
+    print_pages_ = pages;
+  }
 
   // The number of bytes the row data takes (for the benchmarks).
   std::size_t memory_used() const;
@@ -283,6 +293,7 @@ class dw_engine : public object, public dw_expr_env {
   bool read_only_ = false;
   int hscroll_ = 0;
   long first_row_ = 0, last_row_ = 0;
+  long print_page_ = 0, print_pages_ = 0;
 
   std::unordered_map<int, std::unique_ptr<dw_engine>> children_;  // by 0-based column
   bool retrieved_once_ = false;

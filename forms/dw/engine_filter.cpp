@@ -16,7 +16,12 @@ int dw_engine::set_filter(std::string_view text) {
   }
   std::string err;
   auto e = dw_expression::compile(t, *this, err);
-  if (!e) return -1;
+  if (!e) {
+    // A filter that does not compile leaves none, never the one set before.
+    filter_text_.clear();
+    filter_expr_.reset();
+    return -1;
+  }
   filter_text_ = t;
   filter_expr_ = std::move(e);
   return 1;

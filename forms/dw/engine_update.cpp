@@ -96,9 +96,13 @@ long dw_engine::retrieve(const args& a) {
   types.reserve(cols_.size());
   for (const auto& c : def_->columns) types.push_back(fetch_type(c.type));
   std::size_t ncols = cols_.size();
+  // The SELECT's result columns bind to the object's columns by position: another number of
+  // columns is a mistake in the object, not something to guess around.
+  std::size_t selected = ncols;
   int rc = trans_->query_each(
       def_->select, vars,
       [&](std::vector<value>& row) {
+        if (selected != ncols) return false;
         std::uint32_t id = next_id_++;
         for (std::size_t c = 0; c < ncols; ++c) {
           auto& cd = *cols_[c];
@@ -118,8 +122,14 @@ long dw_engine::retrieve(const args& a) {
         primary_.push_back(id);
         return true;
       },
-      {}, types);
+      [&](const std::vector<sql_column>& columns) { selected = columns.size(); }, types);
   touch();
+  if (rc == 0 && selected != ncols) {
+    const std::string text = "The SELECT of " + def_->name + " gives " + std::to_string(selected) +
+                             " columns; the object has " + std::to_string(ncols) + ".";
+    trans_->set_status(-1, 0, text, 0);
+    rc = -1;
+  }
   if (rc != 0 && rc != 100) {
     long code = trans_->sqldbcode();
     std::string text = trans_->sqlerrtext();
@@ -157,6 +167,8 @@ struct dw_update_run {
   const dialect& d;
   std::vector<statement> out;
   std::string error;
+  dw_buffer error_buf = dw_buffer::primary;
+  long error_row = 0;
 
   // Column names stay unquoted (PostgreSQL folds them); only a reserved word is quoted.
   std::string name(const dw_column& c) const {
@@ -186,6 +198,13 @@ struct dw_update_run {
       if (!use) continue;
       any_key = any_key || col.key;
       value v = e.read(id, static_cast<int>(c), true);
+      if (col.key && v.is_null()) {
+        // A WHERE on a null key matches every row whose key is null: it cannot pick out this one.
+        error = "The key column " + col.name + " of row " + std::to_string(s.row) + " is empty.";
+        error_buf = s.buf;
+        error_row = s.row;
+        return false;
+      }
       if (!w.empty()) w += " AND ";
       if (v.is_null()) {
         w += name(col) + " IS NULL";
@@ -261,7 +280,7 @@ struct dw_update_run {
 
 std::vector<std::string> dw_engine::pending_statements() const {
   const dialect& d = trans_ ? trans_->sql_dialect() : dialect_for(engine::none);
-  dw_update_run run{*this, d, {}, {}};
+  dw_update_run run{*this, d, {}, {}, dw_buffer::primary, 0};
   std::vector<std::string> out;
   if (def_->update.table.empty()) return out;
   if (!run.build()) return {run.error};
@@ -302,38 +321,58 @@ int dw_engine::update(bool accept, bool reset_flags) {
         }
       }
   }
-  dw_update_run run{*this, trans_->sql_dialect(), {}, {}};
+  dw_update_run run{*this, trans_->sql_dialect(), {}, {}, dw_buffer::primary, 0};
   if (!run.build()) {
-    raise_dberror(-1, run.error, {}, dw_buffer::primary, 0);
+    trans_->set_status(-1, 0, run.error, 0);
+    raise_dberror(-1, run.error, {}, run.error_buf, run.error_row);
     return -1;
   }
-  if (trans_->begin_unit_of_work() != 0) {
+  // All or nothing inside the caller's unit of work: a savepoint before the first statement, and
+  // back to it when one fails, so none of this grid's statements stays pending and the next update
+  // sends them again without doubling any.
+  constexpr const char* mark = "forms_dw_update";
+  if (trans_->savepoint(transaction::savepoint_op::set, mark) != 0) {
     raise_dberror(trans_->sqldbcode(), trans_->sqlerrtext(), {}, dw_buffer::primary, 0);
     return -1;
   }
   int identity_col = -1;
   for (std::size_t c = 0; c < def_->columns.size(); ++c)
     if (def_->columns[c].identity) identity_col = static_cast<int>(c);
+  std::vector<std::pair<std::uint32_t, value>> identities;  // read back, with the values before
+  auto undo = [&](long code, std::string text, const statement& s) {
+    if (trans_->savepoint(transaction::savepoint_op::rollback_to, mark) != 0 ||
+        trans_->savepoint(transaction::savepoint_op::release, mark) != 0)
+      trans_->rollback();  // the statements cannot be undone alone: nothing of the unit may stay
+    for (auto it = identities.rbegin(); it != identities.rend(); ++it)
+      cols_[static_cast<std::size_t>(identity_col)]->put(it->first, it->second);
+    touch();
+    trans_->set_status(-1, 0, text, code);
+    raise_dberror(code, text, with_values(s.sql, s.vars), s.buf, s.row);
+    return -1;
+  };
   for (const auto& s : run.out) {
-    int rc = trans_->execute(s.sql, s.vars);
-    if (rc == 0 && s.kind != stmt_kind::ins && trans_->sqlnrows() == 0) {
-      std::string text = "Row changed between retrieve and update.";
-      trans_->set_status(-1, 0, text, 0);
-      raise_dberror(0, text, with_values(s.sql, s.vars), s.buf, s.row);
-      return -1;
-    }
-    if (rc != 0) {
-      raise_dberror(trans_->sqldbcode(), trans_->sqlerrtext(), with_values(s.sql, s.vars), s.buf, s.row);
-      return -1;
+    if (trans_->execute(s.sql, s.vars) != 0) return undo(trans_->sqldbcode(), trans_->sqlerrtext(), s);
+    // An UPDATE or DELETE stands for exactly one row: none means the row is gone or changed
+    // (as the where-clause mode compares it), more means the key is not unique.
+    const long long n = trans_->sqlnrows();
+    if (s.kind != stmt_kind::ins && n != 1) {
+      if (n == 0) return undo(0, "Row changed between retrieve and update.", s);
+      return undo(0, "The key of row " + std::to_string(s.row) + " is not unique: the statement would change " +
+                         std::to_string(n) + " rows.",
+                  s);
     }
     if (s.kind == stmt_kind::ins && identity_col >= 0) {
       long long idv = 0;
       if (trans_->last_identity(idv) == 0) {
+        identities.emplace_back(s.id, cols_[static_cast<std::size_t>(identity_col)]->get(s.id));
         cols_[static_cast<std::size_t>(identity_col)]->put(s.id, value(idv));
         touch();
       }
     }
   }
+  if (trans_->savepoint(transaction::savepoint_op::release, mark) != 0)
+    return undo(trans_->sqldbcode(), trans_->sqlerrtext(), run.out.back());
+  trans_->set_status(0, 0);
   if (reset_flags) reset_update();
   notify([](dw_listener* l) { l->dw_item_changed(0, 0); });
   return 1;

@@ -1,6 +1,8 @@
 #include "forms/dw/expression.h"
 
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "forms/dw/format.h"
 #include "forms/dw/util.h"
@@ -89,7 +91,12 @@ struct token {
 bool ident_start(unsigned char c) { return std::isalpha(c) || c == '_' || c == '#' || c == '$' || c >= 0x80; }
 bool ident_char(unsigned char c) { return std::isalnum(c) || c == '_' || c == '#' || c == '$' || c == '-' || c >= 0x80; }
 
-bool lex(std::string_view s, std::vector<token>& out, std::string& err) {
+// Whether a text names a column or computed field of the object.
+bool names_something(const dw_expr_env& env, std::string_view n) {
+  return env.column_index(n) >= 0 || env.computed_index(n) >= 0;
+}
+
+bool lex(std::string_view s, const dw_expr_env& env, std::vector<token>& out, std::string& err) {
   std::size_t i = 0;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -139,8 +146,17 @@ bool lex(std::string_view s, std::vector<token>& out, std::string& err) {
     } else if (ident_start(c)) {
       std::size_t j = i;
       while (j < s.size() && ident_char(static_cast<unsigned char>(s[j]))) ++j;
-      // A hyphen ends a name when what follows cannot continue it ("a-1" is a minus).
-      while (j > i + 1 && s[j - 1] == '-') --j;
+      // A hyphen belongs to a name only when the object has a name that long: "qty-1" is qty
+      // minus 1 unless there is a column "qty-1"; the longest such name is taken.
+      if (s.substr(i, j - i).find('-') != std::string_view::npos && !names_something(env, s.substr(i, j - i))) {
+        std::size_t cut = s.find('-', i);
+        for (std::size_t k = j; k > i; --k)
+          if (s[k - 1] == '-' && names_something(env, s.substr(i, k - 1 - i))) {
+            cut = k - 1;
+            break;
+          }
+        j = cut;
+      }
       t.t = tk::ident;
       t.text = std::string(s.substr(i, j - i));
       i = j;
@@ -207,7 +223,7 @@ enum class op : std::uint8_t {
 enum class fn : std::uint8_t {
   if_, isnull, getrow, currentrow, rowcount, rgb, upper, lower, trim, ltrim, rtrim, len, left, right, mid, pos,
   string, number, dec, integer, long_, abs, round, truncate, int_, mod, today, now, date, datetime, year, month,
-  day, daysafter, relativedate, fill, space,
+  day, daysafter, relativedate, fill, space, page, pagecount,
   sum, count, avg, max, min
 };
 
@@ -237,7 +253,8 @@ const fn_info functions[] = {
     {"year", fn::year, 1, 1, false},      {"month", fn::month, 1, 1, false},
     {"day", fn::day, 1, 1, false},        {"daysafter", fn::daysafter, 2, 2, false},
     {"relativedate", fn::relativedate, 2, 2, false}, {"fill", fn::fill, 2, 2, false},
-    {"space", fn::space, 1, 1, false},
+    {"space", fn::space, 1, 1, false},    {"page", fn::page, 0, 0, false},
+    {"pagecount", fn::pagecount, 0, 0, false},
     {"sum", fn::sum, 1, 1, true},         {"count", fn::count, 1, 1, true},
     {"avg", fn::avg, 1, 1, true},         {"max", fn::max, 1, 1, true},
     {"min", fn::min, 1, 1, true},
@@ -250,6 +267,8 @@ struct node {
   int first = 0, count = 0;  // call arguments / in-list in args
   int index = -1;            // column or computed index
   int escape = -1;           // like: escape byte, -1 none
+  std::size_t pos = 0;       // where it starts in the text (0-based), for messages
+  dw_xv::kind xk = dw_xv::kind::null;  // the kind the type check found (null: any)
   dw_xv lit;                 // literal (text in owned)
   std::string owned;
   mutable std::string scratch;
@@ -312,10 +331,11 @@ class parser {
     im_.nodes.push_back(std::move(n));
     return static_cast<int>(im_.nodes.size()) - 1;
   }
-  int binary(op o, int a, int b) {
+  int binary(op o, int a, int b, std::size_t at) {
     if (a < 0 || b < 0) return -1;
     node n;
     n.o = o;
+    n.pos = at;
     n.a = a;
     n.b = b;
     return add(std::move(n));
@@ -325,26 +345,30 @@ class parser {
   int or_() {
     int l = and_();
     while (l >= 0 && kw("or")) {
+      const std::size_t at = peek().pos;
       ++i_;
-      l = binary(op::or_, l, and_());
+      l = binary(op::or_, l, and_(), at);
     }
     return l;
   }
   int and_() {
     int l = not_();
     while (l >= 0 && kw("and")) {
+      const std::size_t at = peek().pos;
       ++i_;
-      l = binary(op::and_, l, not_());
+      l = binary(op::and_, l, not_(), at);
     }
     return l;
   }
   int not_() {
     if (kw("not")) {
+      const std::size_t at = peek().pos;
       ++i_;
       int a = not_();
       if (a < 0) return -1;
       node n;
       n.o = op::not_;
+      n.pos = at;
       n.a = a;
       return add(std::move(n));
     }
@@ -354,6 +378,7 @@ class parser {
     int l = addsub();
     while (l >= 0) {
       tk t = peek().t;
+      const std::size_t at = peek().pos;
       op o;
       if (t == tk::eq) o = op::eq;
       else if (t == tk::ne) o = op::ne;
@@ -378,6 +403,7 @@ class parser {
         node n;
         n.o = neg ? op::isnotnull : op::isnull;
         n.a = l;
+        n.pos = at;
         l = add(std::move(n));
         continue;
       } else break;
@@ -403,6 +429,7 @@ class parser {
         node n;
         n.o = o;
         n.a = l;
+        n.pos = at;
         n.first = static_cast<int>(im_.args.size());
         n.count = static_cast<int>(items.size());
         im_.args.insert(im_.args.end(), items.begin(), items.end());
@@ -411,7 +438,7 @@ class parser {
       }
       int r = addsub();
       if (r < 0) return -1;
-      l = binary(o, l, r);
+      l = binary(o, l, r, at);
       if ((o == op::like || o == op::notlike) && kw("escape")) {
         ++i_;
         if (peek().t != tk::string || peek().text.size() != 1) return fail("one character expected after 'escape'");
@@ -425,8 +452,9 @@ class parser {
     int l = muldiv();
     while (l >= 0 && (peek().t == tk::plus || peek().t == tk::minus)) {
       op o = peek().t == tk::plus ? op::add : op::sub;
+      const std::size_t at = peek().pos;
       ++i_;
-      l = binary(o, l, muldiv());
+      l = binary(o, l, muldiv(), at);
     }
     return l;
   }
@@ -434,18 +462,21 @@ class parser {
     int l = unary();
     while (l >= 0 && (peek().t == tk::star || peek().t == tk::slash)) {
       op o = peek().t == tk::star ? op::mul : op::div;
+      const std::size_t at = peek().pos;
       ++i_;
-      l = binary(o, l, unary());
+      l = binary(o, l, unary(), at);
     }
     return l;
   }
   int unary() {
     if (peek().t == tk::minus) {
+      const std::size_t at = peek().pos;
       ++i_;
       int a = unary();
       if (a < 0) return -1;
       node n;
       n.o = op::neg;
+      n.pos = at;
       n.a = a;
       return add(std::move(n));
     }
@@ -455,8 +486,9 @@ class parser {
     }
     int l = primary();
     if (l >= 0 && peek().t == tk::caret) {
+      const std::size_t at = peek().pos;
       ++i_;
-      l = binary(op::pow, l, unary());
+      l = binary(op::pow, l, unary(), at);
     }
     return l;
   }
@@ -468,12 +500,14 @@ class parser {
         if (!d) return fail("not a number: " + t.text);
         ++i_;
         node n;
+        n.pos = t.pos;
         n.lit.k = dw_xv::kind::number;
         n.lit.n = *d;
         return add(std::move(n));
       }
       case tk::string: {
         node n;
+        n.pos = t.pos;
         n.lit.k = dw_xv::kind::string;
         n.owned = t.text;
         ++i_;
@@ -498,12 +532,14 @@ class parser {
     if (peek().t == tk::lparen) return call(t);
     if (dwu::iequal(t.text, "true") || dwu::iequal(t.text, "false")) {
       node n;
+      n.pos = t.pos;
       n.lit.k = dw_xv::kind::boolean;
       n.lit.b = dwu::iequal(t.text, "true");
       return add(std::move(n));
     }
-    if (dwu::iequal(t.text, "null")) return add(node{});
     node n;
+    n.pos = t.pos;
+    if (dwu::iequal(t.text, "null")) return add(std::move(n));
     if (t.text.size() > 1 && t.text[0] == '#') {
       int k = 0;
       try {
@@ -560,12 +596,198 @@ class parser {
     if (nargs < info->min_args || nargs > info->max_args)
       return fail("wrong number of arguments for " + name.text + "()");
     node n;
+    n.pos = name.pos;
     n.o = info->aggregate ? op::agg : op::call;
     n.f = info->f;
     n.first = static_cast<int>(im_.args.size());
     n.count = nargs;
     im_.args.insert(im_.args.end(), items.begin(), items.end());
     return add(std::move(n));
+  }
+};
+
+// ---- Type check ---------------------------------------------------------------------------------
+// Each node's kind follows from its operands' (null: not known before evaluation, which passes
+// everywhere). Nodes come after their operands, so one pass in order sees every operand checked.
+
+using xk = dw_xv::kind;
+
+const char* kind_name(xk k) {
+  switch (k) {
+    case xk::boolean: return "a boolean";
+    case xk::number: return "a number";
+    case xk::string: return "text";
+    case xk::date: return "a date";
+    case xk::datetime: return "a date-time";
+    case xk::time: return "a time";
+    default: return "a value";
+  }
+}
+
+bool temporal(xk k) { return k == xk::date || k == xk::datetime; }
+
+// Whether two kinds can be compared (or stand for each other, as the branches of IF()).
+bool comparable(xk a, xk b) {
+  if (a == xk::null || b == xk::null || a == b) return true;
+  return temporal(a) && temporal(b);
+}
+
+class type_checker {
+ public:
+  type_checker(dw_expression::impl& im, const dw_expr_env& env) : im_(im), env_(env) {}
+
+  bool run(std::string& err) {
+    for (auto& n : im_.nodes)
+      if (!check(n)) {
+        err = err_;
+        return false;
+      }
+    return true;
+  }
+
+ private:
+  dw_expression::impl& im_;
+  const dw_expr_env& env_;
+  std::string err_;
+
+  xk kind(int n) const { return im_.nodes[static_cast<std::size_t>(n)].xk; }
+  xk arg(const node& n, int k) const { return kind(im_.args[static_cast<std::size_t>(n.first + k)]); }
+  bool fail(const node& n, const std::string& text) {
+    err_ = text + " at position " + std::to_string(n.pos + 1);
+    return false;
+  }
+  // An operand that must be one of the kinds (or is not known).
+  bool want(const node& n, xk got, std::initializer_list<xk> allowed, const std::string& what) {
+    if (got == xk::null) return true;
+    for (xk k : allowed)
+      if (k == got) return true;
+    return fail(n, what + " takes " + kind_name(*allowed.begin()) + ", not " + kind_name(got));
+  }
+  bool text_arg(const node& n, int k, const char* f) { return want(n, arg(n, k), {xk::string}, std::string(f) + "()"); }
+  bool number_arg(const node& n, int k, const char* f) { return want(n, arg(n, k), {xk::number}, std::string(f) + "()"); }
+  bool date_arg(const node& n, int k, const char* f) {
+    return want(n, arg(n, k), {xk::date, xk::datetime, xk::string}, std::string(f) + "()");
+  }
+  bool numbers(const node& n, const char* what) {
+    for (xk k : {kind(n.a), kind(n.b)})
+      if (k != xk::null && k != xk::number) return fail(n, std::string(kind_name(k)) + " in " + what);
+    return true;
+  }
+
+  bool check(node& n) {
+    switch (n.o) {
+      case op::lit: n.xk = n.lit.k; return true;
+      case op::col: n.xk = env_.column_kind(n.index); return true;
+      case op::comp: n.xk = env_.computed_kind(n.index); return true;
+      case op::neg: n.xk = xk::number; return want(n, kind(n.a), {xk::number}, "a minus sign");
+      case op::not_: n.xk = xk::boolean; return want(n, kind(n.a), {xk::boolean, xk::number}, "not");
+      case op::and_:
+      case op::or_: {
+        n.xk = xk::boolean;
+        const char* w = n.o == op::and_ ? "and" : "or";
+        return want(n, kind(n.a), {xk::boolean, xk::number}, w) && want(n, kind(n.b), {xk::boolean, xk::number}, w);
+      }
+      case op::add: {
+        const xk a = kind(n.a), b = kind(n.b);
+        if (a == xk::string || b == xk::string) {
+          const xk other = a == xk::string ? b : a;
+          if (other != xk::string && other != xk::null) return fail(n, std::string("text plus ") + kind_name(other));
+          n.xk = xk::string;
+          return true;
+        }
+        n.xk = a == xk::null && b == xk::null ? xk::null : xk::number;
+        return numbers(n, "a sum");
+      }
+      case op::sub: n.xk = xk::number; return numbers(n, "a subtraction");
+      case op::mul: n.xk = xk::number; return numbers(n, "a product");
+      case op::div: n.xk = xk::number; return numbers(n, "a quotient");
+      case op::pow: n.xk = xk::number; return numbers(n, "a power");
+      case op::eq:
+      case op::ne:
+      case op::lt:
+      case op::gt:
+      case op::le:
+      case op::ge:
+        n.xk = xk::boolean;
+        if (!comparable(kind(n.a), kind(n.b)))
+          return fail(n, std::string(kind_name(kind(n.a))) + " compared with " + kind_name(kind(n.b)));
+        return true;
+      case op::like:
+      case op::notlike: n.xk = xk::boolean; return want(n, kind(n.a), {xk::string}, "like") && want(n, kind(n.b), {xk::string}, "like");
+      case op::in:
+      case op::notin:
+        n.xk = xk::boolean;
+        for (int k = 0; k < n.count; ++k)
+          if (!comparable(kind(n.a), arg(n, k)))
+            return fail(n, std::string(kind_name(kind(n.a))) + " compared with " + kind_name(arg(n, k)));
+        return true;
+      case op::isnull:
+      case op::isnotnull: n.xk = xk::boolean; return true;
+      case op::agg:
+        switch (n.f) {
+          case fn::sum: n.xk = xk::number; return number_arg(n, 0, "sum");
+          case fn::avg: n.xk = xk::number; return number_arg(n, 0, "avg");
+          case fn::count: n.xk = xk::number; return true;
+          default: n.xk = arg(n, 0); return true;
+        }
+      case op::call: break;
+    }
+    switch (n.f) {
+      case fn::if_: {
+        const xk a = arg(n, 1), b = arg(n, 2);
+        if (!comparable(a, b)) return fail(n, std::string("IF() gives ") + kind_name(a) + " or " + kind_name(b));
+        n.xk = a == xk::null ? b : a;
+        return want(n, arg(n, 0), {xk::boolean, xk::number}, "the condition of IF()");
+      }
+      case fn::isnull: n.xk = xk::boolean; return true;
+      case fn::getrow:
+      case fn::currentrow:
+      case fn::rowcount:
+      case fn::page:
+      case fn::pagecount: n.xk = xk::number; return true;
+      case fn::rgb: n.xk = xk::number; return number_arg(n, 0, "RGB") && number_arg(n, 1, "RGB") && number_arg(n, 2, "RGB");
+      case fn::upper: n.xk = xk::string; return text_arg(n, 0, "upper");
+      case fn::lower: n.xk = xk::string; return text_arg(n, 0, "lower");
+      case fn::trim:
+      case fn::ltrim:
+      case fn::rtrim: n.xk = xk::string; return text_arg(n, 0, "trim");
+      case fn::len: n.xk = xk::number; return text_arg(n, 0, "len");
+      case fn::left:
+      case fn::right:
+      case fn::mid:
+        n.xk = xk::string;
+        return text_arg(n, 0, "left, right or mid") && number_arg(n, 1, "left, right or mid") &&
+               (n.count < 3 || number_arg(n, 2, "mid"));
+      case fn::pos: n.xk = xk::number; return text_arg(n, 0, "pos") && text_arg(n, 1, "pos") && (n.count < 3 || number_arg(n, 2, "pos"));
+      case fn::fill: n.xk = xk::string; return text_arg(n, 0, "fill") && number_arg(n, 1, "fill");
+      case fn::space: n.xk = xk::string; return number_arg(n, 0, "space");
+      case fn::string: n.xk = xk::string; return n.count < 2 || text_arg(n, 1, "string");
+      case fn::number:
+      case fn::dec:
+      case fn::integer:
+      case fn::long_:
+      case fn::int_: n.xk = xk::number; return want(n, arg(n, 0), {xk::number, xk::string, xk::boolean}, "a number conversion");
+      case fn::abs: n.xk = xk::number; return number_arg(n, 0, "abs");
+      case fn::round:
+      case fn::truncate:
+      case fn::mod: n.xk = xk::number; return number_arg(n, 0, "round, truncate or mod") && number_arg(n, 1, "round, truncate or mod");
+      case fn::today: n.xk = xk::date; return true;
+      case fn::now: n.xk = xk::time; return true;
+      case fn::date:
+        n.xk = xk::date;
+        if (n.count == 3) return number_arg(n, 0, "date") && number_arg(n, 1, "date") && number_arg(n, 2, "date");
+        if (n.count != 1) return fail(n, "date() takes one or three arguments");
+        return date_arg(n, 0, "date");
+      case fn::datetime:
+        n.xk = xk::datetime;
+        return date_arg(n, 0, "datetime") && (n.count < 2 || want(n, arg(n, 1), {xk::time, xk::string}, "datetime()"));
+      case fn::year:
+      case fn::month:
+      case fn::day: n.xk = xk::number; return date_arg(n, 0, "year, month or day");
+      case fn::daysafter: n.xk = xk::number; return date_arg(n, 0, "daysafter") && date_arg(n, 1, "daysafter");
+      case fn::relativedate: n.xk = xk::date; return date_arg(n, 0, "relativedate") && number_arg(n, 1, "relativedate");
+      default: return true;
+    }
   }
 };
 
@@ -706,6 +928,36 @@ std::optional<date> date_of(const dw_xv& v) {
   return std::nullopt;
 }
 
+// x ^ y: exact for a whole exponent up to 64 (by squaring), else in floating point; null where
+// there is no real result (a negative base with a fractional exponent, 0 to a negative power) or
+// the result is out of range.
+void power(const decimal& x, const decimal& y, dw_xv& out) {
+  const decimal whole = y.trunc(0);
+  if (whole == y && whole <= decimal(64) && whole >= decimal(-64)) {
+    long long e = whole.to_long_long();
+    const bool neg = e < 0;
+    if (neg) e = -e;
+    decimal r(1), b = x;
+    try {
+      while (e > 0) {
+        if (e & 1) r = r * b;
+        e >>= 1;
+        if (e > 0) b = b * b;
+      }
+    } catch (const std::exception&) {
+      return;  // beyond the decimal range
+    }
+    if (neg) {
+      if (r.is_zero()) return;
+      r = decimal(1) / r;
+    }
+    return set_num(out, r);
+  }
+  const double v = std::pow(x.to_double(), y.to_double());
+  if (!std::isfinite(v) || std::fabs(v) >= 1e27) return;
+  set_num(out, decimal::from_double(v));
+}
+
 }  // namespace
 
 void dw_expression::impl::eval(const dw_expr_env& env, int ni, long row, dw_xv& out) const {
@@ -795,17 +1047,7 @@ void dw_expression::impl::eval(const dw_expr_env& env, int ni, long row, dw_xv& 
         case op::div:
           if (y->is_zero()) return;
           return set_num(out, *x / *y);
-        default: {
-          long long e = y->to_long_long();
-          decimal r(1);
-          bool neg = e < 0;
-          for (long long k = 0; k < (neg ? -e : e) && k < 64; ++k) r = r * *x;
-          if (neg) {
-            if (r.is_zero()) return;
-            r = decimal(1) / r;
-          }
-          return set_num(out, r);
-        }
+        default: return power(*x, *y, out);
       }
     }
     case op::eq:
@@ -935,6 +1177,8 @@ void dw_expression::impl::eval(const dw_expr_env& env, int ni, long row, dw_xv& 
     case fn::getrow: return set_num(out, decimal(static_cast<long long>(row)));
     case fn::currentrow: return set_num(out, decimal(static_cast<long long>(env.eval_current_row())));
     case fn::rowcount: return set_num(out, decimal(static_cast<long long>(env.eval_row_count())));
+    case fn::page: return set_num(out, decimal(static_cast<long long>(env.eval_page())));
+    case fn::pagecount: return set_num(out, decimal(static_cast<long long>(env.eval_page_count())));
     case fn::rgb: {
       dw_xv r, g, b;
       A(0, r);
@@ -1059,8 +1303,13 @@ void dw_expression::impl::eval(const dw_expr_env& env, int ni, long row, dw_xv& 
       A(0, a);
       if (a.is_null()) return;
       if (a.k == dw_xv::kind::string) {
+        if (n.f == fn::dec) {
+          // The runtime's Dec(): "" (or blanks) is 0, text that is no number is null.
+          if (auto d = to_dec(a.s)) return set_num(out, *d);
+          return;
+        }
         if (auto d = decimal::parse(a.s)) return set_num(out, *d);
-        return n.f == fn::number ? set_num(out, decimal(0)) : void();
+        return set_num(out, decimal(0));
       }
       if (auto d = num_of(a)) set_num(out, *d);
       return;
@@ -1203,14 +1452,14 @@ dw_expression& dw_expression::operator=(dw_expression&&) noexcept = default;
 std::unique_ptr<dw_expression> dw_expression::compile(std::string_view text, const dw_expr_env& env, std::string& err) {
   std::vector<token> toks;
   std::string e;
-  if (!lex(text, toks, e)) {
+  if (!lex(text, env, toks, e)) {
     err = "Expression is not valid: " + e;
     return nullptr;
   }
   auto x = std::make_unique<dw_expression>();
   x->text_ = std::string(text);
   parser p(std::move(toks), env, *x->p_);
-  if (!p.run(e)) {
+  if (!p.run(e) || !type_checker(*x->p_, env).run(e)) {
     err = "Expression is not valid: " + e;
     return nullptr;
   }
@@ -1225,6 +1474,8 @@ const dw_xv& dw_expression::evaluate(const dw_expr_env& env, long row) const {
 value dw_expression::evaluate_value(const dw_expr_env& env, long row) const { return evaluate(env, row).to_value(); }
 
 bool dw_expression::test(const dw_expr_env& env, long row) const { return truthy(evaluate(env, row)); }
+
+dw_xv::kind dw_expression::result_kind() const { return p_->nodes[static_cast<std::size_t>(p_->root)].xk; }
 
 int dw_expression::plain_column() const {
   const node& n = p_->nodes[static_cast<std::size_t>(p_->root)];

@@ -42,6 +42,14 @@ class dw_expr_env {
   virtual std::uint64_t data_version() const = 0;
   virtual void cell(long row, int col, dw_xv& out) const = 0;  // row 1-based in the primary buffer
   virtual void computed(long row, int idx, dw_xv& out) const = 0;
+  // The kind of a column's or computed field's values for the type check at compile time
+  // (kind::null: not known, anything goes).
+  virtual dw_xv::kind column_kind(int col) const { return dw_xv::kind::null; }
+  virtual dw_xv::kind computed_kind(int idx) const { return dw_xv::kind::null; }
+  // page() and pagecount(): the page being printed and the number of pages, or on screen the page
+  // of rows shown and the pages of rows.
+  virtual long eval_page() const { return 1; }
+  virtual long eval_page_count() const { return 1; }
 };
 
 class dw_expression {
@@ -53,8 +61,12 @@ class dw_expression {
   dw_expression(const dw_expression&) = delete;
   dw_expression& operator=(const dw_expression&) = delete;
 
-  // Compiles text against env's names. nullopt-like failure: returns false with err holding a
-  // message (e.g. "Expression is not valid: unknown column 'xx'").
+  // Compiles text against env's names and checks its types: text compared with a number, text
+  // plus a number, arithmetic on text or dates, a text function given a number and the like are
+  // errors. On failure returns nullptr with err holding the message ("Expression is not valid:
+  // unknown column 'xx'", "Expression is not valid: text compared with a number at position 5").
+  // A hyphen may belong to a name ("ship-date"); "qty-1" is a subtraction unless the object has a
+  // column or computed field of that name.
   static std::unique_ptr<dw_expression> compile(std::string_view text, const dw_expr_env& env, std::string& err);
 
   // Evaluates for row (1-based primary row; 0 for band-level evaluation).
@@ -64,6 +76,8 @@ class dw_expression {
   bool test(const dw_expr_env& env, long row) const;
 
   const std::string& text() const { return text_; }
+  // The kind of value the expression gives (kind::null when it cannot be told before evaluation).
+  dw_xv::kind result_kind() const;
   // The 0-based column the whole expression is, or -1 (sort keys use direct comparison then).
   int plain_column() const;
 

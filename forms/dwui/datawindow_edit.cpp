@@ -945,6 +945,18 @@ bool datawindow::mouse_event(QWidget* target, QEvent* e) {
     }
     return false;
   }
+  // The edit lies over its cell: the second click of a double click on a cell lands on the edit
+  // that the first one opened, and is the grid's double click there.
+  if (e->type() == QEvent::MouseButtonDblClick && m->button() == Qt::LeftButton &&
+      (target == line_ || target == multi_ || target == multi_->viewport())) {
+    const QPoint at = target->mapTo(view_->viewport(), px);
+    const auto h = view_->layout().hit_test(at, view_->items());
+    const long row = h.band.band == dw_band::detail ? h.row : 0;
+    raise("doubleclicked", {value::integer(static_cast<std::int16_t>(pixel_to_unit_x(at.x()))),
+                            value::integer(static_cast<std::int16_t>(pixel_to_unit_y(at.y()))),
+                            value::long_(static_cast<std::int32_t>(row)), dwo_value(h)});
+    return !self;
+  }
   // A press the viewport leaves goes on to the view: the runtime has seen it once already.
   if (target == view_) return true;
   if (target != view_->viewport()) return false;

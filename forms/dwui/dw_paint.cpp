@@ -37,52 +37,7 @@ Qt::Alignment alignment_of(const dw_geometry& g) {
 
 const QColor grid_line(192, 192, 192);
 
-std::string lower_copy(std::string_view s) { return dwu::lower(s); }
-
-// page() and pagecount() replaced by the numbers, as text literals.
-std::string with_page_numbers(std::string_view expr, int page, int pages) {
-  std::string out;
-  std::string low = lower_copy(expr);
-  std::size_t i = 0;
-  while (i < expr.size()) {
-    auto at = [&](std::string_view word) { return low.compare(i, word.size(), word) == 0; };
-    auto skip_call = [&](std::size_t len) -> bool {
-      std::size_t j = i + len;
-      while (j < expr.size() && expr[j] == ' ') ++j;
-      if (j >= expr.size() || expr[j] != '(') return false;
-      ++j;
-      while (j < expr.size() && expr[j] == ' ') ++j;
-      if (j >= expr.size() || expr[j] != ')') return false;
-      i = j + 1;
-      return true;
-    };
-    const bool word_start = i == 0 || !(std::isalnum(static_cast<unsigned char>(expr[i - 1])) || expr[i - 1] == '_');
-    if (word_start && at("pagecount")) {
-      std::size_t save = i;
-      if (skip_call(9)) {
-        out += "'" + std::to_string(pages) + "'";
-        continue;
-      }
-      i = save;
-    } else if (word_start && at("page")) {
-      std::size_t save = i;
-      if (skip_call(4)) {
-        out += "'" + std::to_string(page) + "'";
-        continue;
-      }
-      i = save;
-    }
-    out += expr[i++];
-  }
-  return out;
-}
-
 }  // namespace
-
-bool dw_uses_page_number(std::string_view expression) {
-  std::string low = lower_copy(expression);
-  return low.find("page") != std::string::npos && with_page_numbers(expression, 1, 1) != std::string(expression);
-}
 
 QFont dw_painter::font_of(const dw_geometry& g) {
   font_spec f;
@@ -157,23 +112,9 @@ long dw_painter::colour_of(const std::string& name, const char* prop, long row, 
   return number_or(e_->property_value(name, prop, row), fallback);
 }
 
-std::string dw_painter::computed_text(int index, long row, const band_options& o) {
+std::string dw_painter::computed_text(int index, long row, const band_options&) {
   const auto& c = e_->definition().computed[static_cast<std::size_t>(index)];
-  value v;
-  if (o.pages > 0 && dw_uses_page_number(c.expression)) {
-    auto key = std::make_tuple(index, o.page, o.pages);
-    auto it = paged_.find(key);
-    if (it == paged_.end()) {
-      std::string err;
-      std::shared_ptr<dw_expression> x = dw_expression::compile(with_page_numbers(c.expression, o.page, o.pages), *e_, err);
-      if (paged_.size() > 512) paged_.clear();
-      it = paged_.emplace(key, std::move(x)).first;
-    }
-    if (!it->second) return {};
-    v = it->second->evaluate_value(*e_, row >= 0 && row <= e_->row_count() ? row : 0);
-  } else {
-    v = e_->computed_value(c.name, row >= 0 && row <= e_->row_count() ? row : 0);
-  }
+  const value v = e_->computed_value(c.name, row >= 0 && row <= e_->row_count() ? row : 0);
   if (v.is_null()) return {};
   if (!c.format.empty() && c.format != "[general]") return dw_format(v, c.format);
   return v.as_string();
@@ -214,10 +155,9 @@ void dw_painter::paint_grid_lines(QPainter& p, dw_band band, long row, int top, 
 void dw_painter::paint_item(QPainter& p, const dw_item& it, long row, int top, const band_options& o) {
   const auto& d = e_->definition();
   const dw_geometry& g = it.geometry(d);
-  const long prow = it.band.band == dw_band::detail || it.band.band == dw_band::group_header ||
-                            it.band.band == dw_band::group_trailer
-                        ? row
-                        : 0;
+  // Every band but the background and foreground has a row: its own for detail rows and groups,
+  // the first row shown (on the page) for the header, the last for the footer and summary.
+  const long prow = it.band.band == dw_band::background || it.band.band == dw_band::foreground ? 0 : row;
   const std::string name = it.src == dw_item::source::heading ? d.columns[static_cast<std::size_t>(it.index)].name
                                                               : it.name(d);
   {
@@ -262,9 +202,9 @@ void dw_painter::paint_item(QPainter& p, const dw_item& it, long row, int top, c
   if (it.src == dw_item::source::column) {
     const auto& c = d.columns[static_cast<std::size_t>(it.index)];
     fill_back(r);
-    if (row >= 1 && row <= e_->row_count()) {
+    if (prow >= 1 && prow <= e_->row_count()) {
       if (c.bitmap) {
-        QImage img = picture(e_->get_item(row, it.index + 1).as_string());
+        QImage img = picture(e_->get_item(prow, it.index + 1).as_string());
         if (!img.isNull() && !r.isEmpty()) {
           QSize s = img.size().scaled(r.size(), Qt::KeepAspectRatio);
           QRect target(QPoint(0, 0), s);
@@ -272,7 +212,7 @@ void dw_painter::paint_item(QPainter& p, const dw_item& it, long row, int top, c
           p.drawImage(target, img);
         }
       } else if (c.edit.style == "checkbox") {
-        const bool on = e_->get_item(row, it.index + 1).as_string() == c.edit.on;
+        const bool on = e_->get_item(prow, it.index + 1).as_string() == c.edit.on;
         QStyleOptionButton opt;
         const int box = std::min(13, std::max(8, r.height() - 2));
         const bool text = !c.edit.checkbox_text.empty();
@@ -284,7 +224,7 @@ void dw_painter::paint_item(QPainter& p, const dw_item& it, long row, int top, c
         QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, nullptr);
         if (text) draw_text(c.edit.checkbox_text, r.adjusted(box + 4, 0, 0, 0));
       } else {
-        std::string t = e_->display_text(row, it.index + 1);
+        std::string t = e_->display_text(prow, it.index + 1);
         if (c.edit.password && c.edit.style == "edit") t = std::string(QString::fromStdString(t).size(), '*');
         draw_text(t, r);
       }

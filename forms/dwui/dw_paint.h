@@ -29,11 +29,12 @@ class dw_painter {
   struct band_options {
     int hscroll = 0;
     bool highlight = false;    // the row is the selected entry of a drop-down list
-    int page = 0, pages = 0;   // printing: page() and pagecount() of computed fields
     bool screen = true;        // false on paper: no grey grid headings
   };
   // Paints one band: its objects (of `items`, in that order) with the band's top at `top` layout
-  // units, the row for detail and group bands (0 for the others). Objects are clipped to `band_px`.
+  // units. `row` is the row its columns, computed fields and property expressions show: the
+  // band's own row for detail and group bands, the first row shown (on the page) for the header,
+  // the last for the footer and the summary; 0 for none. Objects are clipped to `band_px`.
   void paint_band(QPainter& p, const std::vector<dw_item>& items, dw_band_ref band, long row, int top,
                   const QRect& band_px, const band_options& o);
   // The grid lines of a band of a grid presentation (after its objects).
@@ -61,11 +62,6 @@ class dw_painter {
   };
   std::unordered_map<std::string, picture_entry> pictures_;
   std::list<std::string> order_;
-  // Computed fields that name page() or pagecount(), compiled per page.
-  std::map<std::tuple<int, int, int>, std::shared_ptr<dw_expression>> paged_;
 };
-
-// Whether a computed field's expression uses page() or pagecount().
-bool dw_uses_page_number(std::string_view expression);
 
 }  // namespace forms

@@ -89,7 +89,8 @@ page_plan plan_pages(const dw_engine& e, int page_units) {
       for (int g = ng; g >= ends; --g)
         blocks.push_back({{dw_band::group_trailer, g}, r, std::max(0, groups[static_cast<std::size_t>(g - 1)].trailer_height)});
   }
-  if (b.summary > 0) blocks.push_back({{dw_band::summary, 0}, 0, b.summary});
+  // The summary shows the last row.
+  if (b.summary > 0) blocks.push_back({{dw_band::summary, 0}, n, b.summary});
   page_plan plan;
   plan.pages.emplace_back();
   int y = top;
@@ -161,18 +162,33 @@ int render_datawindow_pages(dw_engine& e, QPrinter& printer) {
     const int t = unit_to_pixel_y(top), b = unit_to_pixel_y(top + h);
     return QRect(0, t, width_px, b - t);
   };
+  // page() and pagecount() give this job's pages while it is painted.
+  struct page_scope {
+    dw_engine& e;
+    ~page_scope() { e.set_print_page(0, 0); }
+  } scope{e};
+  long last_before = 0;  // the last row of the pages before
   for (int pg = 0; pg < pages; ++pg) {
     if (pg > 0) printer.newPage();
+    e.set_print_page(pg + 1, pages);
+    // The header shows the page's first row, the footer its last (a page without rows: the last
+    // row before it).
+    long first_row = 0, last_row = 0;
+    for (const auto& [k, top] : plan.pages[static_cast<std::size_t>(pg)])
+      if (k.band.band == dw_band::detail) {
+        if (!first_row) first_row = k.row;
+        last_row = k.row;
+      }
+    if (!first_row) first_row = last_row = last_before;
+    last_before = last_row;
     p.save();
     p.scale(scale, scale);
     dw_painter::band_options o;
     o.screen = false;
-    o.page = pg + 1;
-    o.pages = pages;
     painter.paint_band(p, items, {dw_band::background, 0}, 0, 0, QRect(0, 0, width_px, height_px), o);
     if (head > 0) {
       const QRect hr = band_px(0, head);
-      painter.paint_band(p, items, {dw_band::header, 0}, 0, 0, hr, o);
+      painter.paint_band(p, items, {dw_band::header, 0}, first_row, 0, hr, o);
       if (grid) painter.paint_grid_lines(p, dw_band::header, 0, 0, hr, 0);
     }
     for (const auto& [k, top] : plan.pages[static_cast<std::size_t>(pg)]) {
@@ -182,7 +198,7 @@ int render_datawindow_pages(dw_engine& e, QPrinter& printer) {
     }
     if (foot > 0) {
       const int top = page_units - foot;
-      painter.paint_band(p, items, {dw_band::footer, 0}, 0, top, band_px(top, foot), o);
+      painter.paint_band(p, items, {dw_band::footer, 0}, last_row, top, band_px(top, foot), o);
     }
     painter.paint_band(p, items, {dw_band::foreground, 0}, 0, 0, QRect(0, 0, width_px, height_px), o);
     p.restore();

@@ -158,7 +158,7 @@ void dw_view::paintEvent(QPaintEvent*) {
   if (layout_.header_height() > 0) {
     const QRect hr = layout_.band_rect(dw_band::header);
     if (grid) p.fillRect(hr, to_qcolor(colour::button_face));
-    painter_.paint_band(p, items_, {dw_band::header, 0}, 0, 0, hr, o);
+    painter_.paint_band(p, items_, {dw_band::header, 0}, e_->row_count() ? layout_.first_row() : 0, 0, hr, o);
     if (grid) painter_.paint_grid_lines(p, dw_band::header, 0, 0, hr, o.hscroll);
   }
   const long last = layout_.last_row_on_page();
@@ -170,11 +170,12 @@ void dw_view::paintEvent(QPaintEvent*) {
     painter_.paint_band(p, items_, {dw_band::detail, 0}, r, layout_.band_top(dw_band::detail, r), br, ro);
     if (grid) painter_.paint_grid_lines(p, dw_band::detail, r, layout_.band_top(dw_band::detail, r), br, o.hscroll);
   }
+  // The header shows the first row shown, the footer and the summary the last.
   if (layout_.summary_shown())
-    painter_.paint_band(p, items_, {dw_band::summary, 0}, 0, layout_.band_top(dw_band::summary),
+    painter_.paint_band(p, items_, {dw_band::summary, 0}, last, layout_.band_top(dw_band::summary),
                         layout_.band_rect(dw_band::summary), o);
   if (layout_.footer_height() > 0)
-    painter_.paint_band(p, items_, {dw_band::footer, 0}, 0, layout_.band_top(dw_band::footer),
+    painter_.paint_band(p, items_, {dw_band::footer, 0}, last, layout_.band_top(dw_band::footer),
                         layout_.band_rect(dw_band::footer), o);
   painter_.paint_band(p, items_, {dw_band::foreground, 0}, 0, 0, all, o);
 }

@@ -238,6 +238,7 @@ struct transaction::impl {
   bool connected = false;
   engine eng = engine::none;
   std::optional<std::string> fail_statement, fail_commit;
+  int fail_statement_pass = 0;  // statements still to run before fail_statement fires
   std::unordered_map<std::string, parsed_statement> parsed;
   std::unordered_set<detail::cursor_state*> cursors;
 
@@ -409,6 +410,7 @@ int transaction::begin_unit() {
     return fail(dg.text, dg.native, dg.state);
   }
   in_unit_ = true;
+  ++unit_serial_;
   return 0;
 }
 
@@ -459,6 +461,20 @@ int transaction::rollback() {
   return 0;
 }
 
+int transaction::savepoint(savepoint_op op, std::string_view name) {
+  clear_status();
+  if (!d_->connected) return not_connected();
+  if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") !=
+                          std::string_view::npos)
+    return fail("not a savepoint name: " + std::string(name));
+  if (op == savepoint_op::set && begin_unit() != 0) return -1;
+  if (!in_unit_) return fail("no unit of work is open");
+  const char* verb = op == savepoint_op::set           ? "SAVEPOINT "
+                     : op == savepoint_op::rollback_to ? "ROLLBACK TO SAVEPOINT "
+                                                       : "RELEASE SAVEPOINT ";
+  return run_internal((verb + std::string(name)).c_str(), nullptr);
+}
+
 int transaction::run(std::string_view sql, const host_vars& vars, statement_kind kind, odbc::statement& st) {
   if (!d_->connected) return not_connected();
   const parsed_statement& p = d_->parse(sql);
@@ -474,7 +490,7 @@ int transaction::run(std::string_view sql, const host_vars& vars, statement_kind
     return fail("this statement cannot run inside a unit of work; commit or roll back first");
   }
   if (kind == statement_kind::write && begin_unit() != 0) return -1;
-  if (d_->fail_statement) {
+  if (d_->fail_statement && d_->fail_statement_pass-- == 0) {
     std::string text = std::move(*d_->fail_statement);
     d_->fail_statement.reset();
     return fail(std::move(text));
@@ -626,7 +642,10 @@ int transaction::server_now(datetime& now) {
   return sql_dialect().now(*this, now);
 }
 
-void transaction::fail_next_statement(std::string errtext) { d_->fail_statement = std::move(errtext); }
+void transaction::fail_next_statement(std::string errtext, int pass) {
+  d_->fail_statement = std::move(errtext);
+  d_->fail_statement_pass = std::max(0, pass);
+}
 void transaction::fail_next_commit(std::string errtext) { d_->fail_commit = std::move(errtext); }
 
 cursor transaction::declare_cursor(std::string sql) { return cursor(this, std::move(sql)); }

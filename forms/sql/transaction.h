@@ -13,6 +13,7 @@
 // not a SELECT, or a grid update through this object) begins a unit of work, which lasts until
 // commit() or rollback(). Nothing is ever committed implicitly; disconnect() rolls back what is
 // pending. A failing statement inside a unit of work leaves the earlier statements pending.
+// forms::unit_of_work (unit_of_work.h) holds one as a scope that cannot be left pending.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -145,6 +146,8 @@ class transaction : public object {
 
   // ---- Unit of work ----
   bool in_unit_of_work() const { return in_unit_; }
+  // Counts the units of work begun on this object, so a scope can tell its own from a later one.
+  unsigned long long unit_serial() const { return unit_serial_; }
   // Begins a unit of work now (a grid update calls it before its first statement); does nothing
   // when one is open. 0 or -1.
   int begin_unit_of_work();
@@ -152,6 +155,13 @@ class transaction : public object {
   // that fails rolls the unit of work back, so nothing stays pending.
   int commit();
   int rollback();
+
+  // Savepoints, for an operation that must be all-or-nothing inside the caller's unit of work
+  // (a grid update): `set` marks the point (beginning the unit of work when none is open),
+  // `rollback_to` undoes every statement after the mark (which stays until released), `release`
+  // forgets the mark. The name is one of the runtime's own (letters, digits, _). 0 or -1.
+  enum class savepoint_op { set, rollback_to, release };
+  int savepoint(savepoint_op op, std::string_view name);
 
   // ---- Embedded SQL ----
   // Singleton SELECT: one row: targets set, sqlcode 0; no row: 100, targets untouched; more than one
@@ -187,9 +197,11 @@ class transaction : public object {
   int server_now(datetime& now);
 
   // ---- Test hooks ----
-  // The next statement (execute, select_into, query, cursor open) fails without running: -1 and
-  // this text. The next commit() fails with -1 and this text, and the unit of work is rolled back.
-  void fail_next_statement(std::string errtext);
+  // A statement (execute, select_into, query, cursor open; also each statement of a grid update)
+  // fails without running: -1 and this text. `pass` statements run first, so 0 fails the next one
+  // and 2 the third from now. A new call replaces one that has not fired yet.
+  void fail_next_statement(std::string errtext, int pass = 0);
+  // The next commit() fails with -1 and this text, and the unit of work is rolled back.
   void fail_next_commit(std::string errtext);
 
   // ---- For the runtime's own layers ----
@@ -215,6 +227,7 @@ class transaction : public object {
   std::string sqlerrtext_;
   std::string sqlstate_;
   bool in_unit_ = false;
+  unsigned long long unit_serial_ = 0;
   std::unique_ptr<impl> d_;
 };
 

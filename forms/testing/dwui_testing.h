@@ -1,6 +1,8 @@
 #pragma once
 // Test support for the DataWindow control: the user's mouse and keyboard on the real widgets
-// (offscreen), in the viewport's pixels.
+// (offscreen), in the viewport's pixels, through the window system as a person's input arrives
+// (forms/ui/input.h): a point outside the grid's visible area, under another widget or in a
+// blocked window fails the test.
 #include <QImage>
 #include <QPoint>
 #include <Qt>
@@ -21,7 +23,8 @@ void click_at(forms::datawindow& dw, QPoint px, Qt::MouseButton button = Qt::Lef
 void double_click_at(forms::datawindow& dw, QPoint px);
 // A drag with the left button held, from one point to another.
 void drag(forms::datawindow& dw, QPoint from, QPoint to);
-// Types text into the edit control of the current cell, one key at a time.
+// Types text into the edit control of the current cell (the focus brought there first): ASCII key
+// by key, other characters as an input method's committed text.
 void type_text(forms::datawindow& dw, std::string_view text);
 // Presses a key where the grid takes it: the edit control, or the grid itself when none is open.
 void press(forms::datawindow& dw, int qt_key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -9,10 +9,12 @@
 #include <QPixmap>
 #include <QTimer>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 #include "forms/core/object.h"
 #include "forms/testing/testing.h"
+#include "forms/ui/input.h"
 #include "forms/ui/automation.h"
 #include "forms/ui/control.h"
 #include "forms/ui/menu.h"
@@ -123,31 +125,40 @@ void pump(int max_rounds) {
   }
 }
 
+namespace {
+
+// Runs a gesture as a person's hands make it; a gesture that cannot be made fails the test.
+void act(const forms::input::gesture& g, const std::string& what) {
+  std::string why;
+  if (!forms::input::perform(g, 5000, &why)) ADD_FAILURE() << what << ": " << why;
+}
+
+}  // namespace
+
 void click(forms::control& c) {
   QWidget* w = c.widget();
   if (!w) return;
-  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-    b->click();
-    return;
-  }
-  const QPointF at(w->width() / 2.0, w->height() / 2.0);
-  const QPointF global = w->mapToGlobal(at);
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &release);
+  act(forms::input::click(forms::input::centre_of(w)), "click " + c.qualified_name());
 }
 
-void click(forms::menu& m) { m.action()->trigger(); }
+void click(forms::menu& m) {
+  // The path from the menu bar down to the item, when its root is the bar of a shown window.
+  std::vector<std::string> captions;
+  const forms::menu* root = &m;
+  for (; root->parent_menu(); root = root->parent_menu()) captions.insert(captions.begin(), root->text());
+  forms::window* w = m.parentwindow().get();
+  if (w && w->is_open() && w->widget() && w->widget()->isVisible() && w->menuid() == root && !captions.empty()) {
+    act(forms::input::menu_bar(w->widget(), captions), "menu " + m.qualified_name());
+    return;
+  }
+  // A menu shown nowhere is chosen through its action.
+  m.action()->trigger();
+}
 
 void press_key(forms::window& w, int qt_key, int modifiers) {
-  QWidget* target = nullptr;
-  if (forms::control* c = w.focused_control()) target = c->widget();
-  if (!target) target = w.client_widget();
-  QKeyEvent press(QEvent::KeyPress, qt_key, Qt::KeyboardModifiers(modifiers));
-  QApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, qt_key, Qt::KeyboardModifiers(modifiers));
-  QApplication::sendEvent(target, &release);
+  QWidget* target = w.widget();
+  if (!target) return;
+  act(forms::input::key(target, {qt_key, Qt::KeyboardModifiers(modifiers)}), "key in " + w.classname());
 }
 
 bool screenshot(forms::window& w, const std::filesystem::path& png) {

@@ -96,11 +96,16 @@ class log_capture {
 bool fire_timer(forms::window& w);
 // Processes Qt events and posted calls until nothing more is due (or `max_rounds` turns).
 void pump(int max_rounds = 50);
-// Clicks a control as the user does (a button, a radio button, a picture, a static text, a menu
-// item): the click arrives through Qt and raises clicked at the dispatch boundary.
+// The user's hands, through the window system as a person's input arrives (forms/ui/input.h): a
+// window blocked by a response window or a message box gets nothing, and a click or key that
+// cannot be made (blocked, hidden, covered, outside the window) fails the test with the reason.
+// A click moves the pointer to the control's centre, presses and releases there.
 void click(forms::control& c);
+// A menu-bar item: its bar item clicked, then each item down to it in its open menu. A menu shown
+// nowhere (no bar of an open window) is chosen through its action.
 void click(forms::menu& m);
-// Sends a key press and release to the widget with the focus in `w` (Qt key code).
+// A key pressed and released in the window (it is made the active one first); the focus widget of
+// the window takes it (Qt key code, Qt modifiers).
 void press_key(forms::window& w, int qt_key, int modifiers = 0);
 // Renders the window as it is on screen to a PNG file; false on failure.
 bool screenshot(forms::window& w, const std::filesystem::path& png);

@@ -30,6 +30,12 @@ namespace {
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 std::string us(const QString& s) { return s.toStdString(); }
 
+// A radio button takes a click anywhere on its control, not only on its circle and caption.
+class radio_widget : public QRadioButton {
+ protected:
+  bool hitButton(const QPoint& p) const override { return rect().contains(p); }
+};
+
 // Typed text may hold at most `limit` GBK bytes.
 class byte_limit : public QValidator {
  public:
@@ -397,7 +403,7 @@ void dropdownlistbox::set_allowedit(bool b) {
 // ---- radiobutton ----------------------------------------------------------------------------------
 
 radiobutton::radiobutton() {
-  auto* b = new QRadioButton();
+  auto* b = new radio_widget();
   b->setAutoExclusive(false);
   set_widget(b);
   QObject::connect(b, &QRadioButton::clicked, bridge_of(), [this] {

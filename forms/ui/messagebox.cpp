@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/sql/transaction.h"
 #include "forms/ui/application.h"
 #include "forms/ui/automation.h"
 #include "forms/ui/automation_internal.h"
@@ -123,5 +124,9 @@ int datawindow_error_box(long sqldbcode, std::string_view sqlerrtext) {
   const std::string text = "数据库错误代码：" + std::to_string(sqldbcode) + "\n" + std::string(sqlerrtext);
   return messagebox(title, text, icon::stop, buttons::ok, 1);
 }
+
+int sqlerror_box(std::string_view sqlerrtext) { return messagebox("错误", sqlerrtext, icon::stop, buttons::ok, 1); }
+int sqlerror_box(const transaction& t) { return sqlerror_box(t.sqlerrtext()); }
+int sqlerror_box() { return sqlerror_box(sqlca()); }
 
 }  // namespace forms

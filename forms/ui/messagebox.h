@@ -6,6 +6,8 @@
 
 namespace forms {
 
+class transaction;
+
 enum class icon { none, information, question, stop, exclamation };
 // `none` shows the same box as information: the runtime's default box.
 constexpr icon stop_sign = icon::stop;  // the one error icon of the system
@@ -21,5 +23,12 @@ int button_count(buttons b);
 // The runtime's box for a database error of a DataWindow: titled with the application's
 // DataWindow-error title, the database's error code and text, the stop icon.
 int datawindow_error_box(long sqldbcode, std::string_view sqlerrtext);
+
+// The system's box for a failed database step of a script: titled "错误", the database's text
+// (sqlerrtext), the stop icon, OK. Read the text before a ROLLBACK on the bare transaction clears
+// it (unit_of_work::rollback keeps it).
+int sqlerror_box(std::string_view sqlerrtext);
+int sqlerror_box(const transaction& t);
+int sqlerror_box();  // sqlca's sqlerrtext
 
 }  // namespace forms

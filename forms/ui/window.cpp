@@ -269,6 +269,7 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
     }
     f->setWindowFlags(flags);
     if (w->windowtype() == window_type::response) f->setWindowModality(Qt::ApplicationModal);
+    own_by_response(w);
     if (bar_menu) {
       f->bar_menu = std::move(bar_menu);
       f->bar = new QMenuBar(f);
@@ -444,6 +445,8 @@ void window_runtime::finish_close(window* w, bool run_events) {
   if (!self) return;
   if (f->timer) f->timer->stop();
   w->timer_seconds_ = 0;
+  if (run_events) raise_event(w, "destroy");
+  if (!self) return;
   if (run_events) w->run_destructors();
   if (!self) return;
   if (f->bar_menu) {
@@ -482,6 +485,7 @@ void window_runtime::finish_close(window* w, bool run_events) {
     if (frame->alive()) update_window_list(frame);
   }
   w->sheet_frame_ = nullptr;
+  hand_over_owned(w);
   f->hide();
   if (f->sub) f->sub->hide();
   w->open_ = false;
@@ -610,6 +614,7 @@ window::window() : frame_(std::make_unique<detail::window_frame>(this)) {
   handle_ = detail::new_handle(frame_.get(), this);
   event("open", &window::on_open);
   event("close", &window::on_close);
+  event("destroy", &window::on_destroy);
   event("closequery", &window::on_closequery);
   event("activate", &window::on_activate);
   event("deactivate", &window::on_deactivate);

@@ -24,8 +24,13 @@
 // closed); forms::open("w_login_mr") opens it by its registered name. Opening runs, in order: the
 // menu bar's creation (menuname), the controls' constructor events in creation order, the window's
 // open event; then the window is shown. Closing runs closequery (1 keeps the window open), close,
-// the controls' destructor events; the window's references turn invalid at once and it is freed
+// destroy, the controls' destructor events; the window's references turn invalid then and it is freed
 // when no event that may still use it is running, so closing a window from its own event is safe.
+//
+// A response window is modal: input to the other windows is blocked while it is open. A top-level
+// window opened while a response window is open (from its events, also from its open event) belongs
+// to the newest one (is transient for it): it takes input, and it stays open when the response
+// window closes first.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -166,6 +171,9 @@ class window : public scripted_object, public container {
   // ---- Class events (override; call super first to extend) ----
   virtual void on_open() {}
   virtual void on_close() {}
+  // After close, before the controls' destructor events and the menu bar's destroy: the window and
+  // its controls are still there. Not raised when closequery keeps the window, nor on a halt.
+  virtual void on_destroy() {}
   // 0 lets the window close, 1 keeps it open.
   virtual long on_closequery() { return 0; }
   virtual void on_activate() {}

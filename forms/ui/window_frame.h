@@ -91,6 +91,11 @@ struct window_runtime {
   static void fit_layered(forms::window* sheet);
   // Qt moved the focus (a click, Tab): the runtime's focus follows with its events.
   static void qt_focus_changed(QWidget* now);
+  // A top-level window opened while a response window is open belongs to (is transient for) the
+  // newest such window, so that window's modality does not block it (window_owner.cpp).
+  static void own_by_response(forms::window* w);
+  // The windows that belong to w, which closes, go to w's own owner (none for a main window).
+  static void hand_over_owned(forms::window* w);
 };
 
 }  // namespace forms::detail

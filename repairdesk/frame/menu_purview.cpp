@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_set>
 
 #include "appcore/globals/globals.h"
 #include "baselib/uo_comctl_statusbar.h"
@@ -55,7 +56,7 @@ void ue_purview(forms::window& frame, forms::menu* bar, uo_comctl_statusbar* sta
 
   forms::transaction& t = forms::sqlca();
   const std::string sql =
-      "SELECT vch_operID, ch_purviewno FROM sys_oper_purview WHERE vch_operID = :gs_operid";
+      "SELECT ch_purviewno FROM sys_oper_purview WHERE vch_operID = :gs_operid";
   std::string err;
   const std::string syntax = forms::syntax_from_sql(t, sql, "style(type=grid)", err);
   forms::owned<forms::datastore> lds_purview;
@@ -76,12 +77,13 @@ void ue_purview(forms::window& frame, forms::menu* bar, uo_comctl_statusbar* sta
   }
   lds_purview->settransobject(t);
   lds_purview->retrieve({forms::value(gs_operid)});
+  // Read once; every item is then looked up in memory.
+  std::unordered_set<std::string> codes;
+  for (long row = 1; row <= lds_purview->row_count(); ++row)
+    if (auto code = lds_purview->get_item_string(row, 1)) codes.insert(std::move(*code));  // ch_purviewno
+  lds_purview.reset();
 
-  auto granted = [&lds_purview](const std::string& code) {
-    for (long row = 1; row <= lds_purview->row_count(); ++row)
-      if (lds_purview->get_item_string(row, "ch_purviewno").value_or(std::string()) == code) return true;
-    return false;
-  };
+  auto granted = [&codes](const std::string& code) { return codes.count(code) > 0; };
   walk_items(
       *bar, [&](forms::menu& m) { m.set_enabled(!has_code(m) || granted(m.tag())); },
       [&](forms::menu& m) {

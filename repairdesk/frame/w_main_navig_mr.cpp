@@ -13,14 +13,6 @@
 
 FORMS_REGISTER(w_main_navig_mr, window);
 
-namespace {
-// The home sheet when it is open in `frame`.
-w_back_splash_mr* home_sheet_of(const forms::window& frame) {
-  w_back_splash_mr* home = forms::last_instance<w_back_splash_mr>().get();
-  if (!home || !home->is_open() || home->parentwindow().get() != &frame) return nullptr;
-  return home;
-}
-}  // namespace
 
 w_main_navig_mr::w_main_navig_mr() {
   set_windowtype(forms::window_type::mdi);
@@ -41,6 +33,12 @@ w_main_navig_mr::w_main_navig_mr() {
   uo_statusbar = add<uo_comctl_statusbar>("uo_statusbar");
 
   event("ue_purview", &w_main_navig_mr::ue_purview);
+}
+
+forms::window* w_main_navig_mr::home_sheet() const {
+  w_back_splash_mr* home = forms::last_instance<w_back_splash_mr>().get();
+  if (!home || !home->is_open() || home->parentwindow().get() != this) return nullptr;
+  return home;
 }
 
 std::string w_main_navig_mr::clock_text() { return forms::string_of(forms::now(), gs_datemask + " h:mam/pm"); }
@@ -89,7 +87,7 @@ long w_main_navig_mr::on_closequery() {
   super::on_closequery();
   if (repairdesk::frame_close_reason(*this) != repairdesk::frame_close_kind::none) return 0;
   forms::ref<forms::window> lw = getactivesheet();
-  if (lw && lw.get() != home_sheet_of(*this)) {
+  if (lw && lw.get() != home_sheet()) {
     forms::messagebox(gs_appname, "请先关闭窗口----【" + lw->title() + "】。");
     return 1;
   }
@@ -115,7 +113,7 @@ long w_main_navig_mr::on_resize(unsigned long sizetype, int newwidth, int newhei
   mdi_1->resize(workspacewidth(), workspaceheight() - status_height - toolbar_height + 4);
 
   forms::ref<forms::window> lw = getactivesheet();
-  if (w_back_splash_mr* home = home_sheet_of(*this)) {
+  if (forms::window* home = home_sheet()) {
     home->setredraw(false);
     home->resize(mdi_1->width() - 20, mdi_1->height() - 15);
     home->setredraw(true);

@@ -1,5 +1,5 @@
 #pragma once
-// The main frame: the MDI frame the sign-in opens. It carries the menu bar m_main, the MDI client
+// The main frame: the MDI frame the sign-in opens. It carries the menu bar m_main (the main menu), the MDI client
 // mdi_1, the status bar uo_statusbar and the socket control ole_winsock of the online check. When
 // it opens it maximizes itself, opens the home sheet w_back_splash_mr, fills the status bar, walks
 // the menu by the operator's grants, starts its one-minute clock, records the sign-in date in
@@ -11,8 +11,9 @@
 #include "forms/ui/controls.h"
 #include "forms/ui/socket.h"
 #include "forms/ui/window.h"
+#include "repairdesk/frame/home_sheet.h"
 
-class w_main_navig_mr : public forms::window {
+class w_main_navig_mr : public forms::window, public repairdesk::home_sheet_frame {
   FORMS_CLASS(w_main_navig_mr, forms::window)
 
  public:
@@ -37,6 +38,9 @@ class w_main_navig_mr : public forms::window {
 
   // The clock text of part 3 of the status bar.
   static std::string clock_text();
+
+  // The home sheet w_back_splash_mr while it is open in this frame.
+  forms::window* home_sheet() const override;
 
   void on_open() override;
   long on_closequery() override;

@@ -83,6 +83,10 @@ class Home : public frame_test::demo_test {
     frame_test::sign_in(code, name);
     frame = forms::open<w_main_navig_mr>();
     ASSERT_TRUE(frame.valid());
+    // The frame maximized on a workshop's 1366 × 768 screen (the test screen is smaller): every
+    // part of the home sheet is in view, where a click can reach it.
+    frame->widget()->setWindowState(Qt::WindowNoState);
+    frame->widget()->setGeometry(0, 0, 1366, 768);
     home = forms::last_instance<w_back_splash_mr>();
     ASSERT_TRUE(home.valid());
     home->setfocus();

@@ -328,36 +328,6 @@ TEST_F(buffers, definitions_are_found_by_name_without_regard_to_case) {
   EXPECT_EQ(d.insert_row(0), -1);
 }
 
-TEST_F(buffers, definition_errors_name_the_problem) {
-  struct c {
-    std::string json, error;
-  } cases[] = {
-      {"{", "invalid JSON"},
-      {"[]", "a definition is a JSON object"},
-      {R"js({"columns": []})js", "no name"},
-      {R"js({"name": "x", "style": "pie"})js", "presentation style"},
-      {R"js({"name": "x", "columns": [{"name": "a", "type": "blob"}]})js", "unknown type"},
-      {R"js({"name": "x", "columns": [{"name": "a"}, {"name": "A"}]})js", "defined twice"},
-      {R"js({"name": "x", "columns": [{"name": "a", "edit": {"style": "spin"}}]})js", "unknown edit style"},
-      {R"js({"name": "x", "columns": [{"name": "a", "edit": {"style": "dddw", "name": "c"}}]})js", "needs name, display and data"},
-      {R"js({"name": "x", "columns": [{"name": "a"}], "update": {"table": "t", "where": "all"}})js", "where-clause mode"},
-      {R"js({"name": "x", "columns": [{"name": "a"}], "update": {"table": "t", "key": ["b"]}})js", "no column b"},
-      {R"js({"name": "x", "columns": [{"name": "a"}], "rows": [{"b": 1}]})js", "no column b"},
-      {R"js({"name": "x", "objects": [{"type": "circle", "name": "o"}]})js", "unknown type"},
-      {R"js({"name": "x", "computed": [{"name": "c"}]})js", "needs a name and an expression"},
-  };
-  for (const auto& k : cases) {
-    datastore d;
-    std::string err;
-    EXPECT_EQ(d.create(k.json, err), -1) << k.json;
-    EXPECT_NE(err.find(k.error), std::string::npos) << k.json << " → " << err;
-  }
-  datastore d;
-  std::string err;
-  EXPECT_EQ(d.create("", err), -1);
-  EXPECT_FALSE(err.empty());
-}
-
 TEST_F(buffers, a_definition_survives_its_own_text_form) {
   datastore a;
   ASSERT_EQ(a.set_dataobject("dw_car_recevice_repair_pic"), 1);

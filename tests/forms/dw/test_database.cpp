@@ -142,6 +142,19 @@ TEST_P(dw_database, a_failed_retrieve_raises_dberror_and_empties_the_store) {
   EXPECT_EQ(t.dberrors.size(), 1u);
 }
 
+TEST_P(dw_database, a_select_with_another_number_of_columns_fails_the_retrieve) {
+  for (const char* select : {"SELECT id, code, name, qty, price, made FROM dw_t_item",
+                             "SELECT id, code, name, qty, price, made, lrr, lrr FROM dw_t_item"}) {
+    dwtest::recording_store s;
+    make(s);
+    ASSERT_EQ(s.modify(std::string("datawindow.table.select='") + select + "'"), "");
+    EXPECT_EQ(s.retrieve(), -1) << select;
+    EXPECT_EQ(s.row_count(), 0);
+    ASSERT_EQ(s.dberrors.size(), 1u);
+    EXPECT_NE(s.dberrors[0].text.find("columns; the object has 7"), std::string::npos) << s.dberrors[0].text;
+  }
+}
+
 TEST_P(dw_database, update_statements_for_each_where_mode) {
   struct c {
     std::string where, statement;

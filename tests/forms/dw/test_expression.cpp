@@ -132,6 +132,27 @@ TEST_F(expr_test, values_of_expressions) {
       {"mod(10, 3)", 1, "1"},
       {"1 / 0", 1, "null"},
       {"2 ^ 3", 1, "8"},
+      // Powers: exact for whole exponents, fractional ones too; no real result is null.
+      {"1.5 ^ 2", 1, "2.25"},
+      {"2 ^ -2", 1, "0.25"},
+      {"9 ^ 0.5", 1, "3"},
+      {"round(2 ^ 0.5, 6)", 1, "1.414214"},
+      {"8 ^ (1 / 3)", 1, "2"},
+      {"-2 ^ 2", 1, "-4"},
+      {"(-8) ^ 0.5", 1, "null"},
+      {"0 ^ -1", 1, "null"},
+      {"2 ^ 100", 1, "null"},
+      {"n ^ 2", 2, "100"},
+      // Dec(): "" and blanks are 0 as the runtime's Dec(); text that is no number is null.
+      {"dec('')", 1, "0"},
+      {"dec('  ')", 1, "0"},
+      {"dec('12.50')", 1, "12.5"},
+      {"dec('abc')", 1, "null"},
+      {"dec(mc)", 3, "null"},
+      {"number('')", 1, "0"},
+      // page() and pagecount() are numbers (one page on a screen without a view).
+      {"page() + 1", 1, "2"},
+      {"string(page()) + '/' + string(pagecount())", 1, "1/1"},
       {"'a' + null", 1, "null"},
       {"daysafter(date('2024-01-01'), d)", 1, "64"},
       {"relativedate(d, -5)", 1, "2024-02-29"},
@@ -150,11 +171,82 @@ TEST_F(expr_test, bad_expressions_are_refused_with_a_reason) {
     EXPECT_EQ(ds.set_filter(b), -1) << b;
     EXPECT_EQ(ds.find(b, 1, 4), -1) << b;
   }
-  // A refused filter leaves the one set before in place.
+  // A refused filter leaves no filter: the next filter() shows every row, never the last filter.
   ASSERT_EQ(ds.set_filter("n = 3"), 1);
-  EXPECT_EQ(ds.set_filter("n = "), -1);
   ds.filter();
-  EXPECT_EQ(ds.row_count(), 1);
+  ASSERT_EQ(ds.row_count(), 1);
+  EXPECT_EQ(ds.set_filter("n = "), -1);
+  EXPECT_EQ(ds.get_filter(), "");
+  ds.filter();
+  EXPECT_EQ(ds.row_count(), 4);
+}
+
+TEST_F(expr_test, types_are_checked_when_an_expression_is_compiled) {
+  struct c {
+    std::string expr, error;
+  } cases[] = {
+      {"mc = 1", "text compared with a number at position 4"},
+      {"n = 'x'", "a number compared with text"},
+      {"d = 'x'", "a date compared with text"},
+      {"n in (1, 'x')", "a number compared with text"},
+      {"mc + n", "text plus a number at position 4"},
+      {"n + mc", "text plus a number"},
+      {"'共' + rowcount()", "text plus a number"},
+      {"d + 1", "a date in a sum"},
+      {"mc - 1", "text in a subtraction"},
+      {"-mc", "a minus sign takes a number, not text"},
+      {"mc ^ 2", "text in a power"},
+      {"mc like 1", "like takes text, not a number"},
+      {"n like '%1%'", "like takes text, not a number"},
+      {"not mc", "not takes a boolean, not text"},
+      {"mc and n > 1", "and takes a boolean, not text"},
+      {"upper(n)", "upper() takes text, not a number"},
+      {"len(je)", "len() takes text, not a number"},
+      {"left(mc, 'x')", "takes a number, not text"},
+      {"sum(mc for all)", "sum() takes a number, not text"},
+      {"IF(n > 1, 'a', 2)", "IF() gives text or a number"},
+      {"IF(mc, 1, 2)", "the condition of IF() takes a boolean, not text"},
+      {"year(n)", "takes a date, not a number"},
+      {"RGB('a', 0, 0)", "RGB() takes a number, not text"},
+      {"date(1, 2)", "date() takes one or three arguments"},
+      {"sumje = 'x'", "a number compared with text"},
+  };
+  for (const auto& k : cases) {
+    std::string err;
+    EXPECT_EQ(dw_expression::compile(k.expr, ds, err), nullptr) << k.expr;
+    EXPECT_NE(err.find(k.error), std::string::npos) << k.expr << " → " << err;
+  }
+  // What is not known before evaluation passes: null, and a computed field of no declared type.
+  for (const char* ok : {"mc = null", "null + 1", "pos_no + 1 = 2", "string(n) + mc", "dt > date('2024-01-01')",
+                         "IF(isnull(n), null, n)", "max(mc for all) = 'abc'"}) {
+    std::string err;
+    EXPECT_NE(dw_expression::compile(ok, ds, err), nullptr) << ok << ": " << err;
+  }
+}
+
+TEST(expression_names, a_hyphen_belongs_to_a_name_only_when_the_object_has_that_name) {
+  dwtest::recording_store s;
+  std::string err;
+  ASSERT_EQ(s.create(R"js({"name": "d_t_hyphen", "columns": [{"name": "qty", "type": "long"}, {"name": "ship-date", "type": "char(10)"},
+    {"name": "n-1", "type": "long"}], "rows": [[3, "2024-03-05", 7]]})js", err), 1) << err;
+  struct c {
+    std::string expr, value;
+  } cases[] = {
+      {"qty-1", "2"},            // no column "qty-1": qty minus 1
+      {"qty-1-1", "1"},
+      {"qty - 1", "2"},
+      {"n-1", "7"},              // the column "n-1"
+      {"n-1-1", "6"},            // the longest name, then minus 1
+      {"ship-date", "2024-03-05"},
+      {"qty-n-1", "-4"},
+  };
+  for (const auto& k : cases) {
+    auto e = dw_expression::compile(k.expr, s, err);
+    ASSERT_NE(e, nullptr) << k.expr << ": " << err;
+    EXPECT_EQ(e->evaluate_value(s, 1).as_string(), k.value) << k.expr;
+  }
+  EXPECT_EQ(dw_expression::compile("count-1", s, err), nullptr);
+  EXPECT_NE(err.find("unknown column 'count'"), std::string::npos) << err;
 }
 
 TEST_F(expr_test, typed_text_becomes_a_literal) {

@@ -101,7 +101,8 @@ inline const char* free_object = R"js({
 inline void register_objects() {
   forms::clear_dw_registry();
   std::string err;
-  for (const char* o : {grid_object, owner_object, free_object}) ASSERT_TRUE(forms::register_dw_definition(o, &err)) << err;
+  // A drop-down child before its parent.
+  for (const char* o : {owner_object, grid_object, free_object}) ASSERT_TRUE(forms::register_dw_definition(o, &err)) << err;
 }
 
 class w_dw_host : public forms::window {

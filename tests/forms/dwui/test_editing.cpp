@@ -388,6 +388,7 @@ TEST_F(editing, TypingIntoADropDownDataWindowFiltersItsListThroughEditchanged) {
 TEST_F(editing, ACheckBoxTurnsOnAClickAndOnSpace) {
   show("d_t_grid");
   record_changes();
+  dw->view()->set_hscroll(600);  // the column lies right of the grid's width: scrolled into view
   forms::testing::click_at(*dw, forms::testing::cell_centre(*dw, 2, 7));
   EXPECT_EQ(dw->get_row(), 2);
   EXPECT_EQ(dw->get_column_name(), "done");

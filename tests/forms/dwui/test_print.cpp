@@ -38,7 +38,7 @@ std::string print_object() {
   "computed": [
     {"name": "total", "expression": "sum(kcsl for all)", "type": "decimal(2)", "band": "summary", "format": "#,##0.00",
      "x": 1230, "y": 8, "width": 400, "height": 72, "alignment": "right"},
-    {"name": "page_no", "expression": "'第' + page() + '页 共' + pagecount() + '页'", "band": "footer",
+    {"name": "page_no", "expression": "'第' + string(page()) + '页 共' + string(pagecount()) + '页'", "band": "footer",
      "x": 420, "y": 8, "width": 800, "height": 64, "alignment": "center"}
   ],
   "objects": [

@@ -308,6 +308,30 @@ TEST_P(sql, a_failing_statement_leaves_the_earlier_ones_pending) {
   EXPECT_EQ(res.rows[1][0].as_string(), "B");
 }
 
+TEST_P(sql, the_statement_hook_can_let_statements_pass_first) {
+  make_parts_table();
+  // Three statements of the kinds the hook counts (a write, a read, a write); `pass` of them run.
+  struct case_ {
+    int pass;
+    long long counted;  // what the read gives (-1: it failed and left its target)
+    long long stored;
+  };
+  const case_ cases[] = {{0, 0, 1}, {1, -1, 2}, {2, 1, 1}};
+  for (const case_& c : cases) {
+    SCOPED_TRACE("pass " + std::to_string(c.pass));
+    ASSERT_EQ(t().execute("DELETE FROM part commit"), 0) << t().sqlerrtext();
+    t().fail_next_statement("disk full", c.pass);
+    long long n = -1;
+    const int rc[] = {t().execute("INSERT INTO part (code) VALUES ('A')"),
+                      t().select_into("SELECT count(*) FROM part", {n}),
+                      t().execute("INSERT INTO part (code) VALUES ('B')")};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(rc[i], i == c.pass ? -1 : 0) << "statement " << i;
+    EXPECT_EQ(n, c.counted);
+    ASSERT_EQ(t().commit(), 0);
+    EXPECT_EQ(count("part"), c.stored);
+  }
+}
+
 TEST_P(sql, a_failed_commit_rolls_the_unit_of_work_back) {
   make_parts_table();
   ASSERT_EQ(t().execute("INSERT INTO part (code) VALUES ('A')"), 0);

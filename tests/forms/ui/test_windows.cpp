@@ -168,11 +168,20 @@ class w_keeper : public forms::window {
   FORMS_CLASS(w_keeper, forms::window)
  public:
   long answer = 1;
+  forms::statictext* st_1;
+  w_keeper() {
+    st_1 = add<forms::statictext>("st_1");
+    st_1->script("destructor", [] { trace("st_1.destructor"); });
+  }
   long on_closequery() override {
     trace("closequery");
     return answer;
   }
   void on_close() override { trace("close"); }
+  void on_destroy() override {
+    forms::ref<w_keeper> self(this);
+    trace(std::string("destroy") + (self && st_1->alive() ? " with its controls" : ""));
+  }
 };
 
 TEST_F(WindowTest, CloseQueryKeepsTheWindowAndAnInvalidReferenceDoesNothing) {
@@ -183,7 +192,8 @@ TEST_F(WindowTest, CloseQueryKeepsTheWindowAndAnInvalidReferenceDoesNothing) {
   EXPECT_EQ(forms::close(w), 1);
   EXPECT_FALSE(w);
   EXPECT_EQ(forms::close(w), -1);
-  EXPECT_EQ(g_trace, (std::vector<std::string>{"closequery", "closequery", "close"}));
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"closequery", "closequery", "close", "destroy with its controls",
+                                               "st_1.destructor"}));
 }
 
 TEST_F(WindowTest, TheClassReferenceHoldsTheOpenWindowAndOpeningItAgainReusesIt) {
@@ -375,7 +385,10 @@ class w_yielder : public forms::window {
   FORMS_CLASS(w_yielder, forms::window)
  public:
   forms::commandbutton* cb_1;
-  w_yielder() { cb_1 = add<forms::commandbutton>("cb_1", 0, 0, 300, 90); }
+  w_yielder() {
+    resize(1200, 800);
+    cb_1 = add<forms::commandbutton>("cb_1", 0, 0, 300, 90);
+  }
 };
 
 TEST_F(WindowTest, YieldProcessesWaitingMessagesAndTheWindowMayCloseMeanwhile) {

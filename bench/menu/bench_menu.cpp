@@ -1,0 +1,161 @@
+// The main menu's figures: making the menu bar m_main_mr and attaching it to a frame's menu bar
+// (every action and drop-down list made), opening a frame with and without it, and the
+// permission walk for an operator who holds every code of the menu against one who holds a
+// single code (one query, then look-ups in memory), on the demo database through the SQLite
+// ODBC driver.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "appcore/globals/globals.h"
+#include "baselib/uo_comctl_statusbar.h"
+#include "db/dbinit/dbinit_lib.h"
+#include "forms/core/object.h"
+#include "forms/sql/transaction.h"
+#include "forms/ui/menu.h"
+#include "forms/ui/window.h"
+#include "repairdesk/frame/menu_purview.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string first_existing(std::initializer_list<const char*> paths) {
+  for (const char* p : paths)
+    if (fs::exists(p)) return p;
+  throw std::runtime_error("not installed: " + std::string(*paths.begin()));
+}
+
+// Every code the menu's items carry.
+void collect_codes(forms::menu& m, std::set<std::string>& codes) {
+  for (forms::menu* c : m.item()) {
+    if (!c->tag().empty()) codes.insert(c->tag());
+    collect_codes(*c, codes);
+  }
+}
+
+// The demo database in a folder of its own, sqlca connected; operator 0600 holds every code of the
+// menu, 0601 one code.
+fs::path prepare_database() {
+  const fs::path top = fs::temp_directory_path() / ("bench_menu_" + std::to_string(::getpid()));
+  fs::create_directories(top / "home");
+  setenv("HOME", (top / "home").c_str(), 1);
+  const std::string driver =
+      first_existing({"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so", "/usr/lib/odbc/libsqlite3odbc.so"});
+  const fs::path db = top / "menu.db";
+  std::ofstream(db).flush();
+  forms::transaction& t = forms::sqlca();
+  t.dbms = "odbc";
+  t.dbparm = "connectstring='Driver=" + driver + ";Database=" + db.string() + "'";
+  if (t.connect() != 0) throw std::runtime_error(t.sqlerrtext());
+  std::string error;
+  if (dbinit::build_database(t, {true, true}, &error) != 0) throw std::runtime_error(error);
+
+  auto bar = forms::create_object("m_main_mr");
+  std::set<std::string> codes;
+  collect_codes(*dynamic_cast<forms::menu*>(bar.get()), codes);
+  for (const std::string& c : codes)
+    t.execute("INSERT INTO sys_oper_purview (vch_operID, ch_purviewno) VALUES ('0600', :c)", {{"c", forms::value(c)}});
+  t.execute("INSERT INTO sys_oper_purview (vch_operID, ch_purviewno) VALUES ('0601', '0205')");
+  t.commit();
+  fs::current_path(top);
+  return top;
+}
+
+// An MDI frame with the main menu and the status bar, as the frames carry them.
+class w_bench_frame : public forms::window {
+  FORMS_CLASS(w_bench_frame, forms::window)
+
+ public:
+  uo_comctl_statusbar* uo_statusbar = nullptr;
+  w_bench_frame() {
+    set_windowtype(forms::window_type::mdi);
+    set_menuname("m_main_mr");
+    resize(2533, 1408);
+    uo_statusbar = add<uo_comctl_statusbar>("uo_statusbar");
+  }
+  void on_open() override { uo_statusbar->of_setparts({380, 490, 590, -1}); }
+};
+FORMS_REGISTER(w_bench_frame, window);
+
+class w_bench_frame_without_menu : public forms::window {
+  FORMS_CLASS(w_bench_frame_without_menu, forms::window)
+
+ public:
+  w_bench_frame_without_menu() {
+    set_windowtype(forms::window_type::mdi);
+    resize(2533, 1408);
+  }
+};
+FORMS_REGISTER(w_bench_frame_without_menu, window);
+
+void BM_MenuBarMadeAndAttached(benchmark::State& state) {
+  QWidget frame;
+  auto* qt_bar = new QMenuBar(&frame);
+  forms::window owner;
+  for (auto _ : state) {
+    auto bar = forms::create_object("m_main_mr");
+    auto* m = dynamic_cast<forms::menu*>(bar.get());
+    m->attach_to(qt_bar, &owner);
+    benchmark::DoNotOptimize(qt_bar->actions().size());
+    state.PauseTiming();
+    m->detach();
+    bar.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MenuBarMadeAndAttached)->Unit(benchmark::kMillisecond);
+
+template <class Frame>
+void BM_FrameOpened(benchmark::State& state) {
+  for (auto _ : state) {
+    auto f = forms::open<Frame>();
+    state.PauseTiming();
+    forms::close(f.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK_TEMPLATE(BM_FrameOpened, w_bench_frame)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FrameOpened, w_bench_frame_without_menu)->Unit(benchmark::kMillisecond);
+
+// The walk of the main frames for the operator of the argument: 0600 every code, 0601 one.
+void BM_Walk(benchmark::State& state, const char* operid) {
+  auto f = forms::open<w_bench_frame>();
+  gs_operid = operid;
+  for (auto _ : state) {
+    repairdesk::ue_purview(*f, f->menuid(), f->uo_statusbar, {});
+  }
+  std::size_t enabled = 0;
+  for (forms::menu* e : f->menuid()->item())
+    for (forms::menu* i : e->item()) enabled += !i->tag().empty() && i->enabled();
+  state.counters["coded_items_enabled"] = static_cast<double>(enabled);
+  forms::close(f.get());
+}
+BENCHMARK_CAPTURE(BM_Walk, every_code, "0600")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Walk, one_code, "0601")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication qt(argc, argv);
+  const fs::path top = prepare_database();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  forms::sqlca().disconnect();
+  fs::current_path(fs::temp_directory_path());
+  std::error_code ec;
+  fs::remove_all(top, ec);
+  return 0;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The main menu on the demo installation: a main frame signed in for an operator, the recording
+// help viewer beside the recording browser, what the window list and the sheets' placement show,
+// keys that arrive as the keyboard's do (through Qt's shortcut handling), and the settlement form
+// as a small window of the test where this build does not hold the form.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "forms/core/object.h"
+#include "tests/repairdesk/frame_fixture.h"
+
+namespace forms {
+class menu;
+class window;
+}  // namespace forms
+class w_main_navig_mr;
+
+namespace menu_test {
+
+// The pages the help viewer was given so far (waits up to `wait_ms` for `count` of them).
+std::vector<std::string> helped(std::size_t count = 0, int wait_ms = 5000);
+// The settings of the demo with the recording viewer and browser, and `more` (INI lines, after a
+// [desktop] section; may open sections of their own).
+void write_settings(const std::string& more = {});
+
+// The entry of the frame's menu bar (1 …) under which the sheet's title is listed; 0 when none.
+int listed_under(forms::window& frame, const forms::window& sheet);
+// How the sheet was placed in the frame's client area: 1 layered (fills it), 2 where the sheet's
+// own position puts it, 0 elsewhere (cascaded).
+int placement_of(forms::window& frame, const forms::window& sheet);
+
+// Presses a key with modifiers (Qt codes) in the window as the keyboard does: the window's
+// shortcuts first, then its focus widget.
+void press(forms::window& w, int qt_key, int modifiers = 0);
+// The close request of the window manager (its close button, or Alt+F4 when it takes the key).
+void request_close(forms::window& w);
+
+// "会员卡刷卡消费" opens the settlement form by class name; where this build does not hold it, a
+// small window of the test under its name records the string parameter it found when it opened.
+void provide_settlement_form();
+// The string parameters the test's settlement form found, one per opening.
+const std::vector<std::string>& settlement_form_parms();
+
+// Each case: the demo installation of frame_test with the recording viewer, no operator signed in.
+class menu_case : public frame_test::demo_test {
+ protected:
+  void SetUp() override;
+  // Signs the operator in and opens the main frame; the reminders window it may open is closed.
+  forms::ref<w_main_navig_mr> open_frame(const std::string& code, const std::string& name);
+  // An item of the frame's menu bar by name (fails the test when there is none).
+  static forms::menu& item(forms::window& frame, const std::string& name);
+};
+
+}  // namespace menu_test

@@ -463,6 +463,16 @@ TEST_F(Home, SelectByCodeClearsTheStringParameterAndRefusesAnUnknownCode) {
   EXPECT_EQ(w_frame_test_target::strings, (std::vector<std::string>{""}));
   EXPECT_EQ(home->of_select_menufunction_center("0XYZ"), 0);
   EXPECT_EQ(boxes.summary(), (std::vector<std::string>{"睿岱川汽车美容管理系统V8.0|您没有权限，不能打开!"}));
+
+  // Opened from the function list, the window finds an empty string parameter as well: every open
+  // starts with empty parameters unless the opener passes one.
+  for (forms::window* w : windows_of("w_frame_test_target")) forms::close(w);
+  w_frame_test_target::strings.clear();
+  click(*home->dw_1, "menu_name_1", 1);
+  home->dw_6->set_item(2, "window", forms::value("w_frame_test_target"));
+  forms::message().stringparm = "left over";
+  click(*home->dw_6, "name", 2);
+  EXPECT_EQ(w_frame_test_target::strings, (std::vector<std::string>{""}));
 }
 
 TEST_F(Home, TopStripBordersFollowThePointerAndClicks) {

@@ -5,8 +5,6 @@ FORMS_REGISTER(u_dw, control);
 u_dw::u_dw() {
   dropdownsearch_ = forms::create<n_cst_dwsrv_dropdownsearch>(this);
   inv_dropdownsearch = dropdownsearch_.get();
-  event("itemchanged_user", &u_dw::itemchanged_user);
-  event("pfc_rowchanged", &u_dw::pfc_rowchanged);
   bind_notification(forms::dw_notification::dropdown, "ue_dropdown");
   bind_notification(forms::dw_notification::enter, "ue_enter");
 }

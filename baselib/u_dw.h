@@ -40,8 +40,8 @@ class u_dw : public forms::datawindow {
   int resize(int width, int height) override;
 
   long on_itemchanged(long row, forms::value dwo, std::string data) override;
-  virtual long itemchanged_user(long row, forms::value dwo, std::string data) { return 0; }
-  virtual long pfc_rowchanged() { return 0; }
+  FORMS_EVENT(virtual long, itemchanged_user, long row, forms::value dwo, std::string data) { return 0; }
+  FORMS_EVENT(virtual long, pfc_rowchanged) { return 0; }
 
  private:
   forms::owned<n_cst_dwsrv_dropdownsearch> dropdownsearch_;

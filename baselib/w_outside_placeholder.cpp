@@ -152,7 +152,6 @@ const outside_window outside_table[] = {
     {"w_repair_tool_lingyong_mingxi_report", "工具领用报表"},
     {"w_repair_yuyue_check", "预约安排"},
     {"w_s_purview2", "操作权限设置"},
-    {"w_sys_sms_setup", "短信帐号设置"},
     {"w_sys_user_list", "操作员设置"},
     {"w_sys_web_info_setup", "信息展示设置"},
     {"w_system_commany_info", "公司信息设置"},

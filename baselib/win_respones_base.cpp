@@ -10,7 +10,6 @@ win_respones_base::win_respones_base() {
   set_maxbox(false);
   set_resizable(true);
   set_backcolor(67108864);
-  event("ue_open", &win_respones_base::ue_open);
 }
 
 win_respones_base::~win_respones_base() = default;

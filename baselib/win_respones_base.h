@@ -23,7 +23,7 @@ class win_respones_base : public forms::window {
 
   long on_resize(unsigned long sizetype, int newwidth, int newheight) override;
   // Posted by descendants once they have opened; nothing of its own.
-  virtual void ue_open() {}
+  FORMS_EVENT(virtual void, ue_open) {}
 
  private:
   forms::owned<n_cst_resize> resize_service_;

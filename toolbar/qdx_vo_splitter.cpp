@@ -31,9 +31,6 @@ qdx_vo_splitter::qdx_vo_splitter() {
   bind_message(native::wm_lbuttondown, "ue_lbuttondown");
   bind_message(native::wm_lbuttonup, "ue_lbuttonup");
   bind_message(native::wm_mousemove, "ue_mousemove");
-  event("ue_lbuttondown", &qdx_vo_splitter::ue_lbuttondown);
-  event("ue_lbuttonup", &qdx_vo_splitter::ue_lbuttonup);
-  event("ue_mousemove", &qdx_vo_splitter::ue_mousemove);
   event("ue_drag", [] {});
 }
 

@@ -22,9 +22,9 @@ class qdx_vo_splitter : public forms::statictext {
 
   qdx_vo_splitter();
 
-  long ue_lbuttondown(unsigned long flags, int xpos, int ypos);
-  long ue_lbuttonup(unsigned long flags, int xpos, int ypos);
-  long ue_mousemove(unsigned long flags, int xpos, int ypos);
+  FORMS_EVENT(long, ue_lbuttondown, unsigned long flags, int xpos, int ypos);
+  FORMS_EVENT(long, ue_lbuttonup, unsigned long flags, int xpos, int ypos);
+  FORMS_EVENT(long, ue_mousemove, unsigned long flags, int xpos, int ypos);
 
   // Either side may be nullptr, to register one side only.
   void of_setleftright(forms::control* dw_l, forms::control* dw_r);

@@ -31,11 +31,6 @@ qdx_vo_toolbar::qdx_vo_toolbar() {
   bind_message(native::wm_lbuttondown, "lbuttondown");
   bind_message(native::wm_lbuttonup, "lbuttonup");
   bind_message(native::wm_mousemove, "mousemove");
-  event("ncpaint", &qdx_vo_toolbar::ncpaint);
-  event("erasebkgnd", &qdx_vo_toolbar::erasebkgnd);
-  event("lbuttondown", &qdx_vo_toolbar::lbuttondown);
-  event("lbuttonup", &qdx_vo_toolbar::lbuttonup);
-  event("mousemove", &qdx_vo_toolbar::mousemove);
   event("create", [] {});
   event("destroy", [] {});
 }

@@ -79,11 +79,11 @@ class qdx_vo_toolbar : public forms::custom_visual {
   qdx_nvo_toolbar_object& item(long index) const;
 
   // ---- Events bound to window messages ----
-  long ncpaint();
-  long erasebkgnd(long hdc);
-  void lbuttondown(unsigned long flags, int xpos, int ypos);
-  void lbuttonup(unsigned long flags, int xpos, int ypos);
-  void mousemove(unsigned long flags, int xpos, int ypos);
+  FORMS_EVENT(long, ncpaint);
+  FORMS_EVENT(long, erasebkgnd, long hdc);
+  FORMS_EVENT(void, lbuttondown, unsigned long flags, int xpos, int ypos);
+  FORMS_EVENT(void, lbuttonup, unsigned long flags, int xpos, int ypos);
+  FORMS_EVENT(void, mousemove, unsigned long flags, int xpos, int ypos);
 
   // ---- Item registration and layout ----
   // A button; its position.

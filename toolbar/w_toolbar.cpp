@@ -22,7 +22,6 @@ w_toolbar::w_toolbar() {
   // The class's own place and width, 176 units high.
   dw_toolbar = add<qdx_vo_toolbar>("dw_toolbar", 0, 0, 2592, 176);
 
-  event("ue_textmode", &w_toolbar::ue_textmode);
   // Declared for the buttons a developer may add; they do nothing.
   for (const char* name : {"ue_add", "ue_modify", "ue_del", "ue_close", "ue_print", "ue_save", "ue_cancel",
                            "ue_addcomm", "ue_dellevel", "ue_modilevel", "ue_addnext", "ue_insertrow", "ue_deleterow",

@@ -16,5 +16,5 @@ class w_toolbar : public forms::window {
   void on_open() override;
   long on_resize(unsigned long sizetype, int newwidth, int newheight) override;
   // Text mode 0 → 1 → 2 → 0 …, the bar as high as button 1 and 4 pixels, repainted.
-  void ue_textmode();
+  FORMS_EVENT(void, ue_textmode);
 };

@@ -25,26 +25,12 @@ w_fb::w_fb() {
   dw_1->set_hscrollbar(true);
   dw_1->set_vscrollbar(true);
   dw_1->set_bringtotop(true);
-  dw_1->script("dberror", [](long sqldbcode, std::string sqlerrtext, std::string sqlsyntax, long buffer, long row) -> long {
+  dw_1->script("dberror", [](const forms::dw_dberror_event&) -> long {
     forms::messagebox("数据库锁定", "请点击'刷新'按钮或退出本窗口重新进入!");
     return 1;
   });
   dw_1->script("retrieveend", [this](long rowcount) { dw_1->post_event("pfc_rowchanged"); });
   dw_1->script("pfc_rowchanged", [] {}, forms::script_mode::replace);
-
-  event("ue_beforesave", &w_fb::ue_beforesave);
-  event("ue_sort", &w_fb::ue_sort);
-  event("ue_aftersave", &w_fb::ue_aftersave);
-  event("ue_sh", &w_fb::ue_sh);
-  event("ue_di", &w_fb::ue_di);
-  event("ue_cha", &w_fb::ue_cha);
-  event("ue_print", &w_fb::ue_print);
-  event("ue_insert", &w_fb::ue_insert);
-  event("ue_open", &w_fb::ue_open);
-  event("ue_delete", &w_fb::ue_delete);
-  event("ue_retrieve", &w_fb::ue_retrieve);
-  event("ue_close", &w_fb::ue_close);
-  event("ue_find", &w_fb::ue_find);
 }
 
 void w_fb::on_open() {

@@ -27,17 +27,17 @@ class w_fb : public forms::window {
   long on_closequery() override;
   void on_open() override;
 
-  virtual std::int16_t ue_beforesave() { return 1; }
-  virtual void ue_sort() {}
-  virtual void ue_aftersave();
-  virtual void ue_sh() {}
-  virtual void ue_di() {}
-  virtual void ue_cha() {}
-  virtual void ue_print() {}
-  virtual void ue_insert() {}
-  virtual void ue_open() {}
-  virtual void ue_delete();
-  virtual void ue_retrieve();
-  virtual void ue_close();
-  virtual void ue_find() {}
+  FORMS_EVENT(virtual std::int16_t, ue_beforesave) { return 1; }
+  FORMS_EVENT(virtual void, ue_sort) {}
+  FORMS_EVENT(virtual void, ue_aftersave);
+  FORMS_EVENT(virtual void, ue_sh) {}
+  FORMS_EVENT(virtual void, ue_di) {}
+  FORMS_EVENT(virtual void, ue_cha) {}
+  FORMS_EVENT(virtual void, ue_print) {}
+  FORMS_EVENT(virtual void, ue_insert) {}
+  FORMS_EVENT(virtual void, ue_open) {}
+  FORMS_EVENT(virtual void, ue_delete);
+  FORMS_EVENT(virtual void, ue_retrieve);
+  FORMS_EVENT(virtual void, ue_close);
+  FORMS_EVENT(virtual void, ue_find) {}
 };

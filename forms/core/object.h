@@ -15,10 +15,11 @@
 
 namespace forms {
 
-// Declares the class's own name (ClassName()) and its ancestor as `super`.
+// Declares the class's own name (ClassName()), its ancestor as `super` and itself as `this_class`.
 #define FORMS_CLASS(name, base)                                  \
  public:                                                         \
   using super = base;                                            \
+  using this_class = name;                                       \
   static constexpr const char* static_class_name() { return #name; } \
   std::string classname() const override { return #name; }       \
                                                                  \

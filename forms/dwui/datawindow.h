@@ -36,7 +36,8 @@
 //   dberror(long sqldbcode, string sqlerrtext, string sqlsyntax, long buffer, long row)
 //       1 suppresses the runtime's DataWindow error box
 // xpos and ypos are layout units from the top left of the control's client area (inside its border),
-// the same origin as pointerx() and pointery().
+// the same origin as pointerx() and pointery(). A script may take the arguments as one record
+// (dw_events.h: dw_item_event, dw_mouse_event, dw_button_event, dw_dberror_event).
 //
 // Notifications bound to user events of a form (bind_notification):
 //   enter      Enter pressed in the grid; the event's result 1 means handled, otherwise Enter
@@ -62,6 +63,7 @@
 
 #include "forms/dw/dwobject.h"
 #include "forms/dw/engine.h"
+#include "forms/dwui/dw_events.h"
 #include "forms/dwui/dw_layout.h"
 #include "forms/ui/control.h"
 

@@ -2,10 +2,11 @@
 // Objects whose events are scripts: the base of the application object, windows, controls and
 // menus.
 //
-// Class scripts: a class declares its events with event(name, handler) in its constructor, usually
-// bound to a member function (`event("ue_save", &w_order::ue_save)`); the standard events of the
-// runtime's classes are virtual functions named on_<event> (on_open, on_clicked ...) already declared
-// this way, so a descendant overrides the virtual and calls super::on_open() first to extend it.
+// Class scripts: a class declares its user events with FORMS_EVENT (below), which names each once,
+// or with event(name, handler) in its constructor (a lambda, or an event declared under another name
+// than its member); the standard events of the runtime's classes are virtual functions named
+// on_<event> (on_open, on_clicked ...) already declared, so a descendant overrides the virtual and
+// calls super::on_open() first to extend it.
 //
 // Instance scripts: script(name, fn) gives one object its own script for an event: it runs after
 // the class's script (extending it), or instead of it with script_mode::replace; an object has one
@@ -17,9 +18,10 @@
 //
 // Handlers are plain callables. Their parameters are converted from the event's arguments (an
 // argument not passed is null: 0, "" or false for a plain C++ type, a null forms::value for a
-// `forms::value` parameter); a handler may also take `const forms::args&` whole. What it returns is
-// the event's result; a handler returning void leaves the runtime's default result, the long value
-// of `message` (reset to 0 before every event the runtime raises).
+// `forms::value` parameter); a handler may also take `const forms::args&` whole, or one record of the
+// event's arguments that has a static from_args (the grid events' records, forms/dwui/dw_events.h).
+// What it returns is the event's result; a handler returning void leaves the runtime's default
+// result, the long value of `message` (reset to 0 before every event the runtime raises).
 #include <cstdint>
 #include <climits>
 #include <functional>
@@ -98,9 +100,24 @@ event_handler make_handler(std::function<R(A...)> f, std::index_sequence<I...>) 
   };
 }
 
+// A record of an event's arguments that a handler may take whole (forms/dwui/dw_events.h).
+template <class E>
+concept event_arguments = requires(const args& a) {
+  { std::decay_t<E>::from_args(a) } -> std::same_as<std::decay_t<E>>;
+};
+
 template <class R, class... A>
 event_handler make_handler(std::function<R(A...)> f) {
-  if constexpr (sizeof...(A) == 1 && (std::is_same_v<std::decay_t<A>, args> && ...)) {
+  if constexpr (sizeof...(A) == 1 && (event_arguments<A> && ...)) {
+    return [f = std::move(f)](const args& a) -> value {
+      if constexpr (std::is_void_v<R>) {
+        f(std::decay_t<A>::from_args(a)...);
+        return default_result();
+      } else {
+        return to_value(f(std::decay_t<A>::from_args(a)...));
+      }
+    };
+  } else if constexpr (sizeof...(A) == 1 && (std::is_same_v<std::decay_t<A>, args> && ...)) {
     return [f = std::move(f)](const args& a) -> value {
       if constexpr (std::is_void_v<R>) {
         f(a);
@@ -119,7 +136,34 @@ event_handler to_handler(F f) {
   return make_handler(std::function{std::move(f)});
 }
 
+// A member function of `self` as an event handler.
+template <class C, class R, class... A>
+event_handler member_handler(C* self, R (C::*member)(A...)) {
+  return make_handler(
+      std::function<R(A...)>([self, member](A... a) -> R { return (self->*member)(std::forward<A>(a)...); }));
+}
+
+class event_binder;
 }  // namespace detail
+
+// Declares a user event of a class, naming it once: the member function `name` with the result and
+// parameters given, registered as the class script of the event "name" when an object is made (after
+// the ancestors' events, before the class's constructor body):
+//
+//     class w_order : public w_public_window {
+//       FORMS_CLASS(w_order, w_public_window)
+//      public:
+//       FORMS_EVENT(long, ue_save, forms::value abswitch);   // long ue_save(forms::value abswitch)
+//       FORMS_EVENT(virtual void, ue_sum) {}                  // a body may follow
+//     };
+//     long w_order::ue_save(forms::value abswitch) { ... }
+//
+// `virtual` in the result lets descendants override the member instead (the event then runs the
+// descendant's override); a descendant that declares the same name again replaces the ancestor's
+// script. Events of the runtime's own classes (open, clicked …) are the on_<event> virtuals.
+#define FORMS_EVENT(result, name, ...)                                                                  \
+  [[no_unique_address]] ::forms::detail::event_binder forms_event_##name##_{this, #name, &this_class::name}; \
+  result name(__VA_ARGS__)
 
 class scripted_object : public object {
   FORMS_CLASS(scripted_object, object)
@@ -147,13 +191,12 @@ class scripted_object : public object {
   }
   template <class C, class R, class... A>
   void event(std::string_view name, R (C::*member)(A...)) {
-    C* self = static_cast<C*>(this);
-    set_class_script(name, detail::make_handler(std::function<R(A...)>(
-                               [self, member](A... a) -> R { return (self->*member)(std::forward<A>(a)...); })));
+    set_class_script(name, detail::member_handler(static_cast<C*>(this), member));
   }
   void set_class_script(std::string_view name, detail::event_handler h);
 
  private:
+  friend class detail::event_binder;
   struct slot {
     detail::event_handler class_script;
     detail::event_handler instance_script;
@@ -162,5 +205,16 @@ class scripted_object : public object {
   slot& slot_for(std::string_view name);
   std::unordered_map<std::string, slot> slots_;
 };
+
+namespace detail {
+// What FORMS_EVENT leaves in the class: registers the member as the event's class script.
+class event_binder {
+ public:
+  template <class C, class R, class... A>
+  event_binder(C* self, const char* name, R (C::*member)(A...)) {
+    static_cast<scripted_object*>(self)->set_class_script(name, member_handler(self, member));
+  }
+};
+}  // namespace detail
 
 }  // namespace forms

@@ -32,7 +32,6 @@ w_main_navig_mr::w_main_navig_mr() {
   ole_winsock = add<forms::tcp_socket>("ole_winsock");
   uo_statusbar = add<uo_comctl_statusbar>("uo_statusbar");
 
-  event("ue_purview", &w_main_navig_mr::ue_purview);
 }
 
 forms::window* w_main_navig_mr::home_sheet() const {

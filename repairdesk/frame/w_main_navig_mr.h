@@ -28,7 +28,7 @@ class w_main_navig_mr : public forms::window, public repairdesk::home_sheet_fram
 
   // The permission walk of the menu bar (its policy: "0000" disables every item; a failure closes
   // the frame through its exit check).
-  void ue_purview();
+  FORMS_EVENT(void, ue_purview);
   // The reachability test: 1 when a TCP connection to port 80 of the host (the update port of the
   // settings) is up, -1 otherwise; waits a little over five seconds at most.
   int of_connect_sock_web(const std::string& as_url);

@@ -341,15 +341,22 @@ std::ostream& operator<<(std::ostream& os, const outcome& o) {
   return os << "{kind " << o.command << ", " << o.target << ", " << o.list_position << ", " << o.arrangement << "}";
 }
 
-// Runs the item's clicked as the click does and tells what happened; what it opened is closed. A
+// Runs the item's clicked as the click does and tells what happened; what it opened is closed (a
+// response window of the expected class as soon as it is up, since the click waits for it). A
 // program the command starts gets its page in its own time: up to five seconds are given to the
 // help viewer or the browser when `awaited` names it.
-outcome run_command(forms::window& frame, forms::menu& m, kind awaited) {
+outcome run_command(forms::window& frame, forms::menu& m, kind awaited, const std::string& target) {
   const std::size_t helped_before = menu_test::helped().size(), browsed_before = frame_test::browsed().size();
   const std::vector<forms::window*> open_before = forms::open_windows();
   const std::set<forms::window*> before(open_before.begin(), open_before.end());
   message_script boxes({2});  // No to the exit question
   when_opened login("w_login", [](forms::window& w) { forms::close(&w); });
+  std::string modal_class;
+  when_opened modal(target, [&](forms::window& w) {
+    if (w.windowtype() != forms::window_type::response) return;
+    modal_class = w.classname();
+    forms::close(&w);
+  });
   forms::dispatch([&] { m.trigger_event("clicked"); });
   forms::testing::pump();
 
@@ -361,6 +368,9 @@ outcome run_command(forms::window& frame, forms::menu& m, kind awaited) {
     o.command = relogin;
   } else if (boxes.shown().size() == 1 && boxes.shown()[0].title == "关闭系统") {
     o.command = exit_frame;
+  } else if (opened.empty() && !modal_class.empty()) {
+    o.command = window;
+    o.target = modal_class;
   } else if (opened.size() == 1) {
     forms::window& w = *opened[0];
     o.target = w.classname();
@@ -397,7 +407,7 @@ TEST_F(MenuTree, EveryCommandAsDefined) {
   for (std::size_t i = 0; i < seen.size(); ++i) {
     const object_row& want = tree[i];
     SCOPED_TRACE(std::string(want.position) + " " + want.name);
-    const outcome got = run_command(*f, *seen[i].object, want.command);
+    const outcome got = run_command(*f, *seen[i].object, want.command, want.target);
     EXPECT_EQ(got, (outcome{want.command, want.target, want.list_position, want.arrangement}));
     ++kinds[got.command];
     ASSERT_TRUE(f.valid());

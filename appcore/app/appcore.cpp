@@ -119,6 +119,8 @@ appcore::appcore() {
   set_toolbarframetitle("睿岱川汽车美容快修系统V8.0");
   set_toolbarsheettitle("睿岱川汽车美容快修系统V8.0");
   set_toolbarpopmenutext("睿岱川汽车美容快修系统V8.0");
+  // The program's own icon, for its windows and message boxes.
+  set_icon(":/repairdesk/repairdesk.png");
 }
 
 void appcore::on_create() {

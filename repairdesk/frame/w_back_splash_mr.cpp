@@ -216,18 +216,14 @@ long w_back_splash_mr::dw_3_clicked(forms::value dwo) {
 
 long w_back_splash_mr::dw_5_clicked(long row) {
   if (row == 0) return 1;
-  const std::string window = dw_5->get_item_string(row, "window").value_or(std::string());
-  const std::string open_type = dw_5->get_item_string(row, "open_type").value_or(std::string());
-  repairdesk::open_function(window, open_type, *this, str_bw_open);
+  repairdesk::open_row_function(*dw_5, row, *this, str_bw_open);
   return 0;
 }
 
 long w_back_splash_mr::dw_6_clicked(long row) {
   if (row == 0) return 0;
-  const std::string window = dw_6->get_item_string(row, "window").value_or(std::string());
-  const std::string open_type = dw_6->get_item_string(row, "open_type").value_or(std::string());
   const std::string menu_id = dw_6->get_item_string(row, "menu_id").value_or(std::string());
   if (!repairdesk::grant_test(menu_id, "您没有权限，不能打开，请在权限设置里面先授权!")) return 0;
-  repairdesk::open_function(window, open_type, *this, str_bw_open);
+  repairdesk::open_row_function(*dw_6, row, *this, str_bw_open);
   return 0;
 }

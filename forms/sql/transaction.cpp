@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -32,11 +30,13 @@ namespace {
 constexpr const char* savepoint_name = "forms_statement";
 constexpr const char* rollback_failed_text =
     "a ROLLBACK failed, so the unit of work is still open: nothing runs or is committed until a ROLLBACK succeeds";
-// The SQLite driver's own busy wait, kept short: it waits more than once per statement, so the
-// runtime waits for a lock itself, once per statement, as long as [database] busy_timeout_ms says.
-constexpr const char* sqlite_driver_timeout = "1";
-constexpr long sqlite_busy = 5, sqlite_locked = 6;  // the engine's native codes
-constexpr long default_busy_timeout_ms = 3000;
+
+// How long a statement waits for what another connection is writing (a row on a server, the whole
+// file on SQLite) before it fails with the driver's text: [database] busy_timeout_ms.
+long lock_wait_ms() {
+  const long ms = settings().get_long("database", "busy_timeout_ms", 3000);
+  return ms < 0 ? 3000 : std::min(ms, 600000L);
+}
 
 std::string lower(std::string_view s) {
   std::string r(s);
@@ -250,7 +250,6 @@ struct transaction::impl {
   // A ROLLBACK failed: the unit of work stays open (switching autocommit on would commit it) and
   // takes no statement until a ROLLBACK succeeds.
   bool rollback_failed = false;
-  long busy_timeout_ms = default_busy_timeout_ms;
   int fail_statement_pass = 0;  // statements still to run before fail_statement fires
   std::unordered_map<std::string, parsed_statement> parsed;
   std::unordered_set<detail::cursor_state*> cursors;
@@ -334,7 +333,9 @@ int transaction::connect() {
     if (db) std::replace(db->val.begin(), db->val.end(), '\\', '/');
     // Never create a missing database: that is a connection failure.
     set_attribute(attrs, "NoCreat", "1");
-    if (!find_attribute(attrs, "timeout")) attrs.push_back({"Timeout", sqlite_driver_timeout});
+    // The driver waits twice its Timeout before a statement on a file another connection is
+    // writing fails, so it gets half of the wait.
+    if (!find_attribute(attrs, "timeout")) attrs.push_back({"Timeout", std::to_string(lock_wait_ms() / 2)});
     cs = join_attributes(attrs);
   }
   if (d_->env->handle() == SQL_NULL_HENV) return fail("the ODBC environment could not be set up");
@@ -362,10 +363,9 @@ int transaction::connect() {
                                                                  : engine::other;
   d_->connected = true;
   in_unit_ = false;
-  d_->busy_timeout_ms = std::max(0L, settings().get_long("database", "busy_timeout_ms", default_busy_timeout_ms));
   std::vector<std::string> setup = dialect_for(d_->eng).session_setup();
-  // The server waits for another workstation's row lock as long as SQLite waits for its write lock.
-  if (d_->eng == engine::postgresql) setup.push_back("SET lock_timeout = " + std::to_string(d_->busy_timeout_ms));
+  // On a server only the row being written waits; 0 would mean no limit there.
+  if (d_->eng == engine::postgresql) setup.push_back("SET lock_timeout = " + std::to_string(std::max(lock_wait_ms(), 1L)));
   for (const std::string& s : setup) {
     std::string err;
     if (run_internal(s.c_str(), &err) != 0) {
@@ -578,21 +578,10 @@ int transaction::run(std::string_view sql, const host_vars& vars, statement_kind
   if (!err.empty()) return fail(err);
   const bool savepoint = in_unit_ && dialect_for(d_->eng).savepoint_per_statement();
   if (savepoint && run_internal((std::string("SAVEPOINT ") + savepoint_name).c_str(), nullptr) != 0) return -1;
-  // Another workstation's write lock is waited for once, up to the busy timeout.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(d_->busy_timeout_ms);
-  SQLRETURN r;
-  odbc::diagnostic dg;
-  for (;;) {
-    r = SQLExecDirect(st.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(p.odbc_text.c_str())),
-                      static_cast<SQLINTEGER>(p.odbc_text.size()));
-    if (SQL_SUCCEEDED(r) || r == SQL_NO_DATA) break;
-    dg = odbc::read_diagnostic(SQL_HANDLE_STMT, st.get());
-    const bool busy = d_->eng == engine::sqlite && (dg.native == sqlite_busy || dg.native == sqlite_locked);
-    if (!busy || std::chrono::steady_clock::now() >= deadline) break;
-    SQLFreeStmt(st.get(), SQL_CLOSE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  SQLRETURN r = SQLExecDirect(st.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(p.odbc_text.c_str())),
+                              static_cast<SQLINTEGER>(p.odbc_text.size()));
   if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
+    auto dg = odbc::read_diagnostic(SQL_HANDLE_STMT, st.get());
     st.reset();
     if (savepoint) {
       // Undo only this statement; the unit of work goes on.
@@ -676,6 +665,35 @@ int transaction::query_each(std::string_view sql, const host_vars& vars, const r
     SQLRETURN r = reader.next(st.get(), row, &err, &dg);
     if (r == SQL_NO_DATA) break;
     if (r != SQL_SUCCESS) return fail(err, dg.native, dg.state);
+    ++n;
+    if (on_row && !on_row(row)) break;
+  }
+  set_status(0, n);
+  return 0;
+}
+
+int transaction::query_text_each(std::string_view sql, const host_vars& vars, const text_row_handler& on_row,
+                                 const columns_handler& on_columns) {
+  clear_status();
+  odbc::statement st;
+  if (run(sql, vars, classify_statement(sql), st) != 0) return -1;
+  odbc::row_reader reader;
+  odbc::diagnostic dg;
+  // Every column bound as text.
+  SQLSMALLINT ncols = 0;
+  SQLNumResultCols(st.get(), &ncols);
+  const std::vector<value_type> types(static_cast<std::size_t>(std::max<SQLSMALLINT>(ncols, 0)), value_type::string);
+  std::string err = reader.describe(st.get(), &types, true, &dg);
+  if (!err.empty()) return fail(err, dg.native, dg.state);
+  if (on_columns) on_columns(reader.columns());
+  std::vector<text_cell> row(reader.columns().size());
+  long long n = 0;
+  for (;;) {
+    SQLRETURN r = reader.fetch(st.get(), &err, &dg);
+    if (r == SQL_NO_DATA) break;
+    if (r != SQL_SUCCESS) return fail(err, dg.native, dg.state);
+    for (std::size_t c = 0; c < row.size(); ++c)
+      if (!reader.cell_text(st.get(), c, row[c].text, row[c].null, &err, &dg)) return fail(err, dg.native, dg.state);
     ++n;
     if (on_row && !on_row(row)) break;
   }

@@ -55,7 +55,7 @@ bool same_nocase(const std::string& a, const std::string& b) {
 when_opened::when_opened(std::string class_name, std::function<void(forms::window&)> action, bool every)
     : every_(every) {
   id_ = automation::add_open_observer([this, class_name, action](forms::window& w) {
-    if (done_ || !same_nocase(w.classname(), class_name)) return;
+    if (done_ || (class_name != "*" && !same_nocase(w.classname(), class_name))) return;
     if (!every_) done_ = true;
     ref<forms::window> r(&w);
     QTimer::singleShot(0, qApp, [this, r, action] {

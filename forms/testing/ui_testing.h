@@ -46,9 +46,9 @@ class message_script {
   std::vector<shown_box> shown_;
 };
 
-// Runs `action` when a window of class `class_name` (case ignored) has opened, as the next thing
-// the event loop does (inside the loop of a response window, so it can drive it). Once, or every
-// time with `every`. Removed when the object goes.
+// Runs `action` when a window of class `class_name` (case ignored; "*" for any class) has opened,
+// as the next thing the event loop does (inside the loop of a response window, so it can drive
+// it). Once, or every time with `every`. Removed when the object goes.
 class when_opened {
  public:
   when_opened(std::string class_name, std::function<void(forms::window&)> action, bool every = false);

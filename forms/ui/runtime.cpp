@@ -183,7 +183,14 @@ value raise_event(scripted_object* o, std::string_view name, const args& a) {
   struct pop_window {
     ~pop_window() { ui().event_windows.pop_back(); }
   } pop;
+  const transaction& t = sqlca();
+  const ui_state::unit_watch before{t.in_unit_of_work(), t.unit_serial()};
   forms::dispatch([&] { result = o->trigger_event(name, a); });
+  // An event that began a unit of work an inner one did not: a unit left open is reported by it.
+  if (t.in_unit_of_work() && t.unit_serial() != s.unit_began_serial && !(before.open && t.unit_serial() == before.serial)) {
+    s.unit_began_serial = t.unit_serial();
+    s.unit_began_in = o->qualified_name() + "." + std::string(name);
+  }
   if (dispatch_depth() == 0) after_event();
   throw_if_halting();
   return result;
@@ -206,7 +213,8 @@ void roll_back_and_report(std::string text) {
 bool roll_back_unit_left_open(const ui_state::unit_watch& since, const std::string& event) {
   const transaction& t = sqlca();
   if (!t.in_unit_of_work() || (since.open && t.unit_serial() == since.serial)) return false;
-  roll_back_and_report((event.empty() ? std::string("一个事件") : "事件 " + event) +
+  const std::string& began_in = t.unit_serial() == ui().unit_began_serial ? ui().unit_began_in : event;
+  roll_back_and_report((began_in.empty() ? std::string("一个事件") : "事件 " + began_in) +
                        " 结束时，它开始的数据库操作既未提交也未回滚，已全部回滚。");
   return true;
 }

@@ -80,6 +80,9 @@ struct ui_state {
     unsigned long long serial = 0;
   };
   std::vector<unit_watch> unit_watches;
+  // The innermost event that began the newest unit of work of sqlca: the one a report names.
+  unsigned long long unit_began_serial = 0;
+  std::string unit_began_in;
 };
 
 ui_state& ui();
@@ -116,7 +119,7 @@ void unregister_control_widgets_of(const control* c);
 void free_later(std::unique_ptr<object> o);
 
 // Rolls back a unit of work of sqlca that is open and was not open as `since` saw it, and reports it
-// naming `event`. true when there was one.
+// naming the innermost event that began it, else `event`. true when there was one.
 bool roll_back_unit_left_open(const ui_state::unit_watch& since, const std::string& event);
 // The same before the application's close: any unit of work still open.
 bool roll_back_unit_before_close();

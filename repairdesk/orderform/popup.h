@@ -25,4 +25,12 @@ long popup_y(const forms::datawindow& grid, const std::string& column, int heigh
 // DATETIME column of any style.
 bool calendar_wanted(const forms::datawindow& grid, const std::string& column);
 
+// The drop-down of a grid's date cell: for a column that wants it, the calendar open on the window
+// (of the class given: uo_comctl_month_fordw_time, or uo_comctl_month_fordw on the check-out form)
+// is closed, a new one is placed under the cell and opened with the grid, the column and the
+// cell's value, and brought to the front. One calendar is open at a time in the application.
+// 1 when it opened, 0 for a column without one.
+int calendar_drop_down(forms::datawindow& grid, forms::window& host, const std::string& calendar_class,
+                       bool header_nan_refuses);
+
 }  // namespace orderform

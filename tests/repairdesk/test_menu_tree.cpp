@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "forms/core/object.h"
+#include "forms/core/text.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/menu.h"
 #include "forms/ui/window.h"
@@ -379,6 +380,11 @@ outcome run_command(forms::window& frame, forms::menu& m, kind awaited, const st
     modal = seen_open(frame, w);
     forms::close(&w);
   });
+  // A dialog the opened window asks first (an order to work on, say) is cancelled.
+  when_opened asked("*", [&](forms::window& w) {
+    if (w.windowtype() == forms::window_type::response && !forms::equals_ignoring_case(w.classname(), modal_class))
+      forms::close(&w);
+  }, true);
   forms::dispatch([&] { m.trigger_event("clicked"); });
   forms::testing::pump();
 

@@ -593,7 +593,9 @@ TEST_P(sql, a_missing_database_file_is_a_connection_failure) {
   if (is_postgresql()) {
     transaction x;
     x.dbms = "odbc";
-    x.dbparm = "connectstring='" + db().connection_string() + "_missing'";
+    std::string cs = db().connection_string();
+    cs.replace(cs.find("Database=" + db().name()), 9 + db().name().size(), "Database=" + db().name() + "_missing");
+    x.dbparm = "connectstring='" + cs + "'";
     EXPECT_EQ(x.connect(), -1);
     EXPECT_NE(x.sqlerrtext().find("_missing"), std::string::npos) << x.sqlerrtext();
     return;
@@ -651,7 +653,7 @@ TEST(transaction, a_postgresql_database_must_order_text_by_its_bytes) {
     forms::testing::postgresql_admin("CREATE DATABASE " + name + " ENCODING 'UTF8' " + c.options + " TEMPLATE template0");
     transaction t;
     t.dbms = "odbc";
-    t.dbparm = "connectstring='" + forms::testing::postgresql_connection(name) + "'";
+    t.dbparm = "connectstring='" + forms::testing::postgresql_connection_string(name) + "'";
     EXPECT_EQ(t.connect(), c.connects ? 0 : -1) << t.sqlerrtext();
     EXPECT_EQ(t.connected(), c.connects);
     if (!c.connects) {

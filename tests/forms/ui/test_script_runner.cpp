@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/runtime_p.h"
 #include "forms/ui/script_runner.h"
+#include "forms/ui/file_dialog.h"
 #include "forms/ui/ui.h"
 
 namespace {
@@ -30,7 +33,11 @@ class m_road_bar : public forms::menu {
     save->set_shortcut(0x100 | 'S');  // Ctrl+S
     save->script("clicked", [] { trace("menu.保存"); });
     auto* out = file->add_item("m_out", "导出(&E)");
-    out->add_item("m_text", "文本文件")->script("clicked", [] { trace("menu.文本文件"); });
+    out->add_item("m_text", "文本文件")->script("clicked", [] {
+      std::string path, file;
+      const int rc = forms::get_file_save_name("导出文本", path, file, "txt", "Text Files (*.txt),*.txt");
+      trace("menu.文本文件:" + (rc == 1 ? file : std::to_string(rc)));
+    });
     auto* off = file->add_item("m_off", "打印");
     off->set_enabled(false);
     append(file);
@@ -246,6 +253,8 @@ TEST_F(ScriptRunner, AScriptSignsInThroughTheResponseWindowAndItsMessageBoxAndWo
       "# a control on a tab page by its own name, a menu two levels down, a pop-up\n"
       "select\tw_road_main.tab_1\t第二页\n"
       "type\tw_road_main.sle_memo\t张三 ok\n"
+      "file\tshots/导出\n"
+      "menu\tw_road_main\t文件/导出(E)/文本文件\n"
       "menu\tw_road_main\t文件/导出(E)/文本文件\n"
       "menu\tw_road_main\t文件/保存\n"
       "rclick\tw_road_main.st_1\n"
@@ -265,7 +274,8 @@ TEST_F(ScriptRunner, AScriptSignsInThroughTheResponseWindowAndItsMessageBoxAndWo
                          "password.modified", "ok.clicked:0002/123456",
                          "tab.1>2",
                          "memo.modified:张三 ok",  // the menu bar took the focus from the edit
-                         "menu.文本文件", "menu.保存",
+                         // The file step answers the first dialog; the second, unanswered, is cancelled.
+                         "menu.文本文件:导出.txt", "menu.文本文件:0", "menu.保存",
                          "popup.删除", "popup.returned",
                          "menu.保存",  // the shortcut
                          "app.close",
@@ -285,16 +295,22 @@ TEST_F(ScriptRunner, AScriptSignsInThroughTheResponseWindowAndItsMessageBoxAndWo
                 {"step", "10", "wait", "w_road_main", "ok"},
                 {"step", "12", "select", "w_road_main.tab_1", "ok"},
                 {"step", "13", "type", "w_road_main.sle_memo", "ok"},
-                {"step", "14", "menu", "w_road_main", "ok"},
+                {"step", "14", "file", "shots/导出", "ok"},
                 {"step", "15", "menu", "w_road_main", "ok"},
-                {"step", "16", "rclick", "w_road_main.st_1", "ok"},
-                {"step", "17", "popup", "删除", "ok"},
-                {"step", "18", "key", "w_road_main", "ok"},
-                {"step", "19", "screenshot", "w_road_main", "ok"},
-                {"step", "20", "log", "all done", "ok"},
+                {"step", "16", "menu", "w_road_main", "ok"},
+                {"step", "17", "menu", "w_road_main", "ok"},
+                {"step", "18", "rclick", "w_road_main.st_1", "ok"},
+                {"step", "19", "popup", "删除", "ok"},
+                {"step", "20", "key", "w_road_main", "ok"},
+                {"step", "21", "screenshot", "w_road_main", "ok"},
+                {"step", "22", "log", "all done", "ok"},
                 {"note", "all done"},
-                {"step", "21", "quit", "", "ok"},
+                {"step", "23", "quit", "", "ok"},
             }));
+  EXPECT_EQ(of_kind(r, {"filedialog"}),
+            (std::vector<std::vector<std::string>>{
+                {"filedialog", "导出文本", (std::filesystem::current_path() / "shots" / "导出").string()},
+                {"filedialog", "导出文本", "cancelled"}}));
   for (const auto& line : r.log) {
     for (const auto& f : line) EXPECT_EQ(f.find("123456"), std::string::npos) << "a typed text reached the log";
   }
@@ -358,6 +374,51 @@ TEST_F(ScriptRunner, AStepThatCannotRunEndsTheProgramWithItsError) {
     EXPECT_TRUE(forms::open_windows().empty()) << "the program has halted";
     EXPECT_EQ(std::find(g_trace.begin(), g_trace.end(), "app.close"), g_trace.end()) << "halted without close";
   }
+}
+
+TEST_F(ScriptRunner, TheEnvironmentStartsARunOnlyWithAReadableScriptAndATimeout) {
+  struct environment_case {
+    const char* what;
+    std::optional<std::string> script;   // FORMS_SCRIPT: a file of the test folder ("" set empty)
+    std::optional<std::string> timeout;  // FORMS_SCRIPT_TIMEOUT
+    bool starts;                         // what start_from_environment answers
+    bool runs;
+    std::vector<std::vector<std::string>> log;  // the step and script-failed lines
+  };
+  forms::testing::write_file("good.script", "wait\topen\tw_road_main\n");
+  forms::testing::write_file("bad.script", "# road\nwait\topen\tw_road_main\nclik\tw_road_main.cb_1\n");
+  const std::string missing = (forms::testing::install_dir() / "none.script").string();
+  const environment_case cases[] = {
+      {"a normal start", std::nullopt, std::nullopt, true, false, {}},
+      {"an empty name", "", std::nullopt, true, false, {}},
+      {"a good script", "good.script", std::nullopt, true, true, {}},
+      {"a good script and its timeout", "good.script", "500", true, true, {}},
+      {"a bad line", "bad.script", std::nullopt, false, false,
+       {{"step", "3", "clik", "w_road_main.cb_1", "unknown verb “clik”"}, {"script-failed", "3"}}},
+      {"a file that is not there", "none.script", std::nullopt, false, false,
+       {{"step", "0", "", "", "the script " + missing + " cannot be read"}, {"script-failed", "0"}}},
+      {"a timeout that is no number", "good.script", "soon", false, false, {{"script-failed", "0"}}},
+      {"a timeout of 0", "good.script", "0", false, false, {{"script-failed", "0"}}},
+  };
+  for (const environment_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forms::testing::log_capture log;
+    if (c.script) {
+      const std::string path = c.script->empty() ? "" : (forms::testing::install_dir() / *c.script).string();
+      setenv("FORMS_SCRIPT", path.c_str(), 1);
+    } else {
+      unsetenv("FORMS_SCRIPT");
+    }
+    if (c.timeout) setenv("FORMS_SCRIPT_TIMEOUT", c.timeout->c_str(), 1);
+    else unsetenv("FORMS_SCRIPT_TIMEOUT");
+    EXPECT_EQ(forms::scripted::start_from_environment(), c.starts);
+    EXPECT_EQ(forms::scripted::running(), c.runs);
+    EXPECT_EQ(forms::scripted::failed(), !c.starts);
+    EXPECT_EQ(of_kind({log.lines(), 0}, {"step", "script-failed"}), c.log);
+    forms::scripted::reset();
+  }
+  unsetenv("FORMS_SCRIPT");
+  unsetenv("FORMS_SCRIPT_TIMEOUT");
 }
 
 TEST_F(ScriptRunner, AFailedStepInAMessageBoxOverAFrameWithSheetsEndsTheProgram) {

@@ -252,6 +252,8 @@ void drain_posted() {
 
 std::size_t posted_count() { return state().posted.size(); }
 
+void discard_posted() { state().posted.clear(); }
+
 void set_post_notifier(std::function<void()> notify) { state().post_notifier = std::move(notify); }
 
 void defer_delete(std::unique_ptr<object> o) {

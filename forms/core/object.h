@@ -178,6 +178,8 @@ class no_drain {
 // Runs every posted call that is due at the current depth (tests call it at depth 0 to pump).
 void drain_posted();
 std::size_t posted_count();
+// Drops every posted call that has not run yet (a fresh start of the runtime, forms/testing).
+void discard_posted();
 // Called when a posted call has been queued, so the UI layer can wake its event loop.
 void set_post_notifier(std::function<void()> notify);
 

@@ -9,6 +9,9 @@
 #include <stdexcept>
 
 #include "forms/core/object.h"
+#include "forms/sql/transaction.h"
+#include "forms/sys/settings.h"
+#include "forms/ui/automation.h"
 
 namespace forms::testing {
 
@@ -31,10 +34,12 @@ void watch_reports() {
   });
 }
 
-void make_process_folders() {
-  std::string templ = (std::filesystem::temp_directory_path() / "repairdesk-test.XXXXXX").string();
-  if (!mkdtemp(templ.data())) throw std::runtime_error("cannot make a temporary folder");
-  g_root = templ;
+namespace {
+void empty_process_folders() {
+  std::error_code ec;
+  std::filesystem::current_path(g_root, ec);
+  std::filesystem::remove_all(install_dir(), ec);
+  std::filesystem::remove_all(home_dir(), ec);
   std::filesystem::create_directories(install_dir());
   std::filesystem::create_directories(home_dir());
   setenv("HOME", home_dir().c_str(), 1);
@@ -44,7 +49,24 @@ void make_process_folders() {
   unsetenv("FORMS_ANSWERS");
   unsetenv("FORMS_PRINT_TO");
   unsetenv("FORMS_EXIT_ON");
+  unsetenv("FORMS_SCRIPT");
+  unsetenv("FORMS_SCRIPT_TIMEOUT");
   std::filesystem::current_path(install_dir());
+}
+}  // namespace
+
+void make_process_folders() {
+  std::string templ = (std::filesystem::temp_directory_path() / "repairdesk-test.XXXXXX").string();
+  if (!mkdtemp(templ.data())) throw std::runtime_error("cannot make a temporary folder");
+  g_root = templ;
+  empty_process_folders();
+}
+
+void reset_runtime() {
+  forms::automation::reset_runtime();
+  if (forms::sqlca().connected()) forms::sqlca().disconnect();
+  empty_process_folders();
+  forms::settings().reload();
 }
 
 void remove_process_folders() {

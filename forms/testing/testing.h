@@ -38,4 +38,11 @@ class expected_unit_reports {
 // Installed by the tests' main: turns the runtime's reports into what is said above.
 void watch_reports();
 
+// A fresh runtime for the next case (forms::automation::reset_runtime), sqlca disconnected (what
+// it held pending rolled back), the FORMS_* variables unset, the installation folder and HOME
+// emptied (the current directory again) and the settings read again. The tests' main runs it after
+// every test, so a test program also runs whole in one process, as in a debugger, and no case sees
+// what an earlier one left.
+void reset_runtime();
+
 }  // namespace forms::testing

@@ -85,6 +85,13 @@ value raise(scripted_object& o, std::string_view name, const args& a = {});
 // Every window still open goes at once, sheets before their frames, without their events (the end
 // of a test; a halt).
 void discard_all_windows();
+// Back to the state before the program started, between the cases of a test program that runs in
+// one process: every window discarded (as above), the posted calls dropped, a halt or an end of
+// the program forgotten, the capture released, the pointer an arrow, no key held, the message
+// object's parameters and long value cleared; the FORMS_* variables are read again when next
+// needed (what set_log_file, set_print_to_folder and set_exit_on set is gone; the answerers and the
+// open observers stay with their owners). Only when no event runs.
+void reset_runtime();
 
 // ---- Pop-up menus ----
 // Chooses from a pop-up menu instead of showing it: the chosen item, or nullptr for none

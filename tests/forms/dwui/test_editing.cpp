@@ -179,6 +179,31 @@ TEST_F(editing, AValueTheColumnTypeRefusesGetsTheRuntimesMessageAndNeverReachesT
   }
 }
 
+// itemerror sees the row, the column and the text; 1 keeps the runtime's message away, any other
+// result shows it. The value never reaches the row either way.
+TEST_F(editing, ItemerrorTellsTheRowAndColumnAndMayReplaceTheMessage) {
+  for (long result : {1L, 0L}) {
+    SCOPED_TRACE(result);
+    show("d_t_grid");
+    changes.clear();
+    record_changes();
+    std::vector<std::string> seen;
+    dw->script("itemerror", [&](long row, forms::value dwo, std::string data) -> long {
+      seen.push_back(std::to_string(row) + "|" + dwo_name(dwo) + "|" + data);
+      return result;
+    });
+    forms::testing::message_script boxes;
+    dw->set_column("price");
+    retype("12元");
+    press(*dw, Qt::Key_Tab);
+    EXPECT_EQ(seen, std::vector<std::string>{"1|price|12元"});
+    EXPECT_EQ(boxes.shown().size(), result == 1 ? 0u : 1u);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(dw->get_column_name(), "price");
+    EXPECT_EQ(dw->get_text(), "12元");
+  }
+}
+
 TEST_F(editing, AnEmptyNumberOrDateIsNull) {
   show("d_t_grid");
   record_changes();

@@ -102,10 +102,17 @@ w_table_editor::w_table_editor(std::string class_name, maint_table description)
         const std::string now = dw_1->get_item_string(row, p.name).value_or("");
         if (now.empty() || now == pinyin(dw_1->get_item_string(row, column))) dw_1->set_item(row, p.name, value(pinyin(data)));
       }
-      if (!c->lookup_fills.empty()) {
+      if (!c->lookup_select.empty()) {
+        // Only a value of the list: typed or picked, it brings the columns that go with it.
         forms::dw_engine* child = nullptr;
         if (dw_1->get_child(column, child) == 1 && child) {
-          const long r = child->find_value(1, value(data), 1, child->row_count());
+          const long r = data.empty() ? 0 : child->find_value(1, value(data), 1, child->row_count());
+          if (r == 0 && !data.empty()) {
+            forms::messagebox("提示", "第" + std::to_string(row) + "行的「" + c->heading + "」“" + data +
+                                          "”不在列表中，请从列表中选择。",
+                              forms::icon::exclamation);
+            return 1;
+          }
           for (const auto& [from, to] : c->lookup_fills)
             dw_1->set_item(row, to, r > 0 ? child->get_item(r, from) : value::null(forms::value_type::string));
         }
@@ -230,6 +237,7 @@ std::vector<std::pair<std::string, forms::dw_definition>> w_table_editor::of_def
       c.edit.dddw_data = m.lookup_columns.front().first;
       c.edit.dddw_width = 0;
       c.edit.dddw_lines = 12;
+      c.edit.allow_edit = true;  // a value may be typed; only one of the list is taken
       forms::dw_definition l;
       l.name = child;
       l.style = "grid";

@@ -1,5 +1,7 @@
 #include "tests/repairdesk/maintenance_fixture.h"
 
+#include <QListWidget>
+
 #include "forms/dwui/datawindow.h"
 #include "forms/testing/dwui_testing.h"
 #include "forms/testing/ui_testing.h"
@@ -70,10 +72,46 @@ void type_cell(forms::datawindow& dw, long row, const std::string& column, const
   forms::testing::pump();
 }
 
-void press_button(forms::window& w, const std::string& caption) {
-  qdx_vo_toolbar* bar = nullptr;
+void pick_cell(forms::datawindow& dw, long row, const std::string& column, const std::string& item) {
+  dw.scroll_to_row(row);
+  dw.set_row(row);
+  dw.set_column(column);
+  forms::testing::pump();
+  forms::testing::click_at(dw, forms::testing::cell_centre(dw, row, dw.engine().column_number(column)));
+  forms::testing::press(dw, Qt::Key_F4);
+  auto* list = qobject_cast<QListWidget*>(dw.dropdown_list());
+  ASSERT_NE(list, nullptr) << column << " has no open list";
+  const auto found = list->findItems(QString::fromStdString(item), Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1) << item;
+  const QRect r = list->visualItemRect(found[0]);
+  std::string error;
+  EXPECT_TRUE(forms::input::perform(forms::input::click(forms::input::fixed_spot(list->viewport(), r.center())), 5000,
+                                    &error))
+      << error;
+  forms::testing::pump();
+}
+
+namespace {
+qdx_vo_toolbar* toolbar_of(forms::window& w) {
   for (forms::control* c : w.control_list())
-    if (auto* tb = dynamic_cast<qdx_vo_toolbar*>(c)) bar = tb;
+    if (auto* tb = dynamic_cast<qdx_vo_toolbar*>(c)) return tb;
+  return nullptr;
+}
+}  // namespace
+
+std::vector<std::string> button_captions(forms::window& w) {
+  std::vector<std::string> out;
+  qdx_vo_toolbar* bar = toolbar_of(w);
+  if (!bar) return out;
+  for (long i = 1; i <= bar->hl_max; ++i) {
+    qdx_nvo_toolbar_object& item = bar->item(i);
+    if (item.of_isbutton() && item.hs_text) out.push_back(*item.hs_text);
+  }
+  return out;
+}
+
+void press_button(forms::window& w, const std::string& caption) {
+  qdx_vo_toolbar* bar = toolbar_of(w);
   ASSERT_NE(bar, nullptr) << w.classname() << " has no toolbar";
   forms::scripted::step s;
   s.what = forms::scripted::verb::toolbar;

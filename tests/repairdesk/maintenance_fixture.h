@@ -39,7 +39,11 @@ class editor_case : public baselib_test::db_case {
 
 // A cell typed into as the user does: clicked, its text replaced, then Tab.
 void type_cell(forms::datawindow& dw, long row, const std::string& column, const std::string& text);
+// An item of a cell's drop-down list picked by its text, as the user clicks it in the open list.
+void pick_cell(forms::datawindow& dw, long row, const std::string& column, const std::string& item);
 // A toolbar button of the window pressed by its caption (what the toolbar's click posts runs).
 void press_button(forms::window& w, const std::string& caption);
+// The captions of the window's toolbar buttons, in order.
+std::vector<std::string> button_captions(forms::window& w);
 
 }  // namespace maintenance_test

@@ -15,7 +15,7 @@ FORMS_REGISTER(w_s_purview2, window);
 using forms::value;
 
 namespace {
-constexpr int list_y = 200;
+constexpr int list_y = 280;  // under the button bar (180 high) and the lists' titles
 constexpr int margin = 20;
 constexpr int operators_width = 940;
 constexpr const char* refusal = "您没有权限，不能打开!";

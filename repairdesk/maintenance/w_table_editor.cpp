@@ -21,8 +21,8 @@ using forms::value;
 // columns of stored rows from being typed over and new rows in view while the search narrows.
 constexpr const char* new_flag = "rd_new";
 
-constexpr int top_row_y = 120;       // the search row under the button bar
-constexpr int grid_y = 230;
+constexpr int top_row_y = 200;  // the search row under the button bar (180 high)
+constexpr int grid_y = 310;
 constexpr int margin = 20;
 constexpr int status_height = 64;
 constexpr int note_height = 120;  // two lines
@@ -217,6 +217,8 @@ std::vector<std::pair<std::string, forms::dw_definition>> w_table_editor::of_def
       tab += 10;
       if (c.key) c.protect = {"0", std::string("if(") + new_flag + " = 1, 0, 1)"};
     }
+    // Money shows its cents.
+    if (type->kind == forms::dw_coltype::decimal && type->scale > 0) c.format = "0." + std::string(type->scale, '0');
     if ((type->kind == forms::dw_coltype::decimal || type->kind == forms::dw_coltype::long_ ||
          type->kind == forms::dw_coltype::number) &&
         m.codes.empty())

@@ -36,6 +36,8 @@ w_table_editor::w_table_editor(std::string class_name, maint_table description)
     : class_name_(std::move(class_name)), table_(std::move(description)) {
   set_title(table_.title);
   resize(table_.width, table_.height);
+  // Only the user's edits reach the grid: what it has to store is what closing asks about.
+  of_count_pending_changes();
 
   // The objects of the description, the lookups first (the main object names them).
   auto defs = of_definitions(class_name_, table_);

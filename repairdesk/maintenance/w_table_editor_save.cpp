@@ -67,7 +67,8 @@ long w_table_editor::ue_save(std::int16_t abswitch) {
   const int flag = e.column_number("rd_new");
   for (dw_buffer b : {dw_buffer::primary, dw_buffer::filter}) {
     const long n = b == dw_buffer::primary ? e.row_count() : e.filtered_count();
-    for (long r = 1; r <= n; ++r) e.set_item_quiet(r, flag, value(0), b);
+    for (long r = 1; r <= n; ++r)
+      if (e.get_item(r, flag, b).as_long() == 1) e.set_item_quiet(r, flag, value(0), b);
   }
   of_reset_changes();
   of_saved();
@@ -114,6 +115,13 @@ bool w_table_editor::validate() {
 
 bool w_table_editor::check_keys() {
   forms::dw_engine& e = dw_1->engine();
+  // Stored rows keep their keys, which the table holds once each: only new rows can repeat one.
+  bool any_new = false;
+  for (dw_buffer b : {dw_buffer::primary, dw_buffer::filter}) {
+    const long n = b == dw_buffer::primary ? e.row_count() : e.filtered_count();
+    for (long r = 1; r <= n && !any_new; ++r) any_new = e.get_item_status(r, 0, b) == dw_status::new_modified;
+  }
+  if (!any_new) return true;
   // The column a key message points at, and its heading ("卡号、项目编号" for a key of two).
   std::string first_visible, headings;
   for (const std::string& k : table_.key) {

@@ -355,22 +355,24 @@ int w_table_editor::of_set_scope(const std::string& v) {
   int index = 0;
   for (std::size_t i = 0; i < scope_items_.size(); ++i)
     if (scope_items_[i].first == v) index = static_cast<int>(i) + 1;
+  // The chooser shows the value in force again.
+  auto keep_shown = [this] {
+    int shown = 0;
+    for (std::size_t i = 0; i < scope_items_.size(); ++i)
+      if (scope_items_[i].first == scope_value_) shown = static_cast<int>(i) + 1;
+    ddlb_scope->selectitem(shown);
+    if (shown == 0) ddlb_scope->set_text("");
+  };
   if (index == 0) {
     std::string text = table_.scope->missing;
-    const auto at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, v);
+    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, v);
     forms::messagebox("提示", text, forms::icon::exclamation);
-    ddlb_scope->set_text(scope_value_.empty() ? "" : scope_items_.empty() ? scope_value_ : ddlb_scope->text(0));
-    for (std::size_t i = 0; i < scope_items_.size(); ++i)
-      if (scope_items_[i].first == scope_value_) ddlb_scope->selectitem(static_cast<int>(i) + 1);
-    if (scope_value_.empty()) ddlb_scope->selectitem(0);
+    keep_shown();
     return -1;
   }
   if (v == scope_value_) return 1;
   if (!ask_to_keep_edits()) {
-    for (std::size_t i = 0; i < scope_items_.size(); ++i)
-      if (scope_items_[i].first == scope_value_) ddlb_scope->selectitem(static_cast<int>(i) + 1);
-    if (scope_value_.empty()) ddlb_scope->selectitem(0);
+    keep_shown();
     return 0;
   }
   scope_value_ = v;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "baselib/w_dw_export.h"
 #include "forms/core/datetime.h"
 #include "forms/testing/dwui_testing.h"
 #include "forms/testing/ui_testing.h"
@@ -23,6 +24,7 @@ using baselib_test::count;
 using baselib_test::exec;
 using forms::testing::message_script;
 using forms::testing::pump;
+using forms::testing::when_opened;
 using forms::value;
 using namespace maintenance_test;
 
@@ -84,6 +86,14 @@ TEST_P(Editors, EachShowsItsTableAndStoresACellTypedIntoIt) {
     EXPECT_TRUE(boxes.shown().empty()) << boxes.summary().front();
     EXPECT_EQ(rows(c.stored_sql), std::vector<std::string>{c.stored});
     EXPECT_EQ(e.dw_1->modified_count(), 0);
+    // 导出 hands the grid to the export window.
+    forms::datawindow* exported = nullptr;
+    when_opened export_window("w_dw_export", [&](forms::window& x) {
+      exported = static_cast<w_dw_export&>(x).idw.get();
+      forms::close(&x);
+    });
+    press_button(e, "导出");
+    EXPECT_EQ(exported, e.dw_1);
     forms::testing::close_all_windows();
   }
 }

@@ -132,6 +132,9 @@ w_table_editor::w_table_editor(std::string class_name, maint_table description)
         case forms::dw_coltype::decimal: takes = "只能输入数字"; break;
         case forms::dw_coltype::date: takes = "只能输入日期，例如 2025-03-05"; break;
         case forms::dw_coltype::datetime: takes = "只能输入日期和时间，例如 2025-03-05 09:30:00"; break;
+        case forms::dw_coltype::char_:
+          if (c->type.width > 0) takes = "最多只能输入 " + std::to_string(c->type.width) + " 个字";
+          break;
         default: break;
       }
     const maint_column* m = of_column(column);
@@ -264,8 +267,6 @@ std::vector<std::pair<std::string, forms::dw_definition>> w_table_editor::of_def
       }
       c.edit.dddw_width = lx;
       out.emplace_back(child, std::move(l));
-    } else if (type->kind == forms::dw_coltype::char_ && type->width > 0) {
-      c.edit.limit = type->width;
     }
     list += (list.empty() ? "" : ", ") + (m.sql.empty() ? m.name : m.sql + " AS " + m.name);
     d.columns.push_back(std::move(c));

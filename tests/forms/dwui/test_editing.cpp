@@ -146,13 +146,14 @@ TEST_F(editing, AcceptTextInsideItemchangedStoresTheValueWithoutRaisingItAgain) 
 TEST_F(editing, AValueTheColumnTypeRefusesGetsTheRuntimesMessageAndNeverReachesTheRow) {
   struct c {
     const char* column;
-    const char* typed;
+    std::string typed;
+    const char* heading;
     const char* hint;
   } cases[] = {
-      {"price", "12元", "数字"},
-      {"price", "abc", "数字"},
-      {"made", "2024-13-45", "日期"},
-      {"made", "明天", "日期"},
+      {"price", "12元", "单价", "数字"},
+      {"price", "abc", "单价", "数字"},
+      {"made", "2024-13-45", "日期", "日期"},
+      {"made", "明天", "日期", "日期"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::string(k.column) + " " + k.typed);
@@ -167,7 +168,7 @@ TEST_F(editing, AValueTheColumnTypeRefusesGetsTheRuntimesMessageAndNeverReachesT
     ASSERT_EQ(boxes.shown().size(), 1u);
     const auto& b = boxes.shown()[0];
     EXPECT_NE(b.text.find("输入的值不正确"), std::string::npos) << b.text;
-    EXPECT_NE(b.text.find(k.column == std::string("price") ? "单价" : "日期"), std::string::npos) << b.text;
+    EXPECT_NE(b.text.find(k.heading), std::string::npos) << b.text;
     EXPECT_NE(b.text.find(k.hint), std::string::npos) << b.text;
     EXPECT_EQ(b.box_icon, forms::stop_sign);
     EXPECT_TRUE(changes.empty());
@@ -179,28 +180,72 @@ TEST_F(editing, AValueTheColumnTypeRefusesGetsTheRuntimesMessageAndNeverReachesT
   }
 }
 
-// itemerror sees the row, the column and the text; 1 keeps the runtime's message away, any other
-// result shows it. The value never reaches the row either way.
+// itemerror sees the row, the column and the text, for a text the column's type refuses and for
+// one longer than its char(n); 1 keeps the runtime's message away, any other result shows it. The
+// value never reaches the row either way.
 TEST_F(editing, ItemerrorTellsTheRowAndColumnAndMayReplaceTheMessage) {
-  for (long result : {1L, 0L}) {
-    SCOPED_TRACE(result);
+  std::string too_long;
+  for (int i = 0; i < 41; ++i) too_long += "查";
+  const std::pair<const char*, std::string> typed[] = {{"price", "12元"}, {"name", too_long}};
+  for (const auto& [column, text] : typed)
+    for (long result : {1L, 0L}) {
+      SCOPED_TRACE(std::string(column) + " " + std::to_string(result));
+      show("d_t_grid");
+      changes.clear();
+      record_changes();
+      const forms::value before = dw->get_item(1, column);
+      std::vector<std::string> seen;
+      dw->script("itemerror", [&](long row, forms::value dwo, std::string data) -> long {
+        seen.push_back(std::to_string(row) + "|" + dwo_name(dwo) + "|" + data);
+        return result;
+      });
+      forms::testing::message_script boxes;
+      dw->set_column(column);
+      retype(text);
+      press(*dw, Qt::Key_Tab);
+      EXPECT_EQ(seen, std::vector<std::string>{"1|" + std::string(column) + "|" + text});
+      EXPECT_EQ(boxes.shown().size(), result == 1 ? 0u : 1u);
+      EXPECT_EQ(dw->get_item(1, column), before);
+      EXPECT_EQ(dw->get_column_name(), column);
+      EXPECT_EQ(dw->get_text(), text);
+    }
+}
+
+TEST_F(editing, ATextLongerThanTheColumnIsRefusedAfterItemchangedHadItsSay) {
+  // name is char(40): a 41st character would fail the save on PostgreSQL.
+  std::string too_long;
+  for (int i = 0; i < 8; ++i) too_long += "前轮胎更换";
+  too_long += "查";  // 41 characters
+  for (long script_result : {0L, 1L}) {
+    SCOPED_TRACE(script_result);
     show("d_t_grid");
     changes.clear();
+    result = script_result;
     record_changes();
-    std::vector<std::string> seen;
-    dw->script("itemerror", [&](long row, forms::value dwo, std::string data) -> long {
-      seen.push_back(std::to_string(row) + "|" + dwo_name(dwo) + "|" + data);
-      return result;
-    });
     forms::testing::message_script boxes;
-    dw->set_column("price");
-    retype("12元");
+    dw->set_column("name");
+    retype(too_long);
     press(*dw, Qt::Key_Tab);
-    EXPECT_EQ(seen, std::vector<std::string>{"1|price|12元"});
-    EXPECT_EQ(boxes.shown().size(), result == 1 ? 0u : 1u);
-    EXPECT_TRUE(changes.empty());
-    EXPECT_EQ(dw->get_column_name(), "price");
-    EXPECT_EQ(dw->get_text(), "12元");
+    ASSERT_EQ(changes.size(), 1u) << "the script sees the text first";
+    EXPECT_EQ(changes[0].data, too_long);
+    EXPECT_EQ(dw->get_item_string(1, "name", ""), "前轮胎更换");
+    EXPECT_EQ(dw->get_column_name(), "name") << "the cursor stays in the cell";
+    if (script_result == 1) {
+      // The script refused it with a message of its own: the runtime adds none.
+      EXPECT_TRUE(boxes.shown().empty());
+      EXPECT_EQ(dw->get_text(), "前轮胎更换");
+      continue;
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("名称"), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_NE(boxes.shown()[0].text.find("最多只能输入 40 个字"), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_EQ(dw->get_text(), too_long) << "the typed text stays to be shortened";
+    EXPECT_EQ(dw->accept_text(), -1);
+    EXPECT_EQ(dw->update(), -1) << "nothing is saved that the table could not hold";
+    // Shortened, it goes in.
+    retype(too_long.substr(0, too_long.size() - 3));
+    EXPECT_EQ(dw->accept_text(), 1);
+    EXPECT_EQ(QString::fromStdString(dw->get_item_string(1, "name", "")).size(), 40);
   }
 }
 

@@ -131,9 +131,9 @@ TEST_P(Editors, TheCardServicesAreThoseOfTheCardChosen) {
     EXPECT_EQ(e.dw_1->row_count(), 0);
   }
   // The chooser lists every card with its holder; a stopped card says so.
-  ASSERT_EQ(e.ddlb_scope->totalitems(), 2);
+  ASSERT_EQ(e.ddlb_scope->totalitems(), count("SELECT count(*) FROM hykb"));
   EXPECT_EQ(e.ddlb_scope->text(1), "HY0001  张三  川A12345");
-  EXPECT_NE(e.ddlb_scope->text(2).find("（停用）"), std::string::npos);
+  EXPECT_EQ(e.ddlb_scope->text(2), "HY0002  李四  川A54321  （停用）");
   {
     message_script boxes;
     EXPECT_EQ(e.of_set_scope("HY9999"), -1);

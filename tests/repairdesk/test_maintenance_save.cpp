@@ -179,14 +179,14 @@ TEST_P(EditorSave, EmptyRequiredCellsAndNumbersOutOfRangeAreNamed) {
     const char* message;
     const char* current_column;
   } cases[] = {
-      {"w_basic_car_partinfo_list_new", {{"配件编码", "P0009"}}, "第4行的「配件名称」不能为空，请填写。", "配件名称"},
-      {"w_basic_car_partinfo_list_new", {{"配件名称", "火花塞"}}, "第4行的「配件编码」不能为空，请填写。", "配件编码"},
+      {"w_basic_car_partinfo_list_new", {{"配件编码", "P0009"}}, "第{row}行的「配件名称」不能为空，请填写。", "配件名称"},
+      {"w_basic_car_partinfo_list_new", {{"配件名称", "火花塞"}}, "第{row}行的「配件编码」不能为空，请填写。", "配件编码"},
       {"w_basic_car_partinfo_list_new",
        {{"配件编码", "P0009"}, {"配件名称", "火花塞"}, {"进价", "-3"}},
-       "第4行的「进价」不能小于 0。",
+       "第{row}行的「进价」不能小于 0。",
        "进价"},
-      {"w_basic_car_otherfree_info_list", {{"fymc", "   "}}, "第3行的「费用名称」不能为空，请填写。", "fymc"},
-      {"w_hygl_kk", {{"hykb_kh", "HY0009"}, {"zk", "9"}}, "第3行的「折扣」应在 0 到 1 之间。", "zk"},
+      {"w_basic_car_otherfree_info_list", {{"fymc", "   "}}, "第{row}行的「费用名称」不能为空，请填写。", "fymc"},
+      {"w_hygl_kk", {{"hykb_kh", "HY0009"}, {"zk", "9"}}, "第{row}行的「折扣」应在 0 到 1 之间。", "zk"},
   };
   for (const cell_case& c : cases) {
     SCOPED_TRACE(std::string(c.editor) + " " + c.message);
@@ -197,7 +197,9 @@ TEST_P(EditorSave, EmptyRequiredCellsAndNumbersOutOfRangeAreNamed) {
     const long rows = e.dw_1->row_count();
     message_script boxes;
     press_button(e, "保存");
-    EXPECT_EQ(boxes.summary(), std::vector<std::string>{std::string("提示|") + c.message});
+    std::string message = c.message;  // the new row is the last
+    message.replace(message.find("{row}"), 5, std::to_string(r));
+    EXPECT_EQ(boxes.summary(), std::vector<std::string>{"提示|" + message});
     EXPECT_EQ(e.dw_1->get_row(), r);
     EXPECT_EQ(e.dw_1->get_column_name(), c.current_column);
     EXPECT_EQ(e.dw_1->row_count(), rows);
@@ -205,11 +207,11 @@ TEST_P(EditorSave, EmptyRequiredCellsAndNumbersOutOfRangeAreNamed) {
     EXPECT_FALSE(forms::sqlca().in_unit_of_work());
     forms::testing::close_all_windows();
   }
-  EXPECT_EQ(count("SELECT count(*) FROM ba_car_partinfo_list"), 3);
-  EXPECT_EQ(count("SELECT count(*) FROM hykb"), 2);
+  EXPECT_EQ(count("SELECT count(*) FROM ba_car_partinfo_list WHERE 配件编码 = 'P0009' OR 配件名称 = '火花塞'"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM hykb WHERE hykb_kh = 'HY0009'"), 0);
 }
 
-TEST_P(EditorSave, TextInANumberOrDateCellIsRefusedAsItIsTyped) {
+TEST_P(EditorSave, TextANumberDateOrWidthRefusesIsRefusedAsItIsTyped) {
   forms::close(fees);
   struct typed_case {
     const char* editor;
@@ -221,6 +223,8 @@ TEST_P(EditorSave, TextInANumberOrDateCellIsRefusedAsItIsTyped) {
       {"w_hygl_kk", "yxq_date", "明年", "第1行的「有效期至」只能输入日期，例如 2025-03-05，“明年”不行。"},
       {"w_hygl_kk", "yxq_date", "2025-02-30", "第1行的「有效期至」只能输入日期，例如 2025-03-05，“2025-02-30”不行。"},
       {"w_b_hyk_tx_setup", "shu", "三十", "第1行的「提前天数/提醒数值」只能输入数字，“三十”不行。"},
+      {"w_basic_car_otherfree_info_list", "code", "F0000000000000000001x",
+       "第1行的「编码」最多只能输入 20 个字，“F0000000000000000001x”不行。"},
   };
   for (const typed_case& c : cases) {
     SCOPED_TRACE(std::string(c.editor) + " " + c.text);

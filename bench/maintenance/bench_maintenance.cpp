@@ -8,14 +8,12 @@
 
 #include <QApplication>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "appcore/globals/globals.h"
-#include "db/dbinit/dbinit_lib.h"
+#include "bench/support/bench_database.h"
 #include "forms/sql/transaction.h"
 #include "forms/sql/unit_of_work.h"
 #include "forms/ui/runtime.h"
@@ -26,30 +24,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 constexpr int customers = 50000;
 constexpr int edited = 1000;
 
-std::string first_existing(std::initializer_list<const char*> paths) {
-  for (const char* p : paths)
-    if (fs::exists(p)) return p;
-  throw std::runtime_error("not installed: " + std::string(*paths.begin()));
-}
-
 void prepare_database() {
-  const fs::path top = fs::temp_directory_path() / ("bench_maintenance_" + std::to_string(::getpid()));
-  fs::create_directories(top / "home");
-  setenv("HOME", (top / "home").c_str(), 1);
-  const std::string driver =
-      first_existing({"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so", "/usr/lib/odbc/libsqlite3odbc.so"});
-  const fs::path db = top / "maintenance.db";
-  std::ofstream(db).flush();
+  bench::demo_database("maintenance");
   forms::transaction& t = forms::sqlca();
-  t.dbms = "odbc";
-  t.dbparm = "connectstring='Driver=" + driver + ";Database=" + db.string() + "'";
-  if (t.connect() != 0) throw std::runtime_error(t.sqlerrtext());
-  std::string error;
-  if (dbinit::build_database(t, {true, true}, &error) != 0) throw std::runtime_error(error);
   const char* owners[] = {"张三", "李四", "王五", "赵六", "O'Brien", "钱七", "孙八", "周九"};
   const char* initials[] = {"ZS", "LS", "WW", "ZL", "OBRIEN", "QQ", "SB", "ZJ"};
   for (int i = 0; i < customers; ++i) {

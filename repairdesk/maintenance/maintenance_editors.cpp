@@ -41,7 +41,7 @@ maint_table w_b_hyk_tx_setup::table() {
           .sort = "id A",
           .can_insert = false,
           .can_delete = false,
-          .note = "卡到期、会员生日：提前提醒的天数；卡余额、卡剩余次数、会员积分：提醒的数值。启用的提醒在登录时显示。",
+          .note = "卡到期、会员生日：提前提醒的天数；卡余额、卡剩余次数：不超过此数时提醒；会员积分：达到此数时提醒。启用的提醒在登录时显示。",
           .width = 2800,
           .height = 1500};
 }

@@ -34,8 +34,11 @@ def check(run):
                "operator 0101 stored with a hash: %r" % ([(r[0], r[1]) for r in rows],))
     grants = sorted(r[0] for r in run.query("SELECT ch_purviewno FROM sys_oper_purview WHERE vch_operID = '0101'"))
     run.expect(grants == ["0815", "0G08"], "0101 holds its two functions: %r" % (grants,))
-    switches = run.query("SELECT id, io, CAST(shu AS INTEGER) FROM vn_qxqp_car_repair_xxtx ORDER BY id")
-    run.expect(switches == [(106, "t", 30), (107, "f", 100), (108, "f", 2), (109, "f", 7), (110, "f", 500)],
+    # As text, whichever engine answers.
+    switches = [tuple(str(v) for v in r)
+                for r in run.query("SELECT id, io, CAST(shu AS INTEGER) FROM vn_qxqp_car_repair_xxtx ORDER BY id")]
+    run.expect(switches == [("106", "t", "30"), ("107", "f", "100"), ("108", "f", "2"), ("109", "f", "7"),
+                            ("110", "f", "500")],
                "the card-expiry reminder alone is on, 30 days ahead: %r" % (switches,))
     run.expect(run.database_takes_a_write_lock(), "the database is left unlocked")
     for shot in ["01_reminder_switches.png", "02_operators.png", "03_grants.png", "04_service_items.png",

@@ -46,15 +46,20 @@ void prepare_database() {
 
 void pump() { QCoreApplication::processEvents(); }
 
+// The customer editor opened and shown with every customer read; nullptr (the benchmark told why).
+w_table_editor* open_customers(benchmark::State& state, forms::ref<forms::window>& w) {
+  w = forms::open("w_basic_customer_info_list_weihu");
+  pump();
+  auto* e = dynamic_cast<w_table_editor*>(w.get());
+  if (e && e->dw_1->row_count() >= customers) return e;
+  state.SkipWithError(("the customers were not read: " + std::to_string(e ? e->dw_1->row_count() : -1)).c_str());
+  return nullptr;
+}
+
 void BM_OpenTheCustomerEditor(benchmark::State& state) {
   for (auto _ : state) {
-    forms::ref<forms::window> w = forms::open("w_basic_customer_info_list_weihu");
-    pump();
-    auto* e = dynamic_cast<w_table_editor*>(w.get());
-    if (!e || e->dw_1->row_count() < customers) {
-      state.SkipWithError(("the customers were not read: " + std::to_string(e ? e->dw_1->row_count() : -1)).c_str());
-      break;
-    }
+    forms::ref<forms::window> w;
+    if (!open_customers(state, w)) break;
     state.PauseTiming();
     forms::close(w.get());
     pump();
@@ -68,13 +73,9 @@ const std::vector<std::string> keystrokes = {"川", "川A", "川A1", "川A12", "
                                              "川A1", "川A", "川", "", "z", "zs", "z", "", "o'", "138", "1381", ""};
 
 void BM_SearchPerKeystroke(benchmark::State& state) {
-  forms::ref<forms::window> w = forms::open("w_basic_customer_info_list_weihu");
-  pump();
-  auto* e = dynamic_cast<w_table_editor*>(w.get());
-  if (!e || e->dw_1->row_count() < customers) {
-    state.SkipWithError("the customers were not read");
-    return;
-  }
+  forms::ref<forms::window> w;
+  w_table_editor* e = open_customers(state, w);
+  if (!e) return;
   std::size_t k = 0;
   for (auto _ : state) {
     e->of_search(keystrokes[k++ % keystrokes.size()]);
@@ -90,13 +91,9 @@ BENCHMARK(BM_SearchPerKeystroke)->Unit(benchmark::kMillisecond);
 std::string mobile_of(int i, long round) { return "139" + std::to_string(round % 2) + std::to_string(10000000 + i); }
 
 void BM_SaveThousandEditedRows(benchmark::State& state) {
-  forms::ref<forms::window> w = forms::open("w_basic_customer_info_list_weihu");
-  pump();
-  auto* e = dynamic_cast<w_table_editor*>(w.get());
-  if (!e || e->dw_1->row_count() < customers) {
-    state.SkipWithError("the customers were not read");
-    return;
-  }
+  forms::ref<forms::window> w;
+  w_table_editor* e = open_customers(state, w);
+  if (!e) return;
   long round = 0;
   for (auto _ : state) {
     state.PauseTiming();

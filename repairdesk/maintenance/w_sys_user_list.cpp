@@ -34,7 +34,8 @@ maint_table w_sys_user_list::table() {
                        .type = "char(2)",
                        .width = 220,
                        .codes = {{"启用", "1"}, {"停用", "0"}},
-                       .initial = value("1")},
+                       .initial = value("1"),
+                       .null_as = "1"},  // the sign-in admits an operator without a status
                       {.name = "fpassword", .heading = "密码", .type = "char(128)", .hidden = true}},
           .sort = "foperid A",
           .search = {"foperid", "fopername"},

@@ -268,7 +268,14 @@ std::vector<std::pair<std::string, forms::dw_definition>> w_table_editor::of_def
       c.edit.dddw_width = lx;
       out.emplace_back(child, std::move(l));
     }
-    list += (list.empty() ? "" : ", ") + (m.sql.empty() ? m.name : m.sql + " AS " + m.name);
+    std::string read = m.name;
+    if (!m.sql.empty()) read = m.sql + " AS " + m.name;
+    else if (!m.null_as.empty()) {
+      if (m.null_as.find('\'') != std::string::npos)
+        throw std::logic_error(class_name + ": column " + m.name + " reads a null as a text with a quote");
+      read = "coalesce(" + m.name + ", '" + m.null_as + "') AS " + m.name;
+    }
+    list += (list.empty() ? "" : ", ") + read;
     d.columns.push_back(std::move(c));
   }
   forms::dw_column flag;

@@ -49,6 +49,9 @@ struct maint_column {
   std::optional<forms::decimal> min, max;  // the numbers allowed
   std::string pinyin_of;          // left empty, it takes the upper-case pinyin initials of that column
   std::string sql;                // not a column of the table: read from this SQL expression, never written
+  // A null in the table means the same as this value, and reads as it; a row whose cell is changed
+  // has its null replaced by the value first, in the same save, so that the change finds the row.
+  std::string null_as;
   // A drop-down of existing values: a SELECT whose first column is the data value (and what the cell
   // shows) and whose other columns are shown beside it; a pick fills grid columns from its columns.
   std::string lookup_select;
@@ -161,6 +164,7 @@ class w_table_editor : public w_public_window {
   bool ask_to_keep_edits();  // false: the user cancelled; true: saved or given up
   bool validate();
   bool check_keys();
+  int store_null_as();  // 0, or -1 (the transaction's status says why)
   void show_count();
   void report_update_failure();
 

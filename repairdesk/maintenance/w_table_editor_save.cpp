@@ -46,8 +46,20 @@ long w_table_editor::ue_save(std::int16_t abswitch) {
   }
   if (!validate()) return -1;
 
+  // The rows the save inserts: their keys can be typed until it has stored them.
+  std::vector<std::pair<long, dw_buffer>> inserted;
+  for (dw_buffer b : {dw_buffer::primary, dw_buffer::filter}) {
+    const long n = b == dw_buffer::primary ? e.row_count() : e.filtered_count();
+    for (long r = 1; r <= n; ++r)
+      if (e.get_item_status(r, 0, b) == dw_status::new_modified) inserted.emplace_back(r, b);
+  }
   dberror_ = {};
   forms::unit_of_work uow;
+  if (store_null_as() != 0) {
+    uow.rollback();
+    forms::messagebox("错误", "保存失败，所做的修改没有保存：\n" + forms::sqlca().sqlerrtext(), forms::stop_sign);
+    return -1;
+  }
   if (dw_1->update(false, false) != 1) {
     uow.rollback();
     report_update_failure();
@@ -65,11 +77,7 @@ long w_table_editor::ue_save(std::int16_t abswitch) {
   dw_1->reset_update();
   // The rows stored keep their keys from now on.
   const int flag = e.column_number("rd_new");
-  for (dw_buffer b : {dw_buffer::primary, dw_buffer::filter}) {
-    const long n = b == dw_buffer::primary ? e.row_count() : e.filtered_count();
-    for (long r = 1; r <= n; ++r)
-      if (e.get_item(r, flag, b).as_long() == 1) e.set_item_quiet(r, flag, value(0), b);
-  }
+  for (const auto& [r, b] : inserted) e.set_item_quiet(r, flag, value(0), b);
   of_reset_changes();
   of_saved();
   show_count();
@@ -79,27 +87,41 @@ long w_table_editor::ue_save(std::int16_t abswitch) {
 
 bool w_table_editor::validate() {
   forms::dw_engine& e = dw_1->engine();
+  // The columns by number, found once: the grid may hold tens of thousands of rows.
+  struct checked {
+    const maint_column* c;
+    int col;
+    bool key;
+    bool trimmed;  // a key of text: new rows lose the blanks around it
+    int pinyin_of;
+  };
+  std::vector<checked> cols;
+  for (const maint_column& c : table_.columns) {
+    const int col = e.column_number(c.name);
+    const bool key = std::find(table_.key.begin(), table_.key.end(), c.name) != table_.key.end();
+    cols.push_back({&c, col, key, key && e.column(col)->type.kind == forms::dw_coltype::char_,
+                    c.pinyin_of.empty() ? 0 : e.column_number(c.pinyin_of)});
+  }
   for (long r = 1; r <= e.row_count(); ++r) {
     const dw_status st = e.get_item_status(r, 0);
     if (!pending(st)) continue;
     // Keys of new rows lose the blanks around them; initials are made for names that have none.
-    for (const maint_column& c : table_.columns) {
-      if (st == dw_status::new_modified && std::find(table_.key.begin(), table_.key.end(), c.name) != table_.key.end() &&
-          e.column(e.column_number(c.name))->type.kind == forms::dw_coltype::char_) {
-        const auto v = e.get_item_string(r, c.name);
-        if (v && forms::trim(*v) != *v) e.set_item(r, c.name, value(forms::trim(*v)));
+    for (const checked& k : cols) {
+      if (st == dw_status::new_modified && k.trimmed) {
+        const auto v = e.get_item_string(r, k.col);
+        if (v && forms::trim(*v) != *v) e.set_item(r, k.col, value(forms::trim(*v)));
       }
-      if (!c.pinyin_of.empty() && is_blank(e.get_item(r, c.name)) && !is_blank(e.get_item(r, c.pinyin_of)))
-        e.set_item(r, c.name, value(forms::upper(f_get_py(e.get_item_string(r, c.pinyin_of))).substr(0, 20)));
+      if (k.pinyin_of > 0 && is_blank(e.get_item(r, k.col)) && !is_blank(e.get_item(r, k.pinyin_of)))
+        e.set_item(r, k.col, value(forms::upper(f_get_py(e.get_item_string(r, k.pinyin_of))).substr(0, 20)));
     }
-    for (const maint_column& c : table_.columns) {
+    for (const checked& k : cols) {
+      const maint_column& c = *k.c;
       if (c.hidden || c.read_only) continue;
-      const bool key = std::find(table_.key.begin(), table_.key.end(), c.name) != table_.key.end();
-      const value v = e.get_item(r, c.name);
-      if ((c.required || key) && is_blank(v))
+      const value v = e.get_item(r, k.col);
+      if ((c.required || k.key) && is_blank(v))
         return of_cell_message(r, c.name, "第" + std::to_string(r) + "行的「" + c.heading + "」不能为空，请填写。");
       if ((c.min || c.max) && !v.is_null()) {
-        const auto d = e.get_item_decimal(r, c.name);
+        const auto d = e.get_item_decimal(r, k.col);
         if (d && ((c.min && *d < *c.min) || (c.max && *d > *c.max))) {
           std::string range = c.min && c.max ? "应在 " + number_text(*c.min) + " 到 " + number_text(*c.max) + " 之间"
                               : c.min        ? "不能小于 " + number_text(*c.min)
@@ -182,6 +204,30 @@ bool w_table_editor::check_keys() {
                                  "”已经存在，不能重复。");
   }
   return true;
+}
+
+int w_table_editor::store_null_as() {
+  forms::dw_engine& e = dw_1->engine();
+  for (const maint_column& c : table_.columns) {
+    if (c.null_as.empty()) continue;
+    const int col = e.column_number(c.name);
+    std::string sql = "UPDATE " + table_.table + " SET " + c.name + " = :v WHERE " + c.name + " IS NULL";
+    for (std::size_t i = 0; i < table_.key.size(); ++i)
+      sql += " AND " + table_.key[i] + " = :k" + std::to_string(i + 1);
+    for (dw_buffer b : {dw_buffer::primary, dw_buffer::filter}) {
+      const long n = b == dw_buffer::primary ? e.row_count() : e.filtered_count();
+      for (long r = 1; r <= n; ++r) {
+        if (e.get_item_status(r, 0, b) != dw_status::data_modified ||
+            e.get_item_status(r, col, b) != dw_status::data_modified)
+          continue;
+        forms::host_vars vars{{"v", value(c.null_as)}};
+        for (std::size_t i = 0; i < table_.key.size(); ++i)
+          vars.push_back({"k" + std::to_string(i + 1), e.get_item(r, table_.key[i], b, true)});
+        if (forms::sqlca().execute(sql, vars) != 0) return -1;
+      }
+    }
+  }
+  return 0;
 }
 
 void w_table_editor::report_update_failure() {

@@ -68,7 +68,9 @@ TEST_P(Editors, EachShowsItsTableAndStoresACellTypedIntoIt) {
   for (const editor_case& c : cases) {
     SCOPED_TRACE(c.editor);
     w_table_editor& e = open_editor(c.editor);
-    if (e.ddlb_scope) EXPECT_EQ(e.of_set_scope("HY0001"), 1);
+    if (e.ddlb_scope) {
+      EXPECT_EQ(e.of_set_scope("HY0001"), 1);
+    }
     EXPECT_EQ(e.dw_1->row_count(), count(c.rows_sql));
     EXPECT_EQ(e.title(), e.description().title);
     const auto& cols = e.dw_1->engine().definition().columns;

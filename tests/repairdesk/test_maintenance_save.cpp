@@ -105,9 +105,22 @@ TEST_P(EditorSave, KeysAreTypedOnNewRowsOnly) {
   const long r = fees->dw_1->get_row();
   EXPECT_EQ(e.property_value("fymc", "protect", r).as_string(), "0");
   type_cell(*fees->dw_1, r, "fymc", "洗车液");
+  // A second new row left blank is not stored: its key can still be typed after the save.
+  press_button(*fees, "新增");
   press_button(*fees, "保存");
   EXPECT_EQ(e.property_value("fymc", "protect", row_of(*fees->dw_1, "fymc", "洗车液")).as_string(), "1")
       << "a stored row keeps its key";
+  long blank = 0;
+  for (long i = 1; i <= fees->dw_1->row_count(); ++i)
+    if (e.get_item_status(i, 0) == forms::dw_status::new_) blank = i;
+  ASSERT_GT(blank, 0);
+  EXPECT_EQ(e.property_value("fymc", "protect", blank).as_string(), "0");
+  type_cell(*fees->dw_1, blank, "code", "F009");
+  type_cell(*fees->dw_1, blank, "fymc", "打蜡费");
+  message_script boxes;
+  press_button(*fees, "保存");
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.summary().front();
+  EXPECT_EQ(count("SELECT count(*) FROM BA_qxqp_otherfree_shezhi_info WHERE fymc = '打蜡费'"), 1);
 }
 
 TEST_P(EditorSave, KeysStoredOrTypedTwiceAreRefusedWithTheRowAndColumn) {

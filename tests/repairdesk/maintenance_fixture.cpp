@@ -129,4 +129,39 @@ void press_button(forms::window& w, const std::string& caption) {
   forms::testing::pump();
 }
 
+int save_failing_at_each_statement(forms::window& w, const std::function<void()>& unchanged) {
+  auto failed_once = [&](const forms::testing::message_script& boxes, const char* injected) {
+    EXPECT_FALSE(forms::sqlca().in_unit_of_work());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, "错误");
+    EXPECT_NE(boxes.shown()[0].text.find(injected), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_TRUE(w.is_open());
+    unchanged();
+  };
+  int failures = 0;
+  for (int pass = 0; pass < 50; ++pass) {
+    SCOPED_TRACE("failing statement " + std::to_string(pass + 1));
+    {
+      forms::testing::message_script boxes;
+      forms::sqlca().fail_next_statement("injected failure", pass);
+      press_button(w, "保存");
+      forms::sqlca().fail_next_statement("", 1000000);  // disarm
+      if (boxes.shown().empty()) {
+        EXPECT_FALSE(forms::sqlca().in_unit_of_work());
+        return failures;
+      }
+      ++failures;
+      failed_once(boxes, "injected failure");
+    }
+    if (pass == 0) {
+      forms::testing::message_script boxes;
+      forms::sqlca().fail_next_commit("injected commit failure");
+      press_button(w, "保存");
+      failed_once(boxes, "injected commit failure");
+    }
+  }
+  ADD_FAILURE() << "the save still fails after 50 statements";
+  return failures;
+}
+
 }  // namespace maintenance_test

@@ -4,6 +4,7 @@
 // database, and the user's hands on the grid (a click on the cell, the text typed, Tab).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,5 +46,10 @@ void pick_cell(forms::datawindow& dw, long row, const std::string& column, const
 void press_button(forms::window& w, const std::string& caption);
 // The captions of the window's toolbar buttons, in order.
 std::vector<std::string> button_captions(forms::window& w);
+// 保存 pressed with a failure injected at each statement in turn (the first, the second, ...) until
+// a pass meets none, which stores; after the first pass also with the COMMIT failing. Each failure
+// must show one "错误" box with the database's text and leave no unit of work; `unchanged` then
+// checks the database and the window. The number of statements that failed.
+int save_failing_at_each_statement(forms::window& w, const std::function<void()>& unchanged);
 
 }  // namespace maintenance_test

@@ -160,30 +160,10 @@ TEST_P(Grants, AFailureAtEveryStatementAndAtTheCommitChangesNoGrant) {
   click_box(function_row("0802"));
   const auto want = checked();
   const auto before = stored("0002");
-  int failures = 0;
-  for (int pass = 0;; ++pass) {
-    SCOPED_TRACE(pass);
-    ASSERT_LT(pass, 10);
-    message_script boxes;
-    forms::sqlca().fail_next_statement("injected failure", pass);
-    press_button(*w, "保存");
-    forms::sqlca().fail_next_statement("", 1000000);
-    EXPECT_FALSE(forms::sqlca().in_unit_of_work());
-    if (boxes.shown().empty()) break;
-    ++failures;
-    EXPECT_EQ(boxes.shown()[0].title, "错误");
-    EXPECT_NE(boxes.shown()[0].text.find("injected failure"), std::string::npos);
+  const int failures = save_failing_at_each_statement(*w, [&] {
     EXPECT_EQ(stored("0002"), before);
     EXPECT_EQ(checked(), want);
-    if (pass == 0) {
-      message_script commit_boxes;
-      forms::sqlca().fail_next_commit("injected commit failure");
-      press_button(*w, "保存");
-      EXPECT_EQ(commit_boxes.shown().size(), 1u);
-      EXPECT_EQ(stored("0002"), before);
-      EXPECT_EQ(checked(), want);
-    }
-  }
+  });
   EXPECT_EQ(failures, 5) << "the DELETE and the four INSERTs";
   auto after = want;
   after.push_back("ZZ01");

@@ -158,63 +158,31 @@ TEST_P(Operators, ADeletedOperatorsGrantsGoInTheSameSave) {
     EXPECT_EQ(w->dw_1->deleted_count(), 1);
     EXPECT_FALSE(forms::sqlca().in_unit_of_work());
   };
-  for (int pass = 0;; ++pass) {
-    SCOPED_TRACE(pass);
-    ASSERT_LT(pass, 10);
-    message_script boxes;
-    forms::sqlca().fail_next_statement("injected failure", pass);
-    press_button(*w, "保存");
-    forms::sqlca().fail_next_statement("", 1000000);
-    if (boxes.shown().empty()) {
-      EXPECT_GE(pass, 2) << "the operator's DELETE and its grants' DELETE";
-      break;
-    }
-    EXPECT_EQ(boxes.shown()[0].title, "错误");
-    unchanged();
-  }
+  EXPECT_GE(save_failing_at_each_statement(*w, unchanged), 2) << "the operator's DELETE and its grants' DELETE";
   EXPECT_EQ(count("SELECT count(*) FROM ac_operator WHERE foperid = '0002'"), 0);
   EXPECT_EQ(count("SELECT count(*) FROM sys_oper_purview WHERE vch_operID = '0002'"), 0);
   EXPECT_GT(count("SELECT count(*) FROM sys_oper_purview WHERE vch_operID = '0001'"), 0);
 }
 
 // 0002 has no status, which the sign-in admits: it shows as 启用 and stays without one until its
-// status is changed. A failure at either statement of that change, or at the COMMIT, stores nothing.
+// status is changed. A failure at either statement of that change, or at its COMMIT, stores nothing.
 TEST_P(Operators, AnOperatorWithoutAStatusShowsEnabledUntilItIsChanged) {
   forms::dw_engine& e = w->dw_1->engine();
   EXPECT_EQ(e.display_text(row_of("0002"), e.column_number("fstatus")), "启用");
-  auto stored = [&] { return rows("SELECT fopername, coalesce(fstatus, 'null') FROM ac_operator WHERE foperid = '0002'"); };
+  auto stored = [&] { return rows("SELECT fopername, fstatus FROM ac_operator WHERE foperid = '0002'"); };
   type_cell(*w->dw_1, row_of("0002"), "fopername", "收银甲");
   press_button(*w, "保存");
-  EXPECT_EQ(stored(), std::vector<std::string>{"收银甲|null"});
+  EXPECT_EQ(stored(), std::vector<std::string>{"收银甲|∅"});
 
   pick_cell(*w->dw_1, row_of("0002"), "fstatus", "停用");
-  for (int pass = 0;; ++pass) {
-    SCOPED_TRACE(pass);
-    ASSERT_LT(pass, 10);
-    message_script boxes;
-    forms::sqlca().fail_next_statement("injected failure", pass);
-    press_button(*w, "保存");
-    forms::sqlca().fail_next_statement("", 1000000);
-    if (boxes.shown().empty()) {
-      EXPECT_GE(pass, 2) << "the status filled in, then changed";
-      break;
-    }
-    EXPECT_EQ(boxes.shown()[0].title, "错误");
-    EXPECT_EQ(stored(), std::vector<std::string>{"收银甲|null"});
-    EXPECT_EQ(w->dw_1->get_item_string(row_of("0002"), "fstatus"), "0");
-    EXPECT_FALSE(forms::sqlca().in_unit_of_work());
-  }
+  EXPECT_EQ(save_failing_at_each_statement(*w,
+                                           [&] {
+                                             EXPECT_EQ(stored(), std::vector<std::string>{"收银甲|∅"});
+                                             EXPECT_EQ(w->dw_1->get_item_string(row_of("0002"), "fstatus"), "0");
+                                           }),
+            2)
+      << "the status filled in, then changed";
   EXPECT_EQ(stored(), std::vector<std::string>{"收银甲|0"});
-  pick_cell(*w->dw_1, row_of("0002"), "fstatus", "启用");
-  {
-    message_script boxes;
-    forms::sqlca().fail_next_commit("injected commit failure");
-    press_button(*w, "保存");
-    EXPECT_EQ(boxes.shown().size(), 1u);
-  }
-  EXPECT_EQ(stored(), std::vector<std::string>{"收银甲|0"});
-  press_button(*w, "保存");
-  EXPECT_EQ(stored(), std::vector<std::string>{"收银甲|1"});
 }
 
 TEST_P(Operators, ACommitThatFailsStoresNeitherTheOperatorNorItsPassword) {

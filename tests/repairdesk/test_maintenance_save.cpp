@@ -329,35 +329,10 @@ TEST_P(EditorSave, AFailureAtEveryStatementAndAtTheCommitStoresNothing) {
   const auto before = stored_fees();
   edit_mix();
   const grid_state edited = state();
-  int failures = 0;
-  for (int pass = 0;; ++pass) {
-    SCOPED_TRACE(pass);
-    ASSERT_LT(pass, 20);
-    message_script boxes;
-    forms::sqlca().fail_next_statement("injected failure", pass);
-    press_button(*fees, "保存");
-    forms::sqlca().fail_next_statement("", 1000000);  // disarm
-    EXPECT_FALSE(forms::sqlca().in_unit_of_work());
-    if (boxes.shown().empty()) break;
-    ++failures;
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].title, "错误");
-    EXPECT_NE(boxes.shown()[0].text.find("injected failure"), std::string::npos) << boxes.shown()[0].text;
+  const int failures = save_failing_at_each_statement(*fees, [&] {
     EXPECT_EQ(stored_fees(), before);
     EXPECT_EQ(state(), edited);
-    EXPECT_TRUE(fees->is_open());
-    // The COMMIT too, with the statements of this pass all going through.
-    if (pass == 0) {
-      message_script commit_boxes;
-      forms::sqlca().fail_next_commit("injected commit failure");
-      press_button(*fees, "保存");
-      ASSERT_EQ(commit_boxes.shown().size(), 1u);
-      EXPECT_NE(commit_boxes.shown()[0].text.find("injected commit failure"), std::string::npos);
-      EXPECT_EQ(stored_fees(), before);
-      EXPECT_EQ(state(), edited);
-      EXPECT_FALSE(forms::sqlca().in_unit_of_work());
-    }
-  }
+  });
   // The key check, the DELETE, the UPDATE and the INSERT.
   EXPECT_GE(failures, 4);
   EXPECT_EQ(stored_fees(), mixed);

@@ -150,7 +150,16 @@ int w_repair_check_jsd_fukuan::of_answer(const std::string& answer) {
       forms::sqlerror_box();
       return -1;
     }
-    if (found_row > 0) {
+    // What was received already (a receipt before the posting, or a posting whose save then
+    // failed) is not received again: the receivable never takes more than is unpaid.
+    if (found_row > 0 && answer == "1" && amount > row.wfje)
+      amount = row.wfje > forms::decimal(0) ? row.wfje : forms::decimal(0);
+    if (found_row > 0 && answer == "-1" && amount > row.wfje) {
+      forms::messagebox("提示", "部分付款的金额不能大于未收金额" + money(row.wfje) + "！", forms::icon::exclamation);
+      sle_je->setfocus();
+      return -1;
+    }
+    if (found_row > 0 && amount > forms::decimal(0)) {
       switch (record_receipt(t, row, amount)) {
         case receipt_result::stored:
         case receipt_result::no_ledger:

@@ -61,8 +61,8 @@ std::string password_file_problem(forms::private_file_status st, const std::stri
   }
 }
 
-// A setting naming a file, taken from `folder` when relative (letter case ignored as the original's
-// file system did); nullopt when it names nothing.
+// A setting naming a file, taken from `folder` when relative (letter case ignored, as settings
+// written on a case-blind file system expect); nullopt when it names nothing.
 std::optional<std::filesystem::path> file_setting(const std::string& value, const std::string& folder) {
   if (value.empty() || folder.empty()) return std::nullopt;
   return forms::resolve_path(value, folder);

@@ -44,6 +44,19 @@ class save_test : public orderform_test::core_test {
   static void disarm() {
     sqlca().fail_next_statement("never", INT_MAX);
   }
+  // The settlement form's save of the order, cleaned and stamped: its lines in the order's unit of
+  // work, the remarks, claims and card uses after them, a taken number renumbered by the server time.
+  static save_request settlement_request(order_scenario::order& o) {
+    stamp_and_clean(o.grids.header(), standard_line_keys(o.grids), o.grids[7], true);
+    save_request r;
+    r.trans = &sqlca();
+    r.header = o.grids.header();
+    r.lines = o.grids.pick({2, 3, 4});
+    r.further = o.grids.pick({6, 7, 8});
+    r.rule = numbering::k_server_time;
+    r.carriers = standard_carriers(o.grids);
+    return r;
+  }
   void wipe() {
     for (const char* t : {"VN_qxqp_wtd_repair_main", "VN_qxqp_wtd_repair_xiangmu", "vn_qxqp_car_repair_part",
                           "VN_qxqp_wtd_repair_otherfree", "VN_qxqp_wtd_beizhu", "VN_qxqp_wtd_repair_baoxian", "hykckxfmx",
@@ -166,14 +179,7 @@ TEST_P(save_test, a_failed_order_commit_stores_nothing_and_restores_the_customer
   fill_new_order(*o, "K202501021030001234", "川A88888");
   (*o)[1].set_item(1, "khcode", value::null(forms::value_type::string));
   const std::string code = next_customer_code(sqlca(), settlement_customer_codes, "07");
-  stamp_and_clean(o->grids.header(), standard_line_keys(o->grids), o->grids[7], true);
-  save_request r;
-  r.trans = &sqlca();
-  r.header = o->grids.header();
-  r.lines = o->grids.pick({2, 3, 4});
-  r.further = o->grids.pick({6, 7, 8});
-  r.rule = numbering::k_server_time;
-  r.carriers = standard_carriers(o->grids);
+  save_request r = settlement_request(*o);
   r.khcode_before = std::optional<std::string>();
   customer_row c;
   c.mc = "川A88888";
@@ -227,14 +233,7 @@ TEST_P(save_test, a_taken_k_number_is_renumbered_from_the_server_time) {
   exec("insert into VN_qxqp_wtd_repair_main (yw_code, jsd_id, cp) values ('" + taken + "', '" + taken + "', '川A1')");
   auto o = make_order(form_kind::settlement);
   fill_new_order(*o, taken, "川A88888");
-  stamp_and_clean(o->grids.header(), standard_line_keys(o->grids), o->grids[7], true);
-  save_request r;
-  r.trans = &sqlca();
-  r.header = o->grids.header();
-  r.lines = o->grids.pick({2, 3, 4});
-  r.further = o->grids.pick({6, 7, 8});
-  r.rule = numbering::k_server_time;
-  r.carriers = standard_carriers(o->grids);
+  save_request r = settlement_request(*o);
   forms::testing::message_script boxes;
   const save_outcome out = save_unit(r);
   ASSERT_EQ(out.result, 1);

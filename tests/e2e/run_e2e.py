@@ -16,8 +16,9 @@ The test runs under Xvfb (the CTest command wraps it in xvfb-run); without a dis
    installation's database file is removed, so only the server can answer. Without a cluster the
    run is skipped (with CI=true it fails); the database is dropped at the end.
    With --sms-gateway the reference SMS gateway (smsapi/reference/sms_gateway.py) listens on
-   127.0.0.1 for the run with one account (class SmsGateway); the script is run with @SMS_GATEWAY@,
-   @SMS_USER@ and @SMS_PASSWORD@ replaced by its address and account, and a step "log" with the text
+   127.0.0.1 for the run with an account of its own and the demo database's ("demo", no password)
+   (class SmsGateway); the script and the --ini values are used with @SMS_GATEWAY@, @SMS_USER@ and
+   @SMS_PASSWORD@ replaced by its address and account, and a step "log" with the text
    "stop the SMS gateway" stops it, as a gateway that goes down.
 2. A window manager (openbox) runs on the display, as on a user's desktop. The program starts in
    the installation folder with FORMS_SCRIPT, FORMS_LOG and FORMS_PRINT_TO and its own HOME, and
@@ -204,7 +205,7 @@ class Run:
 
 
 class SmsGateway:
-    """The reference SMS gateway on 127.0.0.1 for one run: one account, its message log in the
+    """The reference SMS gateway on 127.0.0.1 for one run: two accounts, its message log in the
     output folder. It stops when the program's log shows the note "stop the SMS gateway"."""
 
     user, password, balance = "shop", "Kw8 &+%=9q", 100
@@ -219,7 +220,8 @@ class SmsGateway:
 
     def start(self):
         with open(self.accounts, "w", encoding="utf-8") as f:
-            json.dump({self.user: {"password": self.password, "balance": self.balance}}, f)
+            json.dump({self.user: {"password": self.password, "balance": self.balance},
+                       "demo": {"password": "", "balance": self.balance}}, f)
         self.process = subprocess.Popen([sys.executable, self.program, "--port", "0", "--accounts", self.accounts,
                                          "--log", self.log], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                         text=True)
@@ -371,16 +373,17 @@ def main():
             server.install(shop)
             with open(os.path.join(args.out, "setup-server.out"), "w", encoding="utf-8") as f:
                 f.write(server.output)
-        if args.ini:
-            set_ini(os.path.join(shop, "repairdesk.ini"), args.ini)
-        log = os.path.join(args.out, "forms.log")
         script = os.path.abspath(args.script)
         if args.sms_gateway:
             sms = SmsGateway(args.source, work, args.out)
             sms.start()
+            args.ini = [sms.script(i) for i in args.ini]
             script = os.path.join(work, os.path.basename(args.script))
             with open(args.script, encoding="utf-8") as f, open(script, "w", encoding="utf-8") as out:
                 out.write(sms.script(f.read()))
+        if args.ini:
+            set_ini(os.path.join(shop, "repairdesk.ini"), args.ini)
+        log = os.path.join(args.out, "forms.log")
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", HOME=home, FORMS_LOG=log,
                    FORMS_SCRIPT=script, FORMS_SCRIPT_TIMEOUT=str(args.timeout_ms),
                    FORMS_PRINT_TO=os.path.join(args.out, "print"))

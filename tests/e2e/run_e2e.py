@@ -4,28 +4,40 @@ checks what it did. One end-to-end test is a script and, optionally, a file of c
 
     run_e2e.py --source <repo> --build <build> --out <folder> --script road.script
                [--checks road_checks.py] [--timeout-ms 10000] [--ini section.key=value ...]
+               [--fixture name=command ...]
 
 The test runs under Xvfb (the CTest command wraps it in xvfb-run); without a display it ends with
 77, which CTest counts as skipped. Steps:
 
 1. scripts/install-demo makes an installation folder in a new temporary folder; --ini sets keys of
    its repairdesk.ini (the way to point an installation at another database server).
-2. A window manager (openbox) runs on the display, as on a user's desktop. The program starts in
+2. Each --fixture starts a process the program talks to (a server on 127.0.0.1), before the
+   program: the command is split as a shell would, {out} and {shop} in it standing for the output
+   and installation folders. Its first line on standard output announces it as key=value fields
+   ("port=8123"); in the script, {name.key} stands for such a value (the script runs from a copy
+   with them filled in, line for line). A step `log<TAB>stop <name>` stops the fixture: the run
+   ends the process as soon as the line is in the log, so the script sleeps a moment after it.
+   Fixtures still running are ended with the program; their standard error goes to <name>.err.
+3. A window manager (openbox) runs on the display, as on a user's desktop. The program starts in
    the installation folder with FORMS_SCRIPT, FORMS_LOG and FORMS_PRINT_TO and its own HOME, and
-   must end by itself (the script's last step, or the program's own end).
-3. The run passes when the program ended with status 0 and every step of the script logged "ok";
+   must end by itself (the script's last step, or the program's own end). Its standard output and
+   error go to output.txt.
+4. The run passes when the program ended with status 0 and every step of the script logged "ok";
    then the checks file's check(run) runs (see class Run for what it can ask).
-4. The log, the screenshots (the script writes them under shots/ of the installation folder) and
+5. The log, the screenshots (the script writes them under shots/ of the installation folder) and
    the PDFs printed go to the output folder, which is kept.
 """
 import argparse
 import ctypes
 import os
+import re
+import shlex
 import shutil
 import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 
@@ -116,14 +128,84 @@ def start_window_manager(home):
     return wm
 
 
+class Fixture:
+    """A process of --fixture name=command, announced by its first line of output."""
+
+    def __init__(self, spec, out, shop):
+        self.name, _, command = spec.partition("=")
+        if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", self.name) or not command.strip():
+            raise SystemExit("--fixture takes name=command, not %r" % spec)
+        args = [a.replace("{out}", out).replace("{shop}", shop) for a in shlex.split(command)]
+        self.err = open(os.path.join(out, self.name + ".err"), "wb")
+        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=self.err, stdin=subprocess.DEVNULL)
+        self.values = {}
+        first = []
+        reader = threading.Thread(target=lambda: first.append(self.process.stdout.readline()), daemon=True)
+        reader.start()
+        reader.join(15)
+        line = first[0].decode("utf-8", "replace").strip() if first else ""
+        for field in line.split():
+            key, eq, value = field.partition("=")
+            if eq:
+                self.values[key] = value
+        if not self.values:
+            self.stop()
+            raise RuntimeError("fixture %s did not announce itself (first line %r)" % (self.name, line))
+
+    def fill(self, text):
+        """{name.key} in a text replaced by the values of the announcement."""
+        for key, value in self.values.items():
+            text = text.replace("{%s.%s}" % (self.name, key), value)
+        return text
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process.stdout.close()
+        self.err.close()
+
+
+class LogWatch:
+    """Reads FORMS_LOG as it grows and stops the fixtures that a "note<TAB>stop <name>" names."""
+
+    def __init__(self, path, fixtures):
+        self.path = path
+        self.fixtures = {f.name: f for f in fixtures}
+        self.at = 0
+        self.rest = b""
+
+    def poll(self):
+        if not self.fixtures or not os.path.exists(self.path):
+            return
+        with open(self.path, "rb") as f:
+            f.seek(self.at)
+            data = f.read()
+        self.at += len(data)
+        lines = (self.rest + data).split(b"\n")
+        self.rest = lines.pop()
+        for raw in lines:
+            fields = raw.decode("utf-8", "replace").split("\t")
+            if len(fields) >= 2 and fields[0] == "note" and fields[1].startswith("stop "):
+                fixture = self.fixtures.get(fields[1][5:].strip())
+                if fixture:
+                    fixture.stop()
+
+
 class Run:
     """What a checks file sees of a finished run."""
 
-    def __init__(self, shop, out, status, log):
+    def __init__(self, shop, out, status, log, output="", fixtures=None):
         self.shop = shop          # the installation folder
         self.out = out            # the kept output folder
         self.status = status      # the program's exit status
         self.log = log            # FORMS_LOG lines, each a list of fields without the milliseconds
+        self.output = output      # what the program wrote to standard output and error
+        self.fixtures = fixtures or {}  # name -> the values its first line announced
         self.failures = []
 
     def expect(self, condition, message):
@@ -190,6 +272,7 @@ def main():
     a.add_argument("--timeout-ms", type=int, default=10000)
     a.add_argument("--run-seconds", type=int, default=120)
     a.add_argument("--ini", action="append", default=[])
+    a.add_argument("--fixture", action="append", default=[])
     args = a.parse_args()
     if not os.environ.get("DISPLAY"):
         print("no X display (Xvfb): skipped")
@@ -198,6 +281,7 @@ def main():
     shutil.rmtree(args.out, ignore_errors=True)
     os.makedirs(args.out)
     work = tempfile.mkdtemp(prefix="repairdesk-e2e-")
+    fixtures = []
     try:
         shop = os.path.join(work, "shop")
         home = os.path.join(work, "home")
@@ -206,31 +290,57 @@ def main():
                        stdout=subprocess.DEVNULL)
         if args.ini:
             set_ini(os.path.join(shop, "repairdesk.ini"), args.ini)
+        for spec in args.fixture:
+            fixtures.append(Fixture(spec, args.out, shop))
+        script = os.path.abspath(args.script)
+        if fixtures:
+            with open(script, encoding="utf-8-sig") as f:
+                text = f.read()
+            for fixture in fixtures:
+                text = fixture.fill(text)
+            script = os.path.join(args.out, os.path.basename(args.script))
+            with open(script, "w", encoding="utf-8") as f:
+                f.write(text)
         log = os.path.join(args.out, "forms.log")
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", HOME=home, FORMS_LOG=log,
-                   FORMS_SCRIPT=os.path.abspath(args.script), FORMS_SCRIPT_TIMEOUT=str(args.timeout_ms),
+                   FORMS_SCRIPT=script, FORMS_SCRIPT_TIMEOUT=str(args.timeout_ms),
                    FORMS_PRINT_TO=os.path.join(args.out, "print"))
         for name in ("ODBCSYSINI", "ODBCINI", "FORMS_ANSWERS", "FORMS_EXIT_ON"):
             env.pop(name, None)
         wm = start_window_manager(home)
-        program = subprocess.Popen([os.path.join(args.build, "bin", "repairdesk")], cwd=shop, env=env)
+        output = os.path.join(args.out, "output.txt")
+        watch = LogWatch(log, fixtures)
+        with open(output, "wb") as out:
+            program = subprocess.Popen([os.path.join(args.build, "bin", "repairdesk")], cwd=shop, env=env,
+                                       stdout=out, stderr=subprocess.STDOUT)
+        until = time.time() + args.run_seconds
         try:
-            status = program.wait(timeout=args.run_seconds)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
-            status = None
+            timed_out = False
+            while program.poll() is None:
+                if time.time() > until:
+                    timed_out = True
+                    program.kill()
+                    break
+                watch.poll()
+                time.sleep(0.05)
+            status = program.wait()
+            if timed_out:
+                status = None
         finally:
             if wm:
                 wm.terminate()
                 wm.wait()
+            for fixture in fixtures:
+                fixture.stop()
 
         shots = os.path.join(shop, "shots")
         if os.path.isdir(shots):
             for name in sorted(os.listdir(shots)):
                 shutil.copy(os.path.join(shots, name), os.path.join(args.out, name))
 
-        run = Run(shop, args.out, status, read_log(log))
+        with open(output, encoding="utf-8", errors="replace") as f:
+            printed = f.read()
+        run = Run(shop, args.out, status, read_log(log), printed, {f.name: f.values for f in fixtures})
         if status is None:
             run.failures.append("the program did not end within %d s" % args.run_seconds)
         elif status != 0:
@@ -253,9 +363,13 @@ def main():
             print("--- the log ---", file=sys.stderr)
             for l in run.log:
                 print("\t".join(l), file=sys.stderr)
+            if printed:
+                print("--- the program's output ---\n" + printed, file=sys.stderr)
             return 1
         return 0
     finally:
+        for fixture in fixtures:
+            fixture.stop()
         shutil.rmtree(work, ignore_errors=True)
 
 

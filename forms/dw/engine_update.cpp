@@ -10,6 +10,20 @@
 namespace forms {
 
 namespace {
+// An argument the call leaves out: "%" for a text, which matches everything in a LIKE; a null of
+// the declared type for the others, since no number or date can mean "everything".
+value left_out_argument(const std::string& type) {
+  if (type == "string") return value("%");
+  if (type == "date") return value::null(value_type::date);
+  if (type == "datetime") return value::null(value_type::datetime);
+  if (type == "time") return value::null(value_type::time);
+  if (type == "long") return value::null(value_type::long_);
+  if (type == "decimal") return value::null(value_type::decimal);
+  return value::null(value_type::double_);
+}
+}  // namespace
+
+namespace {
 
 // The column name in the update table: the part of dbname after the last dot.
 std::string db_column(const dw_column& c) {
@@ -77,9 +91,16 @@ long dw_engine::retrieve(const args& a) {
   host_vars vars;
   for (std::size_t i = 0; i < def_->arguments.size(); ++i) {
     const auto& arg = def_->arguments[i];
-    if (i < a.size() && a[i].type() != value_type::none) vars.push_back({arg.name, a[i]});
+    if (i < a.size() && a[i].type() != value_type::none) {
+      // A string argument is bound as text whatever the caller passes (a number as its digits),
+      // so that one argument can take a number or a pattern such as "%".
+      if (arg.type == "string" && a[i].type() != value_type::string)
+        vars.push_back({arg.name, a[i].is_null() ? value::null(value_type::string) : value(a[i].as_string())});
+      else
+        vars.push_back({arg.name, a[i]});
+    }
     else if (i < a.size()) vars.push_back({arg.name, value::null(value_type::string)});
-    else vars.push_back({arg.name, value("%")});  // left out by the call: matches everything
+    else vars.push_back({arg.name, left_out_argument(arg.type)});
   }
   std::size_t ncols = cols_.size();
   // The SELECT's result columns bind to the object's columns by position: another number of

@@ -134,7 +134,9 @@ class transaction : public object {
 
   // ---- Connection ----
   // CONNECT: 0 on success, -1 with the driver's text otherwise. Connecting a connected object
-  // disconnects it first. A SQLite connection never creates a missing database file.
+  // disconnects it first. A SQLite connection never creates a missing database file. A statement
+  // waits at most [database] busy_timeout_ms (3000) for what another connection is writing — the
+  // database file on SQLite, the rows on PostgreSQL — and then fails with the driver's text.
   int connect();
   // DISCONNECT: rolls back pending work; idempotent (0 when not connected).
   int disconnect();

@@ -105,6 +105,31 @@ TEST_P(dw_database, arguments_keep_their_runtime_types) {
   EXPECT_TRUE(s.dberrors.empty()) << (s.dberrors.empty() ? "" : s.dberrors[0].text);
 }
 
+// A string argument takes a number as its text, so one argument can carry a threshold or the
+// pattern "%"; an argument left out of the call is "%" only when it is a string, a null otherwise.
+TEST_P(dw_database, a_string_argument_takes_a_number_or_a_pattern) {
+  dwtest::recording_store s;
+  std::string err;
+  ASSERT_EQ(s.create(R"js({"name": "d_t_either", "select": "SELECT code FROM dw_t_item WHERE (:v = '%' OR price >= CAST(NULLIF(:v, '%') AS NUMERIC)) AND (made >= :d OR :d IS NULL) ORDER BY code",
+    "arguments": [{"name": "v", "type": "string"}, {"name": "d", "type": "date"}],
+    "columns": [{"name": "code", "type": "char(10)"}]})js", err), 1) << err;
+  s.settransobject(sqlca());
+  struct c {
+    args a;
+    long rows;
+  } cases[] = {
+      {{value(decimal::from_string("12.5")), value(date(2024, 1, 1))}, 2},
+      {{value(13LL), value(date(2024, 1, 1))}, 1},
+      {{value(0.05), value(date(2000, 1, 1))}, 2},  // the third row has no date
+      {{value("%"), value(date(2000, 1, 1))}, 2},
+      {{value::null(value_type::decimal), value(date(2000, 1, 1))}, 0},
+      {{value("%")}, 3},  // the date left out: null
+      {{}, 3},
+  };
+  for (const auto& k : cases) EXPECT_EQ(s.retrieve(k.a), k.rows) << k.a.size() << " " << (k.a.empty() ? "" : k.a[0].as_string());
+  EXPECT_TRUE(s.dberrors.empty()) << (s.dberrors.empty() ? "" : s.dberrors[0].text);
+}
+
 TEST_P(dw_database, retrieved_values_keep_their_types_and_statuses) {
   dwtest::recording_store s;
   make(s);

@@ -203,6 +203,8 @@ BENCHMARK(BM_save_200_lines)->ArgName("pg")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 
 // The same rows as the save writes, by hand: one INSERT per row with its columns bound, one COMMIT.
 // With the second argument 1 each line grid's INSERTs are followed by a read of the last new key.
+// Each runs through transaction::execute, prepared anew and, on PostgreSQL, in a savepoint of its
+// own; the save prepares each shape once under one savepoint per grid, so there it comes out ahead.
 void BM_save_200_lines_by_hand(benchmark::State& state) {
   const bool ids = state.range(1) != 0;
   long long id = 0;

@@ -73,12 +73,6 @@ bool is_file(const std::optional<std::filesystem::path>& p) {
   return p && std::filesystem::is_regular_file(*p, ec);
 }
 
-// One value of a connection string: braced when it holds a separator, so that a folder or an
-// account with ";" cannot add attributes of its own.
-std::string odbc_value(const std::string& v) {
-  if (v.find_first_of(";{}") == std::string::npos && (v.empty() || (v.front() != ' ' && v.back() != ' '))) return v;
-  return "{" + v + "}";
-}
 
 // The connection string as a DBParm text between single quotes ('' stands for one quote).
 std::string dbparm_quoted(const std::string& cs) {
@@ -204,7 +198,7 @@ void appcore::on_open(const std::string& commandline) {
         {"DataBaseName", std::string(data_source)},
         {"Database", db_path},        {"NoCreat", "1"},
     };
-    odbcstr += ";databasename=" + std::string(data_source) + ";databasefile=" + odbc_value(db_path);
+    odbcstr += ";databasename=" + std::string(data_source) + ";databasefile=" + forms::connection_string_value(db_path);
   }
   bool all_written = true;
   for (const auto& [name, data] : user_values)
@@ -227,7 +221,7 @@ void appcore::on_open(const std::string& commandline) {
   t.dbms = "odbc";
   t.database = std::string(data_source);
   t.dbparm = "connectstring='" +
-             dbparm_quoted(odbcstr + ";uid=" + odbc_value(s.uid()) + ";pwd=" + odbc_value(password)) + "'";
+             dbparm_quoted(odbcstr + ";uid=" + forms::connection_string_value(s.uid()) + ";pwd=" + forms::connection_string_value(password)) + "'";
   const std::string connect_failed = "数据库连接失败！\r\n请配置数据库连接\n";
   if (t.connect() != 0) {
     forms::messagebox("系统错误！", connect_failed + t.sqlerrtext(), forms::icon::none);

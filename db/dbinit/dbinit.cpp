@@ -123,12 +123,8 @@ bool with_password(std::string& connect, const std::string& password_file) {
       fail(password_file + ": the file cannot be read");
       return false;
   }
-  if (password.find('}') != std::string::npos) {
-    fail(password_file + ": a password may not contain }");
-    return false;
-  }
   if (!connect.empty() && connect.back() != ';') connect += ';';
-  connect += "PWD={" + password + "}";
+  connect += "PWD=" + forms::connection_string_value(password);
   return true;
 }
 

@@ -73,9 +73,18 @@ std::vector<attribute> parse_attributes(std::string_view s) {
     std::size_t j = eq + 1;
     while (j < s.size() && s[j] == ' ') ++j;
     if (j < s.size() && s[j] == '{') {
-      std::size_t close = s.find('}', j);
-      if (close == std::string_view::npos) close = s.size();
-      a.val = std::string(s.substr(j + 1, close - j - 1));
+      // Inside braces "}}" stands for one "}"; a single "}" ends the value.
+      std::size_t close = j + 1;
+      for (; close < s.size(); ++close) {
+        if (s[close] != '}') {
+          a.val += s[close];
+        } else if (close + 1 < s.size() && s[close + 1] == '}') {
+          a.val += '}';
+          ++close;
+        } else {
+          break;
+        }
+      }
       j = close + 1;
       std::size_t next = s.find(';', j);
       i = next == std::string_view::npos ? s.size() : next + 1;
@@ -89,6 +98,18 @@ std::vector<attribute> parse_attributes(std::string_view s) {
   return out;
 }
 
+}  // namespace
+
+std::string connection_string_value(std::string_view v) {
+  if (v.find_first_of(";{}") == std::string_view::npos && (v.empty() || (v.front() != ' ' && v.back() != ' ')))
+    return std::string(v);
+  std::string braced = "{";
+  for (char c : v) braced += c == '}' ? std::string("}}") : std::string(1, c);
+  return braced + "}";
+}
+
+namespace {
+
 std::string join_attributes(const std::vector<attribute>& attrs) {
   std::string s;
   for (const attribute& a : attrs) {
@@ -96,11 +117,7 @@ std::string join_attributes(const std::vector<attribute>& attrs) {
     s += a.key;
     if (!a.val.empty() || !a.key.empty()) {
       s += '=';
-      if (a.val.find_first_of(";{}") != std::string::npos) {
-        s += '{' + a.val + '}';
-      } else {
-        s += a.val;
-      }
+      s += connection_string_value(a.val);
     }
   }
   return s;

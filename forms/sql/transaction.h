@@ -319,4 +319,8 @@ class statement_cache {
 // The program's one transaction object.
 transaction& sqlca();
 
+// One value of an ODBC connection string: as it is, or between braces (a "}" in it written twice)
+// when it holds ";", a brace or blanks at its ends, so that it cannot add attributes of its own.
+std::string connection_string_value(std::string_view v);
+
 }  // namespace forms

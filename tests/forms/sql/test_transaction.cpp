@@ -750,4 +750,56 @@ TEST(transaction, builds_the_connection_string_from_its_properties) {
   EXPECT_EQ(&sqlca(), &sqlca());
 }
 
+TEST(transaction, a_value_with_separators_or_braces_stays_one_value) {
+  struct case_ {
+    const char* value;
+    const char* written;
+  };
+  const case_ cases[] = {
+      {"secret", "secret"},
+      {"", ""},
+      {"a;b", "{a;b}"},
+      {"a}b", "{a}}b}"},
+      {"}", "{}}}"},
+      {"{x}", "{{x}}}"},
+      {"a};DSN=other", "{a}};DSN=other}"},
+      {" edge ", "{ edge }"},
+  };
+  for (const case_& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(connection_string_value(c.value), c.written);
+    // Read back from a connect string and written out again, the value is the same and adds nothing.
+    transaction x;
+    x.dbparm = std::string("ConnectString='DSN=demo;PWD=") + c.written + ";UID=me'";
+    transaction y;
+    y.database = "demo";
+    y.userid = "me";
+    y.dbpass = c.value;
+    const std::string expected = std::string("DSN=demo;") + (*c.value ? std::string("PWD=") + c.written + ";" : "") + "UID=me";
+    if (*c.value) EXPECT_EQ(x.connection_string(), expected);
+    EXPECT_EQ(y.connection_string(), std::string("DSN=demo;UID=me") + (*c.value ? std::string(";PWD=") + c.written : ""));
+  }
+}
+
+TEST(transaction, a_server_password_with_braces_and_separators_signs_in) {
+  std::string why;
+  if (!forms::testing::postgresql_available(&why)) GTEST_SKIP() << why;
+  const std::string role = forms::testing::unique_name("rdbrace_");
+  const std::string password = "p}w;d{x}}";
+  forms::testing::postgresql_admin("CREATE ROLE " + role + " LOGIN PASSWORD 'p}w;d{x}}'");
+  transaction t;
+  t.dbms = "odbc";
+  t.dbparm = "connectstring='" + forms::testing::postgresql_connection_string("postgres", role) + "'";
+  // The account goes in through the properties, as the start-up passes it.
+  t.dbparm.replace(t.dbparm.find(";UID=" + role), 5 + role.size(), "");
+  t.userid = role;
+  t.dbpass = password;
+  EXPECT_EQ(t.connect(), 0) << t.sqlerrtext();
+  t.disconnect();
+  t.dbpass = "p}w;d{x}";
+  EXPECT_EQ(t.connect(), -1) << "a wrong password signs in";
+  t.disconnect();
+  forms::testing::postgresql_admin("DROP ROLE " + role);
+}
+
 }  // namespace

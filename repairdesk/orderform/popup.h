@@ -6,17 +6,13 @@
 // edge in the current row (detail band) or 16 under a header-band column. A pop-up that does not fit
 // moves inside the work area, 4 from its edge, never below 1.
 #include <functional>
-#include <optional>
 #include <string>
-
-#include "forms/core/ref.h"
 
 namespace forms {
 class datawindow;
+class user_object;
 class window;
 }  // namespace forms
-
-class uo_comctl_month_fordw_time;
 
 namespace orderform {
 
@@ -31,18 +27,15 @@ long popup_y(const forms::datawindow& grid, const std::string& column, int heigh
 // DATETIME column of any style.
 bool calendar_wanted(const forms::datawindow& grid, const std::string& column);
 
-// The one calendar of the program: opening it under any grid of any form closes the one open
-// before.
-forms::ref<uo_comctl_month_fordw_time>& calendar();
-
-// The drop-down of a grid's current cell (the grids' ue_dropdown): for a column that gets the
-// calendar, the open calendar is closed and a new one of `calendar_class` opens on `parent` at
-// (x(column, width), y(column, height)) for the calendar's own size, given the grid, the column and
-// the current row's value (a date, or a date and time), raised over the other controls and shown:
-// 1. Any other column: nothing is opened or closed, nullopt (the event's default result).
-using place_fn = std::function<long(const std::string& column, int size)>;
-std::optional<long> calendar_drop_down(forms::datawindow& grid, forms::window& parent, const place_fn& x,
-                                       const place_fn& y,
-                                       const std::string& calendar_class = "uo_comctl_month_fordw_time");
+// A grid's drop-down of its current cell: when calendar_wanted, the calendar opened last anywhere
+// in the program (one reference for all grids and forms) is closed, a new one of `calendar_class`
+// is measured, placed at x_of(column, its width) and y_of(column, its height) (the form's placement
+// functions), opened on `form` with its nvo_month_dw (the grid, the column, the cell's date or
+// date-time), brought to the front and shown. 1 opened, 0 the column takes no calendar.
+using placement = std::function<long(const std::string& column, int size)>;
+long calendar_drop_down(forms::datawindow& grid, forms::window& form, const placement& x_of, const placement& y_of,
+                        const std::string& calendar_class = "uo_comctl_month_fordw_time");
+// The calendar the reference holds (nullptr when none is open).
+forms::user_object* open_calendar();
 
 }  // namespace orderform

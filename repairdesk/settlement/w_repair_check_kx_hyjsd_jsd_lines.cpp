@@ -68,7 +68,7 @@ long W::dw_2_ue_del() {
   if (forms::messagebox("注意", "是否真的删除当前行数据？", forms::icon::question, forms::buttons::yes_no, 1) != 1)
     return 0;
   // The header row goes with its lines, claims and pictures, as the toolbar's deletion takes it.
-  ue_delete();
+  of_delete_order();
   return 0;
 }
 

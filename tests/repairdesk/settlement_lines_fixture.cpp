@@ -14,23 +14,17 @@ namespace settlement_lines {
 using forms::value;
 
 void lines_case::SetUp() {
-  db_case::SetUp();
+  form_case::SetUp();
   if (IsSkipped() || HasFatalFailure()) return;
   forms::set_clock([] { return forms::datetime(forms::date(2025, 1, 2), forms::time(10, 30, 15, 500000)); });
-  forms::message().clear_parms();
-  w = forms::open<w_repair_check_kx_hyjsd_jsd>();
-  forms::testing::pump();
+  w = &open_form();
   ASSERT_TRUE(w.valid());
   ASSERT_EQ(w->dw_1->row_count(), 1);
   number = w->dw_1->get_item_string(1, "jsd_id").value_or("");
   ASSERT_FALSE(number.empty());
 }
 
-void lines_case::TearDown() {
-  forms::testing::close_all_windows();
-  forms::testing::pump();
-  db_case::TearDown();
-}
+void lines_case::TearDown() { form_case::TearDown(); }
 
 void lines_case::empty_lines() {
   w->dw_2->reset();
@@ -87,13 +81,6 @@ std::string lines_case::dec(const forms::datawindow& dw, long row, const std::st
 
 std::string lines_case::str(const forms::datawindow& dw, long row, const std::string& column) {
   return dw.get_item_string(row, column).value_or("null");
-}
-
-std::optional<std::string> lines_case::text(const std::string& sql) {
-  std::optional<std::string> s;
-  const int rc = forms::sqlca().select_into(sql, {forms::into(s)});
-  EXPECT_TRUE(rc == 0 || rc == 100) << sql << ": " << forms::sqlca().sqlerrtext();
-  return s;
 }
 
 value lines_case::column_arg(const forms::datawindow& dw, const std::string& column) {

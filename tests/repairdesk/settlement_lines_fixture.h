@@ -1,8 +1,8 @@
 #pragma once
-// The settlement form's line tests: the demo database on SQLite and PostgreSQL (baselib_test::db_case:
-// the real ODBC driver, sqlca connected, the demo operator 0001 演示员 signed in, boxes nobody
-// answers take their default), the workstation clock at 2025-01-02 10:30:15.5, and the form open
-// offscreen on the blank order that opening prepares.
+// The settlement form's line tests: the form's fixture (the demo database on SQLite and PostgreSQL
+// through the real ODBC driver, the demo operator 0001 演示员 signed in, boxes nobody answers take
+// their default), the workstation clock at 2025-01-02 10:30:15.5, and the form open offscreen on the
+// blank order that opening prepares.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -12,11 +12,11 @@
 #include "forms/core/ref.h"
 #include "forms/core/value.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
-#include "tests/baselib/baselib_fixture.h"
+#include "tests/repairdesk/settlement_fixture.h"
 
 namespace settlement_lines {
 
-class lines_case : public baselib_test::db_case {
+class lines_case : public settlement_test::form_case {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -37,9 +37,6 @@ class lines_case : public baselib_test::db_case {
   // A decimal cell, "null" for none, else the shortest exact form ("27", "0.9").
   static std::string dec(const forms::datawindow& dw, long row, const std::string& column);
   static std::string str(const forms::datawindow& dw, long row, const std::string& column);
-  static std::optional<std::string> text(const std::string& sql);
-  static long long count(const std::string& sql) { return baselib_test::count(sql); }
-  static void exec(const std::string& sql) { baselib_test::exec(sql); }
   // The dwobject argument of a column of the grid.
   static forms::value column_arg(const forms::datawindow& dw, const std::string& column);
 

@@ -191,6 +191,25 @@ TEST_P(Lines, TheItemGridsHeaderDeletionAsks) {
     EXPECT_EQ(w->dw_1->row_count(), 1);
     EXPECT_EQ(w->dw_1->deleted_count(), 0);
   }
+  {
+    // An approved order: the whole-order deletion refuses it, and nothing goes.
+    exec("update VN_qxqp_wtd_repair_main set sh = 1 where yw_code = 'K2025010200000000002'");
+    message_script boxes({1});
+    w->dw_2->trigger_event("ue_del");
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].text, "该条记录已经审核不能删除，如要删除请先反审核后在删除");
+    EXPECT_EQ(count("select count(*) from VN_qxqp_wtd_repair_xiangmu where yw_code = 'K2025010200000000002'"), 2);
+    exec("update VN_qxqp_wtd_repair_main set sh = 0 where yw_code = 'K2025010200000000002'");
+  }
+  {
+    // Yes: the order goes with its lines and claims, not the header row alone.
+    message_script boxes({1});
+    w->dw_2->trigger_event("ue_del");
+    EXPECT_EQ(boxes.summary(), (std::vector<std::string>{"注意|是否真的删除当前行数据？", "提示|数据删除成功"}));
+    for (const char* table : {"VN_qxqp_wtd_repair_main", "VN_qxqp_wtd_repair_xiangmu", "VN_qxqp_wtd_repair_baoxian"})
+      EXPECT_EQ(count(std::string("select count(*) from ") + table + " where yw_code = 'K2025010200000000002'"), 0)
+          << table;
+  }
 }
 
 // ---- Totals ----------------------------------------------------------------------------------------

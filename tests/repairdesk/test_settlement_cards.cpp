@@ -165,7 +165,7 @@ TEST_P(Cards, WhatBooksNothing) {
     message_script boxes;
     w->cb_11->trigger_event("clicked");
     EXPECT_EQ(picker->runs(), k.picker_opens ? 1 : 0);
-    EXPECT_EQ(w->dw_2->row_count(), k.header ? 1 : 1);
+    EXPECT_EQ(w->dw_2->row_count(), 1);
     EXPECT_EQ(w->dw_8->row_count(), 0);
     EXPECT_EQ(uses(), 0);
     if (k.header) {

@@ -38,11 +38,10 @@ class SettlementCustomer : public settlement_test::form_case {
   void SetUp() override {
     form_case::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // Two customers on one plate; a customer without orders or debt; a debt of 0 and a credit.
+    // The demo's two customers on 川A66666; here a customer without orders or debt, one with a
+    // debt of 0 and one with a credit.
     exec("insert into BA_qxqp_repair_repaircustomer_info (customer_id, mc, cx, cz, address, phone, fdjhm, cjhm, linkman, "
          "mobile, 录入人) values "
-         "('KH-T-1', '川A66666', '五菱宏光', '周一', '一号路', '131', 'E61', 'C61', '周一', '131', '0001'),"
-         "('KH-T-2', '川A66666', '五菱之光', '周二', '二号路', '132', 'E62', 'C62', '周二', '132', '0001'),"
          "('KH-T-3', '川A88888', '本田雅阁', '吴三', '三号路', '133', 'E63', 'C63', '郑三', '134', '0001'),"
          "('KH-T-4', '川A00000', '日产轩逸', '冯四', '四号路', '135', 'E64', 'C64', '冯四', '135', '0001'),"
          "('KH-T-5', '川A11111', '别克英朗', '陈五', '五号路', '136', 'E65', 'C65', '陈五', '136', '0001');"
@@ -160,8 +159,10 @@ TEST_P(SettlementCustomer, EachEntryPointWarnsFillsAndPlacesTheCursor) {
       {"two, no", entry::typed, "川A66666", {2}, "", {several}, false, std::nullopt, "", ""},
       {"two, cancel", entry::enchange, "川A66666", {3}, "", {several}, false, std::nullopt, "", ""},
       {"two, yes, nothing picked", entry::typed, "川A66666", {1}, "", {several}, false, std::nullopt, "", ""},
-      {"two, yes, the second", entry::typed, "川A66666", {1}, "KH-T-2", {several}, true, "周二", "KH-T-2", "cp"},
-      {"two, yes, the first", entry::enchange, "川A66666", {1}, "KH-T-1", {several}, true, "周一", "KH-T-1", "cx"},
+      {"two, yes, the second", entry::typed, "川A66666", {1}, "QXKH-250102-0001-0002", {several}, true, "孙八",
+       "QXKH-250102-0001-0002", "cp"},
+      {"two, yes, the first", entry::enchange, "川A66666", {1}, "QXKH-250102-0001-0001", {several}, true, "孙七",
+       "QXKH-250102-0001-0001", "cx"},
       // A plate nobody has: the typed plate is looked up and nothing written; ue_enchange fills
       // the plate with the customer columns emptied.
       {"unknown", entry::typed, "川Z00001", {}, "", {}, false, std::nullopt, "", ""},

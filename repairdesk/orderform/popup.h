@@ -27,6 +27,7 @@ long popup_y(const forms::datawindow& grid, const std::string& column, int heigh
 // DATETIME column of any style.
 bool calendar_wanted(const forms::datawindow& grid, const std::string& column);
 
+<<<<<<< HEAD
 // A grid's drop-down of its current cell: when calendar_wanted, the calendar opened last anywhere
 // in the program (one reference for all grids and forms) is closed, a new one of `calendar_class`
 // is measured, placed at x_of(column, its width) and y_of(column, its height) (the form's placement
@@ -37,5 +38,14 @@ long calendar_drop_down(forms::datawindow& grid, forms::window& form, const plac
                         const std::string& calendar_class = "uo_comctl_month_fordw_time");
 // The calendar the reference holds (nullptr when none is open).
 forms::user_object* open_calendar();
+=======
+// The drop-down of a grid's date cell: for a column that wants it, the calendar open on the window
+// (of the class given: uo_comctl_month_fordw_time, or uo_comctl_month_fordw on the check-out form)
+// is closed, a new one is placed under the cell and opened with the grid, the column and the
+// cell's value, and brought to the front. One calendar is open at a time in the application.
+// 1 when it opened, 0 for a column without one.
+int calendar_drop_down(forms::datawindow& grid, forms::window& host, const std::string& calendar_class,
+                       bool header_nan_refuses);
+>>>>>>> main
 
 }  // namespace orderform

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "baselib/uo_comctl_month_fordw_time.h"
 #include "forms/core/text.h"
 #include "forms/core/value.h"
 #include "forms/dwui/datawindow.h"
@@ -73,6 +74,51 @@ bool calendar_wanted(const forms::datawindow& grid, const std::string& column) {
   const std::string style = grid.describe(column + ".Edit.Style");
   const std::string type = forms::upper(grid.describe(column + ".ColType"));
   return (style == "ddlb" && type == "DATE") || type == "DATETIME";
+}
+
+forms::ref<uo_comctl_month_fordw_time>& calendar() {
+  static forms::ref<uo_comctl_month_fordw_time> open_calendar;
+  return open_calendar;
+}
+
+std::optional<long> calendar_drop_down(forms::datawindow& grid, forms::window& parent, const place_fn& x,
+                                       const place_fn& y, const std::string& calendar_class) {
+  const std::string column = grid.get_column_name();
+  if (column.empty() || !calendar_wanted(grid, column)) return std::nullopt;
+  forms::ref<uo_comctl_month_fordw_time>& open = calendar();
+  if (open) parent.close_user_object(open.get());
+  // The calendar's own size, read before it is opened.
+  int width = 0, height = 0;
+  {
+    forms::owned<forms::object> probe = forms::create_object(calendar_class);
+    if (auto* c = dynamic_cast<forms::control*>(probe.get())) {
+      width = c->width();
+      height = c->height();
+    }
+  }
+  const long left = x(column, width);
+  const long top = y(column, height);
+  auto nvo = forms::create<nvo_month_dw>();
+  nvo->iw_parent = &parent;
+  nvo->idw_datawindow = &grid;
+  nvo->ls_colname = column;
+  const long row = grid.get_row();
+  if (forms::upper(grid.describe(column + ".ColType")) == "DATE") {
+    if (row >= 1) nvo->ld_date = grid.get_item_date(row, column);
+    nvo->bl_isdate = true;
+  } else {
+    if (row >= 1) nvo->ld_datetime = grid.get_item_datetime(row, column);
+    nvo->bl_isdate = false;
+  }
+  forms::user_object* opened = parent.open_user_object_with_parm(
+      calendar_class, forms::value(forms::ref<nvo_month_dw>(nvo.get())), static_cast<std::int16_t>(left),
+      static_cast<std::int16_t>(top));
+  open = dynamic_cast<uo_comctl_month_fordw_time*>(opened);
+  if (open) {
+    open->setposition(forms::position::to_top);
+    open->set_visible(true);
+  }
+  return 1;
 }
 
 }  // namespace orderform

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "appcore/globals/globals.h"
+#include "baselib/uo_comctl_month_fordw_time.h"
 #include "forms/dw/definition.h"
 #include "forms/dwui/datawindow.h"
 #include "forms/sql/transaction.h"
@@ -203,7 +204,9 @@ class w_popup_host : public forms::window {
   w_popup_host() {
     resize(2000 + 40, 1000 + 200);
     dw_1 = add<forms::datawindow>("dw_1", 20, 100, 1900, 800);
+    dw_2 = add<forms::datawindow>("dw_2", 20, 950, 1900, 200);
   }
+  forms::datawindow* dw_2;
 };
 
 void register_popup_object() {
@@ -251,6 +254,58 @@ TEST(orderform_popup, which_date_cells_get_the_calendar) {
   EXPECT_FALSE(calendar_wanted(g, "e"));  // date without one
   EXPECT_TRUE(calendar_wanted(g, "t"));   // any date-time
   EXPECT_FALSE(calendar_wanted(g, "a"));
+}
+
+TEST(orderform_popup, one_calendar_for_every_grid) {
+  register_popup_object();
+  auto w = forms::open<w_popup_host>();
+  ASSERT_TRUE(w.valid());
+  for (forms::datawindow* g : {w->dw_1, w->dw_2}) {
+    ASSERT_EQ(g->set_dataobject("d_t_popup"), 1);
+    g->insert_row(0);
+    g->set_item(1, "t", value(forms::datetime(forms::date(2025, 1, 2), forms::time(9, 15, 0))));
+    g->set_row(1);
+  }
+  std::vector<std::pair<std::string, int>> asked;
+  auto x = [&](const std::string& col, int width) {
+    asked.emplace_back(col, width);
+    return 100L;
+  };
+  auto y = [&](const std::string& col, int height) {
+    asked.emplace_back(col, height);
+    return 200L;
+  };
+  // A column that gets no calendar: nothing opens, and the event keeps its default result.
+  w->dw_1->set_column("a");
+  EXPECT_EQ(calendar_drop_down(*w->dw_1, *w, x, y), std::nullopt);
+  EXPECT_FALSE(calendar());
+  EXPECT_TRUE(asked.empty());
+
+  w->dw_1->set_column("t");
+  EXPECT_EQ(calendar_drop_down(*w->dw_1, *w, x, y), 1);
+  forms::ref<uo_comctl_month_fordw_time> first = calendar();
+  ASSERT_TRUE(first);
+  // Placed for its own size, given the grid, the column and the cell's date and time.
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0], std::make_pair(std::string("t"), first->width()));
+  EXPECT_EQ(asked[1], std::make_pair(std::string("t"), first->height()));
+  EXPECT_EQ(first->x(), 100);
+  EXPECT_EQ(first->y(), 200);
+  EXPECT_TRUE(first->visible());
+  EXPECT_EQ(first->idw_datawindow.get(), w->dw_1);
+  EXPECT_EQ(first->is_colname, "t");
+  EXPECT_FALSE(first->ib_isdate);
+  EXPECT_EQ(first->id_old, forms::datetime(forms::date(2025, 1, 2), forms::time(9, 15, 0)));
+
+  // The drop-down of the other grid's date column closes the first calendar.
+  w->dw_2->set_column("d");
+  EXPECT_EQ(calendar_drop_down(*w->dw_2, *w, x, y), 1);
+  EXPECT_FALSE(first);
+  ASSERT_TRUE(calendar());
+  EXPECT_EQ(calendar()->idw_datawindow.get(), w->dw_2);
+  EXPECT_TRUE(calendar()->ib_isdate);
+  EXPECT_EQ(calendar()->id_old, std::nullopt);  // a null cell is handed on as null
+  forms::testing::close_all_windows();
 }
 
 }  // namespace

@@ -267,6 +267,17 @@ TEST(orderform_totals, labour_cost_gjljfy_and_missing_rows) {
   items.set_item(2, "pgje", value(d("2.5")));
   ASSERT_TRUE(recompute_totals(header, &claims, items, parts, fees, "ssje", {.labour_cost = true}));
   EXPECT_EQ(shown(header.get_item_decimal(1, "wxcb")), "15");
+  // A form's own writer receives every value, in the order header, claims, labour cost.
+  claims.insert_row(0);
+  std::vector<std::string> written;
+  total_options via_writer{.labour_cost = true};
+  via_writer.write = [&](forms::dw_engine& g, long row, const std::string& col, const value& v) {
+    written.push_back(col);
+    return g.set_item(row, col, v);
+  };
+  ASSERT_TRUE(recompute_totals(header, &claims, items, parts, fees, "ssje", via_writer));
+  EXPECT_EQ(written, (std::vector<std::string>{"zje", "fjfzj", "clfzj", "wxfzj", "ysje", "fjfcb", "bx_lp", "sb_sp", "wxcb"}));
+  EXPECT_EQ(shown(claims.get_item_decimal(1, "bx_lp")), "0");
   // Without items wxcb keeps its value.
   items.reset();
   ASSERT_TRUE(recompute_totals(header, &claims, items, parts, fees, "ssje", {.labour_cost = true}));

@@ -207,8 +207,16 @@ TEST_P(records_test, card_bookings) {
   struct split {
     const char* text;
     const char* card;
-  } splits[] = {{" HY0001&张三 ", "HY0001"}, {"&张三", ""}, {"HY0001", ""}, {"HY0001 &张三", "HY0001 "}};
-  for (const auto& s : splits) EXPECT_EQ(card_number_of(s.text), s.card) << s.text;
+    const char* whole;  // with whole_without_ampersand (the settlement form)
+  } splits[] = {{" HY0001&张三 ", "HY0001", "HY0001"},
+                {"&张三", "", ""},
+                {" HY0001 ", "", "HY0001"},
+                {"HY0001 &张三", "HY0001 ", "HY0001 "},
+                {"", "", ""}};
+  for (const auto& s : splits) {
+    EXPECT_EQ(card_number_of(s.text), s.card) << s.text;
+    EXPECT_EQ(card_number_of(s.text, true), s.whole) << s.text;
+  }
 
   struct c {
     const char* what;

@@ -95,7 +95,8 @@ posting_policy posting_policy_for(form_kind f) {
   return p;
 }
 
-posting_result post_payment(const grid& header, forms::transaction& t, const posting_policy& p) {
+posting_result post_payment(const grid& header, forms::transaction& t, const posting_policy& p,
+                            std::string* answer_out) {
   const long row = header->get_row();
   if (row < 1) return posting_result::no_row;
   const bool saved = !p.first_save || p.first_save() == 1;
@@ -134,6 +135,7 @@ posting_result post_payment(const grid& header, forms::transaction& t, const pos
   if (f.zje && f.zje->sign() < 0) return posting_result::negative_amount;
   forms::open_with_parm(p.payment_window, value::structure_of(f));
   const std::string answer = forms::message().stringparm;
+  if (answer_out) *answer_out = answer;
   const auto it = p.answers.find(answer);
   if (it != p.answers.end())
     for (const auto& [column, v] : it->second) header->set_item(row, column, value(v));

@@ -59,7 +59,9 @@ enum class posting_result {
 };
 // ue_fukuan. The settlement method and the approval are those of the stored row (when the order is
 // stored), so an order posted or un-approved elsewhere meanwhile is refused; the second save's
-// header update fails when another workstation changed them after the read.
-posting_result post_payment(const grid& header, forms::transaction& t, const posting_policy& p);
+// header update fails when another workstation changed them after the read. The payment window's
+// answer goes to *answer when the window opened.
+posting_result post_payment(const grid& header, forms::transaction& t, const posting_policy& p,
+                            std::string* answer = nullptr);
 
 }  // namespace orderform

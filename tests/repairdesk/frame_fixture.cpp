@@ -15,6 +15,8 @@
 #include "forms/testing/testing.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/window.h"
+#include "toolbar/qdx_nvo_api.h"
+#include "win32/win32.h"
 
 namespace frame_test {
 
@@ -126,6 +128,9 @@ void demo_test::SetUp() {
   write_settings();
   ASSERT_NO_FATAL_FAILURE(build_database(dir / "vnkqxmr80demo.db"));
   ASSERT_NO_FATAL_FAILURE(connect_sqlca(dir / "vnkqxmr80demo.db"));
+  // The drawing wrapper the application object makes at start-up (the order forms' toolbars).
+  win32::install();
+  if (!g_api) g_api = forms::create<qdx_nvo_api>().release();
 }
 
 void demo_test::TearDown() {

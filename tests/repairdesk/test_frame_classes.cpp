@@ -22,7 +22,7 @@ const std::set<std::string> own_classes = {
 // Those this build holds already (the others come with their parts).
 const std::set<std::string> built_here = {"w_splash_mr",     "w_login_mr",   "w_login",
                                           "w_main_navig_mr", "w_main_navig", "w_back_splash_mr",
-                                          "m_main_mr"};
+                                          "m_main_mr",       "w_repair_check_kx_hyjsd_jsd"};
 
 bool is_placeholder(const std::string& name) {
   const forms::class_info* c = forms::find_class(name);

@@ -78,6 +78,8 @@ class dw_error_box_silence {
   ~dw_error_box_silence();
   dw_error_box_silence(const dw_error_box_silence&) = delete;
   dw_error_box_silence& operator=(const dw_error_box_silence&) = delete;
+  // Whether one lives now (the control's box asks too).
+  static bool active();
 };
 
 namespace detail {

@@ -1,6 +1,8 @@
 // The control on a real database through the ODBC drivers: the row-focus events of retrieve,
 // insert, delete and reset as the control shows them, database errors and their box, and an edit
 // that reaches the table through update.
+#include <optional>
+
 #include "dwui_fixtures.h"
 #include "forms/testing/sql_database.h"
 
@@ -97,12 +99,16 @@ TEST_P(control_db, RowFocusEventsFollowTheEnginesRulesThroughTheControl) {
 TEST_P(control_db, ADatabaseErrorShowsTheBoxUnlessDberrorReturnsOne) {
   ASSERT_EQ(dw->set_dataobject("d_t_broken"), 1);
   dw->settransobject(forms::sqlca());
+  // An operation that shows a failure text of its own silences the box; dberror runs all the same.
   struct c {
     long result;
+    bool silenced;
     std::size_t boxes;
-  } cases[] = {{1, 0}, {0, 1}};
+  } cases[] = {{1, false, 0}, {0, false, 1}, {0, true, 0}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.result);
+    std::optional<forms::dw_error_box_silence> silence;
+    if (k.silenced) silence.emplace();
     struct seen {
       long code;
       std::string text, syntax;

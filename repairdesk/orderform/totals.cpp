@@ -56,6 +56,10 @@ bool write_totals(forms::dw_engine& header, forms::dw_engine* claims, const form
   const long h = header.get_row();
   if (h < 1) return false;
   auto put = [&o](forms::dw_engine& g, long row, const std::string& col, const forms::value& v) {
+    // A total that holds its value already is not written again, so saving an order whose lines
+    // did not change sends nothing for it.
+    const forms::value now = g.get_item(row, col);
+    if (now.is_null() ? v.is_null() : !v.is_null() && forms::compare(now, v) == 0) return;
     if (o.write) o.write(g, row, col, v);
     else g.set_item(row, col, v);
   };

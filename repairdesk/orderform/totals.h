@@ -44,8 +44,8 @@ struct total_options {
   std::function<int(forms::dw_engine&, long, const std::string&, const forms::value&)> write;
 };
 // Writes zje, fjfzj, clfzj, wxfzj, ysje, fjfcb into the header's current row and bx_lp, sb_sp into
-// the claims grid's current row (nothing there when it has none). Without a current header row
-// nothing is written: false.
+// the claims grid's current row (nothing there when it has none); a value the row holds already is
+// not written again. Without a current header row nothing is written: false.
 bool write_totals(forms::dw_engine& header, forms::dw_engine* claims, const forms::dw_engine& items, const totals& t,
                   const total_options& o = {});
 

@@ -13,8 +13,10 @@
 //   w_repair_check_kx_hyjsd_jsd_dispatch.cpp dispatch, car history, pictures
 //   w_repair_check_kx_hyjsd_jsd_lines.cpp    line grids, insertion, deletion, totals, pricing,
 //                                            requisition, member cards, the item grid's calendar
-//   w_repair_check_kx_hyjsd_jsd_save.cpp     saves, approval, reversal, posting, receipts,
-//                                            printing, car-out pass
+//   w_repair_check_kx_hyjsd_jsd_save.cpp     the two saves
+//   w_repair_check_kx_hyjsd_jsd_approve.cpp  approval and its reversal
+//   w_repair_check_kx_hyjsd_jsd_payment.cpp  posting, receipt, claim receipts
+//   w_repair_check_kx_hyjsd_jsd_print.cpp    the settlement sheet and the car-out pass
 // The shared logic of the four order forms lives in repairdesk/orderform/; the form calls it.
 //
 // Controls are members in their creation order; the events of a control are members named
@@ -114,7 +116,8 @@ class w_repair_check_kx_hyjsd_jsd : public w_public_window {
   long ue_delete() override;             // delete the whole order
   long ue_insert() override;             // 新单
   long ue_print() override;              // (save part)
-  long ue_save(std::int16_t abswitch) override;  // (save part)
+  // abswitch arrives without a value (null) from the toolbar's click.
+  long ue_save(forms::value abswitch) override;  // (save part)
   long ue_open() override;
   long ue_find() override;               // 查询单据
   long ue_other() override;              // the remarks window
@@ -141,7 +144,7 @@ class w_repair_check_kx_hyjsd_jsd : public w_public_window {
   FORMS_EVENT(void, ue_sh);              // (save part)
   FORMS_EVENT(void, ue_fsh);             // (save part)
   FORMS_EVENT(void, ue_saveprint);       // (save part)
-  FORMS_EVENT(long, ue_save1, std::int16_t abswitch);      // (save part)
+  FORMS_EVENT(long, ue_save1, forms::value abswitch);      // (save part)
   FORMS_EVENT(void, ue_shoukuan);        // (save part)
   FORMS_EVENT(void, ue_fb);              // (save part)
 

@@ -236,8 +236,9 @@ long w_repair_check_kx_hyjsd_jsd::dw_1_ue_enter() {
 // ---- The header's calendar ----
 
 long w_repair_check_kx_hyjsd_jsd::dw_1_ue_dropdown() {
-  // Placed as uf_get_x and uf_get_y place it: a header height that is no number counts 0.
-  const long opened = orderform::calendar_drop_down(*dw_1, *this, "uo_comctl_month_fordw_time", false);
+  // Placed as uf_get_x and uf_get_y place it (the header grid, a header height that is no number
+  // counting 0).
+  const int opened = orderform::calendar_drop_down(*dw_1, *this, "uo_comctl_month_fordw_time", false);
   return opened == 1 ? 1 : default_result();
 }
 

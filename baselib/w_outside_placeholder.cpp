@@ -156,7 +156,6 @@ const outside_window outside_table[] = {
     {"w_vnkpop", "今日睿岱川"},
     {"w_wtd_repair_wxll_choose", "维修领料"},
     {"w_wtd_repair_wxll_end_check", "完工审核"},
-    {"w_xxtx", "信息提醒"},
 };
 
 std::string caption_of(std::string_view class_name) {

@@ -3,11 +3,15 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "appcore/app/database_server.h"
 #include "appcore/globals/globals.h"
 #include "forms/core/object.h"
 #include "forms/sql/transaction.h"
 #include "forms/sys/paths.h"
+#include "forms/sys/private_file.h"
 #include "forms/sys/registry.h"
 #include "forms/sys/settings.h"
 #include "forms/ui/messagebox.h"
@@ -41,6 +45,22 @@ std::string with_hint(std::string_view sentence) {
   return std::string(sentence) + std::string(admin_hint) + "\r\n" + forms::settings().support_contact();
 }
 
+// The sentence of a failure that is not a registration's, and whom to ask.
+std::string with_contact(std::string_view sentence) {
+  return std::string(sentence) + "\r\n" + forms::settings().support_contact();
+}
+
+std::string password_file_problem(forms::private_file_status st, const std::string& file) {
+  switch (st) {
+    case forms::private_file_status::unsafe:
+      return "数据库密码文件" + file + "可被其他用户读取，系统将终止运行！请将它设为只有本人可读（chmod 600）。";
+    case forms::private_file_status::missing:
+      return "找不到数据库密码文件" + file + "，系统将终止运行！";
+    default:
+      return "无法读取数据库密码文件" + file + "，系统将终止运行！";
+  }
+}
+
 // A setting naming a file, taken from `folder` when relative (letter case ignored as the original's
 // file system did); nullopt when it names nothing.
 std::optional<std::filesystem::path> file_setting(const std::string& value, const std::string& folder) {
@@ -70,6 +90,25 @@ std::string dbparm_quoted(const std::string& cs) {
   return out;
 }
 
+// The user's data source of a database server: the driver, where the server is, and the options
+// the runtime relies on.
+std::vector<std::pair<std::string, std::string>> server_source_values(const std::string& driver,
+                                                                      const appcore_db::database_server& server) {
+  return {
+      {"driver", driver},
+      {"Servername", server.host},
+      {"Port", std::to_string(server.port)},
+      {"Database", server.database},
+      // A failed statement undoes itself only, so a unit of work goes on after it.
+      {"Protocol", "7.4-2"},
+      // Text is UTF-8 from the first statement on, whatever the server's or the locale's default.
+      {"ConnSettings", "SET client_encoding TO 'UTF8'"},
+      // A server that does not answer ends the start after a while, not after the network's own
+      // two minutes.
+      {"pqopt", "connect_timeout=15"},
+  };
+}
+
 }  // namespace
 
 appcore::appcore() {
@@ -97,9 +136,21 @@ void appcore::on_open(const std::string& commandline) {
 
   const std::string ls_location = forms::current_directory();
   const forms::installation_settings& s = forms::settings();
-  const auto driver = file_setting(s.odbc_driver(), ls_location);
-  const auto engine_file = file_setting(s.db_engine(), ls_location);
-  if (!is_file(driver) || !is_file(engine_file)) {
+  // An installation on a database server names it; otherwise the database file is in the folder.
+  std::optional<appcore_db::database_server> server;
+  if (const std::string text = s.get("database", "server"); text.find_first_not_of(" \t") != std::string::npos) {
+    server = appcore_db::parse_database_server(text);
+    if (!server) {
+      error_box(with_contact("设置文件repairdesk.ini中[database] server的值无效，应为postgresql://主机[:端口]/数据库名，"
+                             "系统将终止运行！"));
+      return;
+    }
+  }
+  // The server needs its ODBC driver only; the embedded database its driver and engine.
+  const auto driver = file_setting(
+      server ? s.get("database", "odbc_driver", appcore_db::postgresql_odbc_driver) : s.odbc_driver(), ls_location);
+  const auto engine_file = server ? std::nullopt : file_setting(s.db_engine(), ls_location);
+  if (!is_file(driver) || (!server && !is_file(engine_file))) {
     error_box("系统中没有安装SQL Anywhere的驱动程序，系统将终止运行！");
     return;
   }
@@ -108,7 +159,6 @@ void appcore::on_open(const std::string& commandline) {
   forms::prepare_odbc_environment();
 
   const std::string ls_driver = driver->string();
-  std::string ls_start = engine_file->string();
 
   // The driver list and the driver.
   if (forms::registry_set(key_driver_list, driver_name, "Installed") != 1) {
@@ -135,35 +185,60 @@ void appcore::on_open(const std::string& commandline) {
     return;
   }
 
-  const auto db_file = forms::resolve_path(std::string(data_source) + ".db", app_path);
-  const std::string db_path = db_file ? db_file->string() : app_path + "/" + std::string(data_source) + ".db";
-  ls_start += engine_options;
-
-  // The user's data source: all values are written before any result is looked at. Database and
-  // NoCreat are what the SQLite driver opens the file by (and never creates a missing one).
-  const std::string user_values[][2] = {
-      {"driver", ls_driver},        {"start", ls_start},
-      {"autostop", "yes"},          {"DataBaseFile", db_path},
-      {"DataBaseName", std::string(data_source)},
-      {"Database", db_path},        {"NoCreat", "1"},
-  };
+  // The user's data source: all values are written before any result is looked at.
+  std::vector<std::pair<std::string, std::string>> user_values;
+  std::string odbcstr = "dsn=" + std::string(data_source);
+  if (server) {
+    user_values = server_source_values(ls_driver, *server);
+  } else {
+    const auto db_file = forms::resolve_path(std::string(data_source) + ".db", app_path);
+    const std::string db_path = db_file ? db_file->string() : app_path + "/" + std::string(data_source) + ".db";
+    const std::string ls_start = engine_file->string() + std::string(engine_options);
+    // Database and NoCreat are what the SQLite driver opens the file by (and never creates a
+    // missing one).
+    user_values = {
+        {"driver", ls_driver},        {"start", ls_start},
+        {"autostop", "yes"},          {"DataBaseFile", db_path},
+        {"DataBaseName", std::string(data_source)},
+        {"Database", db_path},        {"NoCreat", "1"},
+    };
+    odbcstr += ";databasename=" + std::string(data_source) + ";databasefile=" + odbc_value(db_path);
+  }
   bool all_written = true;
-  for (const auto& v : user_values)
-    if (forms::registry_set(key_user_source, v[0], v[1]) != 1) all_written = false;
+  for (const auto& [name, data] : user_values)
+    if (forms::registry_set(key_user_source, name, data) != 1) all_written = false;
   if (!all_written) {
     error_box(with_hint("应用程序无法设置ODBC.INI细节，系统将终止运行！"));
     return;
   }
 
-  const std::string odbcstr = "dsn=" + std::string(data_source) + ";databasename=" + std::string(data_source) +
-                              ";databasefile=" + odbc_value(db_path);
+  // The account: the password from its own file when the installation keeps it there.
+  std::string password = s.pwd();
+  if (auto file = s.path("database", "password_file")) {
+    const forms::private_file_status st = forms::read_private_line(*file, password);
+    if (st != forms::private_file_status::ok) {
+      error_box(with_contact(password_file_problem(st, file->string())));
+      return;
+    }
+  }
   forms::transaction& t = forms::sqlca();
   t.dbms = "odbc";
   t.database = std::string(data_source);
   t.dbparm = "connectstring='" +
-             dbparm_quoted(odbcstr + ";uid=" + odbc_value(s.uid()) + ";pwd=" + odbc_value(s.pwd())) + "'";
+             dbparm_quoted(odbcstr + ";uid=" + odbc_value(s.uid()) + ";pwd=" + odbc_value(password)) + "'";
+  const std::string connect_failed = "数据库连接失败！\r\n请配置数据库连接\n";
   if (t.connect() != 0) {
-    forms::messagebox("系统错误！", "数据库连接失败！\r\n请配置数据库连接\n" + t.sqlerrtext(), forms::icon::none);
+    forms::messagebox("系统错误！", connect_failed + t.sqlerrtext(), forms::icon::none);
+    return;
+  }
+  // A database that does not hold the system's tables (a new server database that was never set
+  // up, an empty file) cannot be signed in to.
+  long operators = 0;
+  if (t.select_into("SELECT count(*) FROM ac_operator WHERE 1 = 0", {forms::into(operators)}) != 0) {
+    const std::string why = t.sqlerrtext();
+    t.disconnect();
+    forms::messagebox("系统错误！", connect_failed + "数据库中没有本系统的数据表，请先建立数据库。\n" + why,
+                      forms::icon::none);
     return;
   }
 

@@ -8,7 +8,13 @@
 //
 // Every path is taken from the current directory, not from the program's folder. The driver and
 // engine files are the settings [database] odbc_driver and db_engine of repairdesk.ini; the
-// database account is [database] uid and pwd (never shown or logged).
+// database account is [database] uid and pwd, or the password in [database] password_file, a file
+// only its owner may read (never shown or logged).
+//
+// With [database] server = postgresql://host[:port]/dbname the data is on that server: the same
+// steps run, the driver check looks for the PostgreSQL driver only, and the user's data source
+// names the server instead of the file. After connecting, a database without the system's tables is
+// the connection failure.
 #include <string>
 
 #include "forms/ui/application.h"

@@ -24,6 +24,7 @@ w_fb::w_fb() {
   dw_1 = add<u_dw>("dw_1", 0, 220, 3621, 1764);
   dw_1->set_hscrollbar(true);
   dw_1->set_vscrollbar(true);
+  dw_1->set_hsplitscroll(true);
   dw_1->set_bringtotop(true);
   dw_1->script("dberror", [](const forms::dw_dberror_event&) -> long {
     forms::messagebox("数据库锁定", "请点击'刷新'按钮或退出本窗口重新进入!");

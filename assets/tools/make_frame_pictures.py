@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the pictures of the start-up screens and the home sheet with ImageMagick's convert.
 
-Writes into assets/install/resvnpic/win (splash, sign-in, SMS side picture, navigation banner) and
+Writes into assets/install/resvnpic/win (splash, sign-in, SMS side picture, navigation banner and
+map pictures), assets/install/bmp (the map's function icon) and
 assets/install/resvnpic/main (home sheet background, picture-page background, top strip, logo,
 module and function icons, list bullets). Every size is the pixel size of the control or the
 DataWindow object that shows the picture (layout units: x * 7 / 32, y / 4), so nothing is scaled.
@@ -93,6 +94,24 @@ def navigation_banner():
              "-fill", "#ffffff50", "-draw", "polygon 300,0 340,0 280,60 240,60",
              "-draw", "polygon 360,0 380,0 320,60 300,60"],
             os.path.join(WIN, "bg_back1.gif"))
+
+
+def navigation_map():
+    """The navigation map's banner picture and operator figure, and the icon of its function rows."""
+    convert(["-size", "262x150", "-define", "gradient:direction=south", "gradient:#e3f0fc-#b9d7f4",
+             "-fill", "#1565c0", "-draw", "roundrectangle 20,28 92,62 8,8",
+             "-draw", "roundrectangle 170,28 242,62 8,8", "-draw", "roundrectangle 95,96 167,130 8,8",
+             "-stroke", "#1565c0", "-strokewidth", "3", "-draw", "line 92,45 170,45",
+             "-draw", "line 56,62 131,96", "-draw", "line 206,62 131,96", "-stroke", "none",
+             *text(11, "#ffffff", 33, 35, "基础"), *text(11, "#ffffff", 183, 35, "管理"),
+             *text(11, "#ffffff", 108, 103, "统计")],
+            "BMP3:" + os.path.join(WIN, "mainmap.bmp"))
+    convert(["-size", "40x40", "xc:none", "-fill", "#1e7bd6", "-draw", "circle 20,12 20,4",
+             "-draw", "roundrectangle 6,22 34,39 8,8"],
+            os.path.join(WIN, "oper.GIF"))
+    convert(["-size", "16x16", "xc:#ffffff", "-fill", "#f2b632", "-draw", "polygon 1,4 6,4 7,6 14,6 14,14 1,14",
+             "-fill", "#ffd966", "-draw", "polygon 3,8 15,8 13,14 1,14"],
+            "BMP3:" + os.path.join(ROOT, "assets", "install", "bmp", "openfile.bmp"))
 
 
 def home_background():
@@ -188,7 +207,7 @@ def main():
         sys.exit("the font %s is missing (package fonts-wqy-microhei)" % FONT)
     os.makedirs(WIN, exist_ok=True)
     os.makedirs(MAIN, exist_ok=True)
-    for make in (splash, login, sms_side, navigation_banner, home_background, page_background, top_strip, logo,
+    for make in (splash, login, sms_side, navigation_banner, navigation_map, home_background, page_background, top_strip, logo,
                  module_icons, function_icons, small_pictures):
         make()
 

@@ -1,68 +1,33 @@
 // Speed and memory of the DataWindow engine on 100,000 rows × 8 columns of SQLite data, each
-// against doing the same by hand: raw ODBC into plain vectors, statements through the transaction.
+// against doing the same by hand: the read against the sqlite3 C API (the floor) and raw ODBC with
+// SQLGetData (the driver alone), statements through the transaction, and the drop-down search of a
+// 10,000-row child per keystroke.
+//
+// Every benchmark runs 9 repetitions, interleaved at random with the others' (unless the command
+// line says otherwise), and reports the median and the minimum. BM_reads_in_turn times the three
+// reads in turn in one loop, so the machine's load falls on each alike; BM_reads_instructions
+// counts their instructions under callgrind (dw_read_once), which no load can blur: the engine's
+// own cost above the driver is engine_over_odbc − 1 (against one SQLGetData a cell) and
+// engine_over_odbc_bound − 1 (against the bound columns the engine itself fetches into).
 #include <benchmark/benchmark.h>
-#include <sql.h>
-#include <sqlext.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "forms/dw/datastore.h"
-#include "forms/sql/transaction.h"
+#include "bench_db.h"
 
 namespace {
 
-constexpr int rows = 100000;
+using dwbench::rows;
 
-const char* bench_object = R"js({
-  "name": "d_bench_item",
-  "select": "SELECT id, code, name, qty, price, amount, made, remark FROM bench_item ORDER BY id",
-  "columns": [
-    {"name": "id", "type": "long", "key": true},
-    {"name": "code", "type": "char(10)", "updatable": true},
-    {"name": "name", "type": "char(40)", "updatable": true},
-    {"name": "qty", "type": "long", "updatable": true},
-    {"name": "price", "type": "decimal(2)", "updatable": true},
-    {"name": "amount", "type": "decimal(2)", "updatable": true},
-    {"name": "made", "type": "date", "updatable": true},
-    {"name": "remark", "type": "char(60)", "updatable": true}
-  ],
-  "update": {"table": "bench_item", "where": "key"}
-})js";
-
-std::string driver() {
-  if (const char* d = std::getenv("REPAIRDESK_SQLITE_DRIVER")) return d;
-  return "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
-}
-
-// The database, made once: 100,000 rows from a recursive query in the sqlite3 shell.
-struct database {
-  std::filesystem::path dir, file;
-  std::string connect;
-  database() {
-    dir = std::filesystem::temp_directory_path() / ("bench_dw_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    file = dir / "bench.db";
-    std::string sql =
-        "CREATE TABLE bench_item (id integer PRIMARY KEY, code varchar(10), name varchar(40), qty integer, "
-        "price numeric(12,2), amount numeric(12,2), made date, remark varchar(60));"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) + ") "
-        "INSERT INTO bench_item SELECT i, 'A' || printf('%06d', i), '前轮胎更换项目' || (i % 997), i % 100, "
-        "printf('%d.%02d', i % 500, i % 100), printf('%d.50', i % 9000), date('2024-01-01', '+' || (i % 365) || ' days'), "
-        "'备注：客户要求更换左前轮胎及检查刹车片' || i FROM n;";
-    std::string cmd = "sqlite3 '" + file.string() + "' \"" + sql + "\"";
-    if (std::system(cmd.c_str()) != 0) throw std::runtime_error("sqlite3 failed");
-    connect = "Driver=" + driver() + ";Database=" + file.string();
-  }
-  ~database() { std::filesystem::remove_all(dir); }
-};
-
-database& db() {
-  static database d;
+dwbench::database& db() {
+  static dwbench::database d;
   return d;
 }
 
@@ -70,101 +35,206 @@ forms::transaction& connected() {
   static forms::transaction* t = [] {
     auto* t = new forms::transaction();
     t->dbms = "odbc";
-    t->dbparm = "connectstring='" + db().connect + "'";
+    t->dbparm = "connectstring='" + dwbench::connect_string(db().file) + "'";
     if (t->connect() != 0) throw std::runtime_error("connect: " + t->sqlerrtext());
     return t;
   }();
   return *t;
 }
 
-// The same rows in plain vectors, filled through raw ODBC calls.
-struct plain {
-  std::vector<long long> id, qty;
-  std::vector<std::string> code, name, remark, price, amount, made;
-  std::size_t bytes() const {
-    std::size_t b = (id.capacity() + qty.capacity()) * 8;
-    for (const auto* v : {&code, &name, &remark, &price, &amount, &made}) {
-      b += v->capacity() * sizeof(std::string);
-      for (const auto& s : *v)
-        if (s.capacity() > 15) b += s.capacity() + 1;
-    }
-    return b;
-  }
-};
-
-void raw_fetch(plain& p) {
-  SQLHENV env;
-  SQLHDBC dbc;
-  SQLHSTMT st;
-  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-  SQLCHAR out[1024];
-  SQLSMALLINT outlen;
-  SQLDriverConnect(dbc, nullptr, (SQLCHAR*)db().connect.c_str(), SQL_NTS, out, sizeof out, &outlen, SQL_DRIVER_NOPROMPT);
-  SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-  SQLExecDirect(st, (SQLCHAR*)"SELECT id, code, name, qty, price, amount, made, remark FROM bench_item ORDER BY id", SQL_NTS);
-  char buf[512];
-  SQLLEN ind;
-  auto text = [&](int col, std::vector<std::string>& v) {
-    SQLGetData(st, static_cast<SQLUSMALLINT>(col), SQL_C_CHAR, buf, sizeof buf, &ind);
-    v.emplace_back(ind == SQL_NULL_DATA ? std::string() : std::string(buf, static_cast<std::size_t>(ind)));
-  };
-  auto num = [&](int col, std::vector<long long>& v) {
-    long long x = 0;
-    SQLGetData(st, static_cast<SQLUSMALLINT>(col), SQL_C_SBIGINT, &x, 0, &ind);
-    v.push_back(x);
-  };
-  while (SQL_SUCCEEDED(SQLFetch(st))) {
-    num(1, p.id);
-    text(2, p.code);
-    text(3, p.name);
-    num(4, p.qty);
-    text(5, p.price);
-    text(6, p.amount);
-    text(7, p.made);
-    text(8, p.remark);
-  }
-  SQLFreeHandle(SQL_HANDLE_STMT, st);
-  SQLDisconnect(dbc);
-  SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-  SQLFreeHandle(SQL_HANDLE_ENV, env);
+const dwbench::odbc_reader& odbc_reader_of_db() {
+  static dwbench::odbc_reader r(db().file);
+  return r;
 }
 
 std::unique_ptr<forms::datastore> retrieved() {
   auto ds = std::make_unique<forms::datastore>();
   std::string err;
-  if (ds->create(bench_object, err) != 1) throw std::runtime_error(err);
+  if (ds->create(dwbench::bench_object, err) != 1) throw std::runtime_error(err);
   ds->settransobject(connected());
   if (ds->retrieve() != rows) throw std::runtime_error("retrieve");
   return ds;
 }
 
-void BM_raw_odbc_into_vectors(benchmark::State& state) {
-  db();
-  plain p;
+double min_of(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+double median_of(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// ---- The three reads --------------------------------------------------------------------------------
+
+void BM_read_sqlite3_floor(benchmark::State& state) {
+  dwbench::sqlite3_reader r(db().file);
+  std::size_t n = 0;
   for (auto _ : state) {
-    p = plain();
-    raw_fetch(p);
+    dwbench::plain p;
+    r.read(p);
+    n = p.size();
     benchmark::DoNotOptimize(p.id.data());
   }
-  state.counters["rows"] = static_cast<double>(p.id.size());
+  state.counters["rows"] = static_cast<double>(n);
+}
+BENCHMARK(BM_read_sqlite3_floor)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
+
+void BM_read_raw_odbc(benchmark::State& state) {
+  const auto& r = odbc_reader_of_db();
+  dwbench::plain p;
+  for (auto _ : state) {
+    p = dwbench::plain();
+    r.read(p);
+    benchmark::DoNotOptimize(p.id.data());
+  }
+  state.counters["rows"] = static_cast<double>(p.size());
   state.counters["bytes"] = static_cast<double>(p.bytes());
 }
-BENCHMARK(BM_raw_odbc_into_vectors)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_read_raw_odbc)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
+
+void BM_read_raw_odbc_bound(benchmark::State& state) {
+  const auto& r = odbc_reader_of_db();
+  dwbench::plain p;
+  for (auto _ : state) {
+    p = dwbench::plain();
+    dwbench::read_bound(r, p);
+    benchmark::DoNotOptimize(p.id.data());
+  }
+  state.counters["rows"] = static_cast<double>(p.size());
+}
+BENCHMARK(BM_read_raw_odbc_bound)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
 
 void BM_retrieve(benchmark::State& state) {
   connected();
   forms::datastore ds;
   std::string err;
-  ds.create(bench_object, err);
+  ds.create(dwbench::bench_object, err);
   ds.settransobject(connected());
   long n = 0;
   for (auto _ : state) n = ds.retrieve();
   state.counters["rows"] = static_cast<double>(n);
   state.counters["bytes"] = static_cast<double>(ds.memory_used());
 }
-BENCHMARK(BM_retrieve)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_retrieve)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
+
+// The reads in turn, in a changing order, timed one by one: engine ÷ floor and engine ÷ driver
+// from the same stretch of machine time.
+void BM_reads_in_turn(benchmark::State& state) {
+  dwbench::sqlite3_reader floor(db().file);
+  const auto& odbc = odbc_reader_of_db();
+  auto engine = retrieved();
+  std::array<std::vector<double>, 4> t;  // floor, odbc, odbc bound, engine
+  int turn = 0;
+  auto timed = [](auto&& f) {
+    const auto a = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
+  };
+  for (auto _ : state) {
+    for (int k = 0; k < 4; ++k) {
+      const int which = (turn + k) % 4;
+      dwbench::plain p;
+      if (which == 0) t[0].push_back(timed([&] { floor.read(p); }));
+      else if (which == 1) t[1].push_back(timed([&] { odbc.read(p); }));
+      else if (which == 2) t[2].push_back(timed([&] { dwbench::read_bound(odbc, p); }));
+      else t[3].push_back(timed([&] { engine->retrieve(); }));
+    }
+    ++turn;
+  }
+  const char* names[] = {"floor", "odbc", "odbc_bound", "engine"};
+  for (int k = 0; k < 4; ++k) {
+    state.counters[std::string(names[k]) + "_ms_min"] = min_of(t[k]);
+    state.counters[std::string(names[k]) + "_ms_median"] = median_of(t[k]);
+  }
+  state.counters["engine_over_floor"] = median_of(t[3]) / median_of(t[0]);
+  state.counters["engine_over_odbc"] = median_of(t[3]) / median_of(t[1]);
+  state.counters["engine_over_odbc_bound"] = median_of(t[3]) / median_of(t[2]);
+}
+BENCHMARK(BM_reads_in_turn)->Unit(benchmark::kMillisecond)->Iterations(9)->Repetitions(1);
+
+// ---- Instructions of the three reads, under callgrind ------------------------------------------------
+
+std::filesystem::path helper() {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return self.parent_path() / "dw_read_once";
+}
+
+// The instructions callgrind counted inside dw_measure_<which>, or -1.
+double instructions(const std::string& which) {
+  const auto out = db().dir / ("callgrind." + which);
+  const std::string cmd = "valgrind --tool=callgrind --toggle-collect='dw_measure_*' --callgrind-out-file='" +
+                          out.string() + "' '" + helper().string() + "' " + which + " '" + db().file.string() +
+                          "' >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) return -1;
+  std::ifstream f(out);
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) return std::stod(line.substr(line.find(':') + 1));
+  return -1;
+}
+
+void BM_reads_instructions(benchmark::State& state) {
+  db();
+  double floor = 0, odbc = 0, bound = 0, engine = 0;
+  for (auto _ : state) {
+    floor = instructions("sqlite3");
+    odbc = instructions("odbc");
+    bound = instructions("odbc_bound");
+    engine = instructions("engine");
+  }
+  if (floor <= 0 || odbc <= 0 || bound <= 0 || engine <= 0) {
+    state.SkipWithError("valgrind or dw_read_once did not run");
+    return;
+  }
+  state.counters["sqlite3_Ir"] = floor;
+  state.counters["odbc_Ir"] = odbc;
+  state.counters["odbc_bound_Ir"] = bound;
+  state.counters["engine_Ir"] = engine;
+  state.counters["engine_over_odbc"] = engine / odbc;
+  state.counters["engine_over_odbc_bound"] = engine / bound;
+  state.counters["engine_over_floor"] = engine / floor;
+  state.counters["odbc_over_floor"] = odbc / floor;
+}
+BENCHMARK(BM_reads_instructions)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+
+// ---- The drop-down search ---------------------------------------------------------------------------
+
+// A drop-down child of 10,000 items filtered as the operator types, without reading it again:
+// each keystroke sets the literal contains-filter and filters; the emptied text sorts and shows
+// every item again.
+void BM_dddw_filter_per_keystroke(benchmark::State& state) {
+  forms::datastore child;
+  std::string err;
+  if (child.create(R"js({"name": "dddw_bench_items", "select": "SELECT code, name, pycode FROM bench_catalogue",
+    "columns": [{"name": "code", "type": "char(10)"}, {"name": "name", "type": "char(40)"}, {"name": "pycode", "type": "char(20)"}]})js",
+                   err) != 1)
+    throw std::runtime_error(err);
+  child.settransobject(connected());
+  if (child.retrieve() != 10000) throw std::runtime_error("catalogue");
+  const std::vector<std::string> typed = {"刹", "刹车", "刹车项", "刹车项目", "刹车项目1", "刹车项目12", "刹车项目1", "刹车项目", ""};
+  std::vector<double> per_key;
+  for (auto _ : state) {
+    for (const auto& t : typed) {
+      const auto a = std::chrono::steady_clock::now();
+      if (t.empty()) {
+        child.set_sort("name A, code A");
+        child.sort();
+        child.set_filter("");
+      } else {
+        child.set_filter_contains("name", t);
+      }
+      child.filter();
+      benchmark::DoNotOptimize(child.row_count());
+      per_key.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    }
+    child.set_sort("");
+  }
+  state.counters["keystroke_ms_median"] = median_of(per_key);
+  state.counters["keystroke_ms_max"] = *std::max_element(per_key.begin(), per_key.end());
+}
+BENCHMARK(BM_dddw_filter_per_keystroke)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
+
+// ---- Filter, sort, find, update, memory ------------------------------------------------------------
 
 void BM_filter_two_terms(benchmark::State& state) {
   auto ds = retrieved();
@@ -181,7 +251,7 @@ void BM_filter_two_terms(benchmark::State& state) {
   ds->filter();
   state.counters["kept"] = static_cast<double>(ds->row_count());
 }
-BENCHMARK(BM_filter_two_terms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_filter_two_terms)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
 
 void BM_sort_two_keys(benchmark::State& state) {
   auto ds = retrieved();
@@ -192,7 +262,7 @@ void BM_sort_two_keys(benchmark::State& state) {
     flip = !flip;
   }
 }
-BENCHMARK(BM_sort_two_keys)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sort_two_keys)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
 
 void BM_find_expression(benchmark::State& state) {
   auto ds = retrieved();
@@ -201,7 +271,7 @@ void BM_find_expression(benchmark::State& state) {
   if (r != rows) state.SkipWithError("find");
   state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_find_expression)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_find_expression)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
 
 void BM_find_value(benchmark::State& state) {
   auto ds = retrieved();
@@ -210,7 +280,7 @@ void BM_find_value(benchmark::State& state) {
   if (r != rows) state.SkipWithError("find_value");
   state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_find_value)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_find_value)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
 
 constexpr int updated = 1000;
 
@@ -229,7 +299,7 @@ void BM_update_1000_rows(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_update_1000_rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_update_1000_rows)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
 
 void BM_update_1000_rows_by_hand(benchmark::State& state) {
   auto& t = connected();
@@ -246,12 +316,12 @@ void BM_update_1000_rows_by_hand(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_update_1000_rows_by_hand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_update_1000_rows_by_hand)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
 
 void BM_memory_100000_rows(benchmark::State& state) {
   auto ds = retrieved();
-  plain p;
-  raw_fetch(p);
+  dwbench::plain p;
+  odbc_reader_of_db().read(p);
   // Plain typed vectors: 64-bit integers, texts, decimals as doubles, dates as day numbers.
   std::size_t typed = p.id.capacity() * 8 * 2 + p.price.size() * 8 * 2 + p.made.size() * 4;
   for (const auto* v : {&p.code, &p.name, &p.remark}) {
@@ -265,8 +335,28 @@ void BM_memory_100000_rows(benchmark::State& state) {
   state.counters["plain_text_bytes"] = static_cast<double>(p.bytes());
   state.counters["ratio_to_typed"] = static_cast<double>(ds->memory_used()) / static_cast<double>(typed);
 }
-BENCHMARK(BM_memory_100000_rows)->Iterations(1);
+BENCHMARK(BM_memory_100000_rows)->Iterations(1)->Repetitions(1);
+
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// 9 repetitions interleaved at random, median and minimum reported, unless the command line says
+// otherwise.
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  auto given = [&](const char* flag) {
+    for (int i = 1; i < argc; ++i)
+      if (std::string(argv[i]).rfind(flag, 0) == 0) return true;
+    return false;
+  };
+  static std::string repetitions = "--benchmark_repetitions=9", interleave = "--benchmark_enable_random_interleaving=true",
+                     aggregates = "--benchmark_display_aggregates_only=true";
+  if (!given("--benchmark_repetitions")) args.push_back(repetitions.data());
+  if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave.data());
+  if (!given("--benchmark_display_aggregates_only")) args.push_back(aggregates.data());
+  int n = static_cast<int>(args.size());
+  benchmark::Initialize(&n, args.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -32,8 +32,37 @@ struct options {
 // Creates every table and view on a connected, empty database and, with options::demo, loads the
 // demo data, dated from forms::today(). Everything runs in one unit of work, committed at the end.
 // 0 on success; -1 after a rollback, with the reason in *error: the file and line of the failing
-// statement, the statement itself and the driver's text.
+// statement, the statement itself and the driver's text; schema_present (nothing written, the
+// reason in *error) when the database already holds any table of the schema.
+inline constexpr int schema_present = 1;
 int build_database(forms::transaction& t, const options& opt = {}, std::string* error = nullptr);
+
+// ---- Moving an installation to another database ----
+
+struct table_copy {
+  std::string table;       // as the schema writes it
+  long long file_rows = 0;  // rows in the source
+  long long copied = 0;     // rows in the target after the copy
+};
+struct copy_report {
+  bool schema_built = false;  // the target had no schema, and the copy built it
+  std::vector<table_copy> tables;
+  long long rows() const;
+};
+
+// Copies every table of the schema from `from` (an installation's database, read in one snapshot)
+// into `to`, which holds either no table of the schema (the schema is built first) or the whole
+// schema with every table empty. One unit of work on `to`: the schema, every row, the identity
+// counters; the row count of every table is checked against the source before the COMMIT. The
+// source must hold exactly the schema's tables, and each of its tables the target's columns.
+// 0 with the report; -1 with the reason in *error, and nothing written to `to`.
+int copy_database(forms::transaction& from, forms::transaction& to, copy_report& report,
+                  std::string* error = nullptr);
+
+// The tables of the embedded schema, as it writes their names, in the order it creates them.
+std::vector<std::string> schema_tables();
+// The base tables of the connected database (names as the engine reports them). 0 or -1.
+int database_tables(forms::transaction& t, std::vector<std::string>& out);
 
 // ---- The pieces, for the tool and the tests ----
 

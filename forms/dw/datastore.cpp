@@ -18,7 +18,7 @@ int datastore::create(std::string_view syntax, std::string& err) {
   }
   std::string e;
   auto d = dw_definition::from_json(syntax, e);
-  if (!d) {
+  if (!d || !check_dw_children(*d, e)) {
     err = "Create: " + e;
     return -1;
   }

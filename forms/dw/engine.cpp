@@ -95,6 +95,7 @@ void dw_engine::set_definition(std::shared_ptr<const dw_definition> d) {
   retrieved_once_ = false;
   clear_rows();
   current_row_ = 0;
+  current_id_ = no_row;
   current_col_ = def_->columns.empty() ? 0 : 1;
   // The first column with a tab order gets the focus.
   for (std::size_t i = 0; i < def_->columns.size(); ++i)
@@ -129,10 +130,14 @@ void dw_engine::load_own_rows() {
     for (std::size_t c = 0; c < cols_.size() && c < r.size(); ++c) cols_[c]->put(id, r[c]);
     row_status_[id] = static_cast<std::uint8_t>(dw_status::not_modified);
     primary_.push_back(id);
+    order_.push_back(id);
   }
   touch();
+  if (current_row_ == 0) {  // as after a retrieve, without an event
+    current_row_ = 1;
+    current_id_ = primary_.front();
+  }
   notify([&](dw_listener* l) { l->dw_rows_inserted(1, row_count()); });
-  if (current_row_ == 0) current_row_ = 1;  // as after a retrieve, without an event
 }
 
 int dw_engine::settransobject(transaction& t) {
@@ -189,6 +194,7 @@ void dw_engine::clear_rows() {
   primary_.clear();
   filter_.clear();
   delete_.clear();
+  order_.clear();
   originals_.clear();
   free_ids_.clear();
   next_id_ = 0;
@@ -200,6 +206,7 @@ void dw_engine::clear_rows() {
 int dw_engine::reset() {
   clear_rows();
   current_row_ = 0;
+  current_id_ = no_row;
   notify([](dw_listener* l) { l->dw_reset(); });
   return 1;
 }
@@ -211,10 +218,21 @@ long dw_engine::insert_row(long before) {
   std::uint32_t id = new_row_id();
   for (std::size_t c = 0; c < cols_.size(); ++c) cols_[c]->put(id, def_->columns[c].initial);
   long at = before == 0 ? n + 1 : before;
+  // In the order of rows, before the row it is inserted before (an appended row comes last).
+  if (before == 0) {
+    order_.push_back(id);
+  } else {
+    const std::uint32_t next = primary_[static_cast<std::size_t>(at - 1)];
+    order_.insert(std::find(order_.begin(), order_.end(), next), id);
+  }
   primary_.insert(primary_.begin() + (at - 1), id);
   touch();
+  // A row inserted before the current one moves it down: the same row stays current.
+  const long old = current_row_;
+  if (current_row_ >= at) ++current_row_;
   notify([&](dw_listener* l) { l->dw_rows_inserted(at, 1); });
   if (current_row_ == 0) set_current(at, true);
+  else if (current_row_ != old) notify([&](dw_listener* l) { l->dw_current_row_changed(old, current_row_); });
   return at;
 }
 
@@ -223,6 +241,7 @@ int dw_engine::delete_row(long row) {
   if (row < 1 || row > row_count()) return -1;
   std::uint32_t id = primary_[static_cast<std::size_t>(row - 1)];
   primary_.erase(primary_.begin() + (row - 1));
+  order_.erase(std::find(order_.begin(), order_.end(), id));
   auto st = static_cast<dw_status>(row_status_[id]);
   if (st == dw_status::new_ || st == dw_status::new_modified) {
     free_ids_.push_back(id);  // never stored: nothing to delete
@@ -230,14 +249,18 @@ int dw_engine::delete_row(long row) {
     delete_.push_back(id);
   }
   touch();
-  notify([&](dw_listener* l) { l->dw_rows_removed(row, 1); });
   long n = row_count();
   if (row == current_row_) {
+    notify([&](dw_listener* l) { l->dw_rows_removed(row, 1); });
     long next = n == 0 ? 0 : (row <= n ? row : n);
     set_current(next, true, true);  // another row is current now, also at the same number
-  } else if (current_row_ > n) {
-    set_current(n, true);
+    return 1;
   }
+  // A row deleted before the current one moves it up: the same row stays current.
+  const long old = current_row_;
+  if (current_row_ > row) --current_row_;
+  notify([&](dw_listener* l) { l->dw_rows_removed(row, 1); });
+  if (current_row_ != old) notify([&](dw_listener* l) { l->dw_current_row_changed(old, current_row_); });
   return 1;
 }
 
@@ -272,9 +295,25 @@ std::uint32_t dw_engine::id_at(long row, dw_buffer buf) const {
 void dw_engine::set_current(long row, bool raise_event, bool force) {
   long old = current_row_;
   current_row_ = row;
+  current_id_ = row >= 1 && row <= row_count() ? primary_[static_cast<std::size_t>(row - 1)] : no_row;
   if (old == row && !force) return;
   notify([&](dw_listener* l) { l->dw_current_row_changed(old, row); });
   if (raise_event) raise("rowfocuschanged", {value(static_cast<long long>(row))});
+}
+
+void dw_engine::follow_current() {
+  const long n = row_count();
+  if (current_id_ != no_row) {
+    const auto it = std::find(primary_.begin(), primary_.end(), current_id_);
+    if (it != primary_.end()) {
+      const long old = current_row_;
+      current_row_ = static_cast<long>(it - primary_.begin()) + 1;
+      if (current_row_ != old) notify([&](dw_listener* l) { l->dw_current_row_changed(old, current_row_); });
+      return;
+    }
+  }
+  // The current row is filtered out, or there was none: the first row, or none.
+  set_current(n > 0 ? 1 : 0, true, current_id_ != no_row && n > 0);
 }
 
 int dw_engine::set_row(long row) {
@@ -366,9 +405,30 @@ std::optional<forms::time> dw_engine::get_item_time(long row, dw_col col, dw_buf
   return get_item(row, col, buf, original).get_time();
 }
 
+std::string dw_engine::get_item_string(long row, dw_col col, std::string_view if_null, dw_buffer buf, bool original) const {
+  auto v = get_item_string(row, col, buf, original);
+  return v ? std::move(*v) : std::string(if_null);
+}
+double dw_engine::get_item_number(long row, dw_col col, double if_null, dw_buffer buf, bool original) const {
+  return get_item_number(row, col, buf, original).value_or(if_null);
+}
+decimal dw_engine::get_item_decimal(long row, dw_col col, const decimal& if_null, dw_buffer buf, bool original) const {
+  return get_item_decimal(row, col, buf, original).value_or(if_null);
+}
+date dw_engine::get_item_date(long row, dw_col col, const date& if_null, dw_buffer buf, bool original) const {
+  return get_item_date(row, col, buf, original).value_or(if_null);
+}
+datetime dw_engine::get_item_datetime(long row, dw_col col, const datetime& if_null, dw_buffer buf, bool original) const {
+  return get_item_datetime(row, col, buf, original).value_or(if_null);
+}
+forms::time dw_engine::get_item_time(long row, dw_col col, const forms::time& if_null, dw_buffer buf, bool original) const {
+  return get_item_time(row, col, buf, original).value_or(if_null);
+}
+
 bool dw_engine::write(std::uint32_t id, int col, const value& v) {
-  auto conv = detail::convert_to(def_->columns[static_cast<std::size_t>(col)].type, v, true);
-  if (!conv) return false;
+  const auto& type = def_->columns[static_cast<std::size_t>(col)].type;
+  auto conv = detail::convert_to(type, v, true);
+  if (!conv || detail::exceeds_width(type, *conv)) return false;
   cols_[static_cast<std::size_t>(col)]->put(id, *conv);
   touch();
   return true;
@@ -390,7 +450,8 @@ void dw_engine::mark_modified(std::uint32_t id, int col) {
 }
 
 int dw_engine::set_item(long row, dw_col col, const value& v) {
-  std::uint32_t id = id_at(row, dw_buffer::primary);
+  if (row < 1 || row > row_count()) return -1;  // the totals of an empty grid are set on row 0
+  std::uint32_t id = primary_[static_cast<std::size_t>(row - 1)];
   int c = resolve(col);
   if (c < 0) return -1;
   auto st = static_cast<dw_status>(row_status_[id]);

@@ -5,12 +5,16 @@
 // DataStore is this engine alone, and the DataWindow control shows one.
 //
 // Rows and columns are numbered from 1; column numbers follow the definition's column list.
-// A row number outside the buffer is the runtime error index_out_of_bounds.
+// A row number outside the buffer is the runtime error index_out_of_bounds, except for set_item,
+// which returns -1.
 //
 // Events (raised by name on the event target, the engine itself unless set_event_target says
 // otherwise, so scripts declare them as on any object):
 //   rowfocuschanged(long currentrow)  whenever the current row changes, also to 0, also during
 //                                     retrieve, insert_row and delete_row; never by reset
+// The current row is a row, not a number: rows inserted or deleted before it, a sort and a filter
+// that keeps it change its number (get_row()) but not the row, and raise nothing; a filter that
+// hides it makes row 1 (or none) current and raises rowfocuschanged.
 //   retrieveend(long rowcount)        after every retrieve
 //   dberror(long sqldbcode, string sqlerrtext, string sqlsyntax, long buffer, long row)
 //                                     a failed retrieve or update; result 1 suppresses the error box
@@ -155,9 +159,25 @@ class dw_engine : public object, public dw_expr_env {
                                             bool original = false) const;
   std::optional<forms::time> get_item_time(long row, dw_col col, dw_buffer buf = dw_buffer::primary,
                                            bool original = false) const;
+  // The same with the value to take for null: get_item_string(row, "mc", "") instead of
+  // get_item_string(row, "mc").value_or("").
+  std::string get_item_string(long row, dw_col col, std::string_view if_null, dw_buffer buf = dw_buffer::primary,
+                              bool original = false) const;
+  double get_item_number(long row, dw_col col, double if_null, dw_buffer buf = dw_buffer::primary,
+                         bool original = false) const;
+  decimal get_item_decimal(long row, dw_col col, const decimal& if_null, dw_buffer buf = dw_buffer::primary,
+                           bool original = false) const;
+  date get_item_date(long row, dw_col col, const date& if_null, dw_buffer buf = dw_buffer::primary,
+                     bool original = false) const;
+  datetime get_item_datetime(long row, dw_col col, const datetime& if_null, dw_buffer buf = dw_buffer::primary,
+                             bool original = false) const;
+  forms::time get_item_time(long row, dw_col col, const forms::time& if_null, dw_buffer buf = dw_buffer::primary,
+                            bool original = false) const;
   // A script write: converts to the column's type (decimals rounded half-up to its scale), marks
   // the row and column modified even when the value is equal; raises no itemchanged. 1, or -1 when
-  // the column does not exist or the value does not convert.
+  // the row is not in the primary buffer (row 0 included), the column does not exist, the value
+  // does not convert, or a text is longer than a char(n) column's n characters (a database would
+  // refuse it at the save).
   int set_item(long row, dw_col col, const value& v);
   // A write that keeps the statuses as they are (identity read-back, rows of the object itself).
   int set_item_quiet(long row, dw_col col, const value& v, dw_buffer buf = dw_buffer::primary);
@@ -166,7 +186,16 @@ class dw_engine : public object, public dw_expr_env {
   int set_item_status(long row, dw_col col, dw_buffer buf, dw_status s);  // column 0: the row
 
   // ---- Filter, sort, find ----
-  int set_filter(std::string_view expr);  // 1, or -1 when it does not compile
+  // 1, or -1 when it does not compile; a filter that does not compile leaves no filter (the next
+  // filter() shows every row).
+  int set_filter(std::string_view expr);
+  // Filters of typed text, which stays a literal (quotes, %, _ and ~ mean themselves): rows whose
+  // column contains the text (an empty text keeps every row whose column is not null), or whose
+  // column equals it (a number, date or date-time column: the text as that type; text that is
+  // none keeps no row). 1, or -1 when there is no such column (or it holds times). As set_filter,
+  // they take effect at filter().
+  int set_filter_contains(dw_col column, std::string_view text);
+  int set_filter_equal(dw_col column, std::string_view text);
   const std::string& get_filter() const { return filter_text_; }
   int filter();
   int set_sort(std::string_view order);  // "col A, col2 D"; 1 or -1
@@ -177,6 +206,11 @@ class dw_engine : public object, public dw_expr_env {
   long find(std::string_view expr, long start, long end);
   // The same for a value: first row whose column equals v (a literal match, no expression).
   long find_value(dw_col col, const value& v, long start, long end) const;
+  // The first row in [start, end] whose column equals typed text (taken literally, converted to
+  // the column's type), 0 when none, -1 when there is no such column.
+  long find_equal(dw_col col, std::string_view text, long start, long end) const {
+    return find_value(col, value(std::string(text)), start, end);
+  }
 
   // ---- Describe, modify, property expressions ----
   std::string describe(std::string_view paths) const;  // blank-separated paths; answers joined by "\n"
@@ -193,6 +227,12 @@ class dw_engine : public object, public dw_expr_env {
   std::string display_text(long row, int column);
   // The view's state, fed by the control so describe answers what is shown.
   void set_view_state(int horizontal_scroll, long first_row_on_page, long last_row_on_page);
+  // The horizontal split: the left pane's width (layout units, 0: no split) and the right pane's
+  // scroll position (DataWindow.HorizontalScrollSplit, DataWindow.HorizontalScrollPosition2).
+  void set_view_split(int split, int horizontal_scroll2) {
+    split_ = split;
+    hscroll2_ = horizontal_scroll2;
+  }
   bool read_only() const { return read_only_; }
 
   // ---- Update ----
@@ -265,6 +305,9 @@ class dw_engine : public object, public dw_expr_env {
   void snapshot(std::uint32_t id);
   void clear_status(std::uint32_t id);
   void set_current(long row, bool raise_event, bool force = false);
+  // The current row is a row: after rows moved (filter, sort), its number follows it; when the
+  // filter took it away, row 1 (or none) is current and rowfocuschanged is raised.
+  void follow_current();
   void notify(const std::function<void(dw_listener*)>& f) const;
   void touch() { ++version_; }
   const dw_expression* compiled(const std::string& text) const;
@@ -288,9 +331,14 @@ class dw_engine : public object, public dw_expr_env {
   std::vector<std::uint32_t> free_ids_;
   std::uint32_t next_id_ = 0;
   std::vector<std::uint32_t> primary_, filter_, delete_;
+  // The rows of the primary and filter buffers in the order they were retrieved or inserted: a
+  // filter keeps this order among the rows it lets through (a sort then reorders them).
+  std::vector<std::uint32_t> order_;
   const std::vector<std::uint32_t>* eval_rows_ = &primary_;
 
+  static constexpr std::uint32_t no_row = 0xFFFFFFFFu;
   long current_row_ = 0;
+  std::uint32_t current_id_ = no_row;  // the current row itself (current_row_ is its number)
   int current_col_ = 0;
   std::uint64_t version_ = 1;
 
@@ -302,7 +350,7 @@ class dw_engine : public object, public dw_expr_env {
   std::unordered_map<std::string, int> col_index_;  // lower-case name → 0-based
 
   bool read_only_ = false;
-  int hscroll_ = 0;
+  int hscroll_ = 0, hscroll2_ = 0, split_ = 0;
   long first_row_ = 0, last_row_ = 0;
   long print_page_ = 0, print_pages_ = 0;
 

@@ -103,6 +103,8 @@ std::string dw_engine::describe(std::string_view paths) const {
       else if (rest == "table.updatewhere")
         answer = std::to_string(def_->update.where == dw_where::key ? 0 : def_->update.where == dw_where::key_updatable ? 1 : 2);
       else if (rest == "horizontalscrollposition") answer = std::to_string(hscroll_);
+      else if (rest == "horizontalscrollposition2") answer = std::to_string(hscroll2_);
+      else if (rest == "horizontalscrollsplit") answer = std::to_string(split_);
       else if (rest == "firstrowonpage") answer = std::to_string(first_row_);
       else if (rest == "lastrowonpage") answer = std::to_string(last_row_);
       else if (rest == "processing") answer = def_->style == "grid" ? "1" : "0";
@@ -337,6 +339,8 @@ std::string dw_engine::modify(std::string_view text) {
       else if (rest == "footer.height") ok = set_int(b.footer), layout = true;
       else if (rest == "summary.height") ok = set_int(b.summary), layout = true;
       else if (rest == "horizontalscrollposition") ok = set_int(hscroll_);
+      else if (rest == "horizontalscrollposition2") ok = set_int(hscroll2_);
+      else if (rest == "horizontalscrollsplit") ok = set_int(split_);
       else if (rest == "print.orientation") {
         def_->print.orientation = (v == "1" || dwu::lower(v) == "landscape") ? "landscape" : "portrait";
       } else if (rest == "print.paper.size") def_->print.paper = v;

@@ -27,14 +27,35 @@ int dw_engine::set_filter(std::string_view text) {
   return 1;
 }
 
+int dw_engine::set_filter_contains(dw_col column, std::string_view text) {
+  const int c = resolve(column);
+  if (c < 0) return -1;
+  return set_filter(dw_like_contains(def_->columns[static_cast<std::size_t>(c)].name, text));
+}
+
+int dw_engine::set_filter_equal(dw_col column, std::string_view text) {
+  const int c = resolve(column);
+  if (c < 0) return -1;
+  const auto& col = def_->columns[static_cast<std::size_t>(c)];
+  if (col.type.kind == dw_coltype::char_) return set_filter(dw_equals(col.name, text));
+  // A number, date or date-time column: the text converted to its type, written as a literal of
+  // that type; a text that is none keeps no row.
+  if (col.type.kind == dw_coltype::time) return -1;
+  auto v = detail::convert_to(col.type, value(std::string(dwu::trim(text))), false);
+  if (!v || v->is_null()) return set_filter("1 = 0");
+  if (col.type.kind == dw_coltype::date) return set_filter(col.name + " = date(" + dw_literal(v->as_string()) + ")");
+  if (col.type.kind == dw_coltype::datetime)
+    return set_filter(col.name + " = datetime(" + dw_literal(v->as_string()) + ")");
+  return set_filter(col.name + " = " + v->as_decimal().to_string());
+}
+
 int dw_engine::apply_filter() {
-  std::vector<std::uint32_t> all;
-  all.reserve(primary_.size() + filter_.size());
-  all.insert(all.end(), primary_.begin(), primary_.end());
-  all.insert(all.end(), filter_.begin(), filter_.end());
+  // Every row of the primary and filter buffers, in the order they came: the rows let through
+  // keep it (a sort, when one is set, reorders them after).
+  const std::vector<std::uint32_t>& all = order_;
   std::vector<std::uint32_t> keep, out;
   if (!filter_expr_) {
-    keep = std::move(all);
+    keep = all;
   } else {
     keep.reserve(all.size());
     eval_rows_ = &all;
@@ -61,9 +82,7 @@ int dw_engine::filter() {
   apply_filter();
   if (!sort_keys_.empty()) apply_sort();
   notify([](dw_listener* l) { l->dw_rows_reordered(); });
-  long n = row_count();
-  if (n == 0) set_current(0, true);
-  else if (current_row_ == 0 || current_row_ > n) set_current(1, true);
+  follow_current();
   return 1;
 }
 
@@ -163,6 +182,7 @@ int dw_engine::apply_sort() {
 int dw_engine::sort() {
   apply_sort();
   notify([](dw_listener* l) { l->dw_rows_reordered(); });
+  follow_current();
   return 1;
 }
 

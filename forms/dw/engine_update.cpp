@@ -10,19 +10,20 @@
 namespace forms {
 
 namespace {
-
-value_type fetch_type(const dw_type& t) {
-  switch (t.kind) {
-    case dw_coltype::char_: return value_type::string;
-    case dw_coltype::long_: return value_type::longlong;
-    case dw_coltype::number: return value_type::double_;
-    case dw_coltype::decimal: return value_type::decimal;
-    case dw_coltype::date: return value_type::date;
-    case dw_coltype::datetime: return value_type::datetime;
-    case dw_coltype::time: return value_type::time;
-  }
-  return value_type::string;
+// An argument the call leaves out: "%" for a text, which matches everything in a LIKE; a null of
+// the declared type for the others, since no number or date can mean "everything".
+value left_out_argument(const std::string& type) {
+  if (type == "string") return value("%");
+  if (type == "date") return value::null(value_type::date);
+  if (type == "datetime") return value::null(value_type::datetime);
+  if (type == "time") return value::null(value_type::time);
+  if (type == "long") return value::null(value_type::long_);
+  if (type == "decimal") return value::null(value_type::decimal);
+  return value::null(value_type::double_);
 }
+}  // namespace
+
+namespace {
 
 // The column name in the update table: the part of dbname after the last dot.
 std::string db_column(const dw_column& c) {
@@ -55,6 +56,7 @@ long dw_engine::retrieve(const args& a) {
   notify([](dw_listener* l) { l->dw_retrieve_start(); });
   clear_rows();
   current_row_ = 0;
+  current_id_ = no_row;
   notify([](dw_listener* l) { l->dw_reset(); });
   retrieved_once_ = true;
 
@@ -72,6 +74,7 @@ long dw_engine::retrieve(const args& a) {
     // An object without a SELECT holds only its own rows.
     load_own_rows();
     current_row_ = 0;
+    current_id_ = no_row;
     if (filter_expr_) apply_filter();
     if (!sort_keys_.empty()) apply_sort();
     finish_current();
@@ -88,41 +91,51 @@ long dw_engine::retrieve(const args& a) {
   host_vars vars;
   for (std::size_t i = 0; i < def_->arguments.size(); ++i) {
     const auto& arg = def_->arguments[i];
-    if (i < a.size() && a[i].type() != value_type::none) vars.push_back({arg.name, a[i]});
+    if (i < a.size() && a[i].type() != value_type::none) {
+      // A string argument is bound as text whatever the caller passes (a number as its digits),
+      // so that one argument can take a number or a pattern such as "%".
+      if (arg.type == "string" && a[i].type() != value_type::string)
+        vars.push_back({arg.name, a[i].is_null() ? value::null(value_type::string) : value(a[i].as_string())});
+      else
+        vars.push_back({arg.name, a[i]});
+    }
     else if (i < a.size()) vars.push_back({arg.name, value::null(value_type::string)});
-    else vars.push_back({arg.name, value("%")});  // left out by the call: matches everything
+    else vars.push_back({arg.name, left_out_argument(arg.type)});
   }
-  std::vector<value_type> types;
-  types.reserve(cols_.size());
-  for (const auto& c : def_->columns) types.push_back(fetch_type(c.type));
   std::size_t ncols = cols_.size();
   // The SELECT's result columns bind to the object's columns by position: another number of
   // columns is a mistake in the object, not something to guess around.
   std::size_t selected = ncols;
-  int rc = trans_->query_each(
+  std::string bad_cell;
+  // The column vectors grow by blocks, not by row, and take their size at the end.
+  std::size_t room = 0;
+  int rc = trans_->query_text_each(
       def_->select, vars,
-      [&](std::vector<value>& row) {
+      [&](const std::vector<transaction::text_cell>& row) {
         if (selected != ncols) return false;
-        std::uint32_t id = next_id_++;
+        const std::uint32_t id = next_id_++;
+        if (next_id_ > room) {
+          room = std::max<std::size_t>(1024, room * 2);
+          for (auto& cd : cols_) cd->resize(room);
+        }
         for (std::size_t c = 0; c < ncols; ++c) {
-          auto& cd = *cols_[c];
-          cd.resize(next_id_);
-          if (c < row.size()) {
-            value& v = row[c];
-            if (cd.kind == dw_coltype::char_ && !v.is_null() && v.type() == value_type::string) {
-              cd.put_string(id, v.as_string());
-            } else if (v.is_null() || v.type() == types[c]) {
-              cd.put(id, v);
-            } else if (auto conv = detail::convert_to(def_->columns[c].type, v, false)) {
-              cd.put(id, *conv);
-            }
+          if (!cols_[c]->put_text(id, row[c].text, row[c].null, &bad_cell)) {
+            bad_cell = "column " + def_->columns[c].name + ": " + bad_cell;
+            return false;
           }
         }
         row_status_.push_back(static_cast<std::uint8_t>(dw_status::not_modified));
         primary_.push_back(id);
+        order_.push_back(id);
         return true;
       },
-      [&](const std::vector<sql_column>& columns) { selected = columns.size(); }, types);
+      [&](const std::vector<sql_column>& columns) { selected = columns.size(); });
+  for (auto& cd : cols_) cd->resize(next_id_);
+  if (row_status_.size() < next_id_) row_status_.resize(next_id_, static_cast<std::uint8_t>(dw_status::not_modified));
+  if (rc == 0 && !bad_cell.empty()) {
+    trans_->set_status(-1, 0, bad_cell, 0);
+    rc = -1;
+  }
   touch();
   if (rc == 0 && selected != ncols) {
     const std::string text = "The SELECT of " + def_->name + " gives " + std::to_string(selected) +

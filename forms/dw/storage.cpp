@@ -1,5 +1,8 @@
 #include "forms/dw/storage.h"
 
+#include "forms/sql/sql_value.h"
+
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -64,6 +67,114 @@ void dw_column_data::set_null(std::uint32_t id) {
 void dw_column_data::put_string(std::uint32_t id, std::string&& v) {
   s[id] = std::move(v);
   flags[id] &= static_cast<std::uint8_t>(~null_bit);
+}
+
+namespace {
+
+// [+-]digits[.digits], at most 18 digits: the mantissa and the number of decimals.
+bool plain_number(std::string_view t, bool allow_point, std::int64_t& mantissa, int& scale) {
+  std::size_t i = 0;
+  bool neg = false;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) neg = t[i++] == '-';
+  std::int64_t m = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > 18) return false;
+      m = m * 10 + (c - '0');
+      if (point) ++decimals;
+    } else if (c == '.' && allow_point && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  mantissa = neg ? -m : m;
+  scale = m == 0 ? 0 : decimals;
+  return true;
+}
+
+int two(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+value_type sql_type_of(dw_coltype k) {
+  switch (k) {
+    case dw_coltype::long_: return value_type::longlong;
+    case dw_coltype::number: return value_type::double_;
+    case dw_coltype::decimal: return value_type::decimal;
+    case dw_coltype::date: return value_type::date;
+    case dw_coltype::datetime: return value_type::datetime;
+    case dw_coltype::time: return value_type::time;
+    default: return value_type::string;
+  }
+}
+
+}  // namespace
+
+bool dw_column_data::put_text(std::uint32_t id, std::string_view text, bool null, std::string* error) {
+  if (null) {
+    set_null(id);
+    return true;
+  }
+  if (kind == dw_coltype::char_) {
+    s[id].assign(text);
+    flags[id] &= static_cast<std::uint8_t>(~null_bit);
+    return true;
+  }
+  std::int64_t m = 0;
+  int sc = 0;
+  switch (kind) {
+    case dw_coltype::long_:
+      if (plain_number(text, false, m, sc)) {
+        i[id] = m;
+        flags[id] &= static_cast<std::uint8_t>(~null_bit);
+        return true;
+      }
+      break;
+    case dw_coltype::decimal:
+      if (plain_number(text, true, m, sc)) {
+        if (scale[id] < 0) big.erase(id);
+        i[id] = m;
+        scale[id] = static_cast<std::int8_t>(sc);
+        flags[id] &= static_cast<std::uint8_t>(~null_bit);
+        return true;
+      }
+      break;
+    case dw_coltype::number: {
+      double v = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (ec == std::errc() && end == text.data() + text.size() && !text.empty()) {
+        d[id] = v;
+        flags[id] &= static_cast<std::uint8_t>(~null_bit);
+        return true;
+      }
+      break;
+    }
+    case dw_coltype::date:
+      if (text.size() == 10 && text[4] == '-' && text[7] == '-' && digit(text[0]) && digit(text[1]) && digit(text[2]) &&
+          digit(text[3]) && digit(text[5]) && digit(text[6]) && digit(text[8]) && digit(text[9])) {
+        const int y = two(text.data()) * 100 + two(text.data() + 2), mo = two(text.data() + 5), d = two(text.data() + 8);
+        if (date::valid(y, mo, d)) {
+          i[id] = date(y, mo, d).day_number();
+          flags[id] &= static_cast<std::uint8_t>(~null_bit);
+          return true;
+        }
+      }
+      break;
+    default: break;
+  }
+  // Anything else (blanks, exponents, more digits, other date forms, times) as the SQL layer reads it.
+  std::string why;
+  auto v = value_from_sql_text(text, sql_type_of(kind), &why);
+  if (!v) {
+    if (error) *error = why;
+    return false;
+  }
+  put(id, *v);
+  return true;
 }
 
 void dw_column_data::put_decimal(std::uint32_t id, const decimal& v) {
@@ -170,6 +281,16 @@ int dw_column_data::compare(std::uint32_t a, std::uint32_t b) const {
     }
     default: return i[a] < i[b] ? -1 : (i[a] > i[b] ? 1 : 0);
   }
+}
+
+bool exceeds_width(const dw_type& t, const value& v) {
+  if (t.kind != dw_coltype::char_ || t.width <= 0 || v.is_null()) return false;
+  const std::string s = v.as_string();
+  if (s.size() <= static_cast<std::size_t>(t.width)) return false;
+  std::size_t chars = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++chars;
+  return chars > static_cast<std::size_t>(t.width);
 }
 
 std::optional<value> convert_to(const dw_type& t, const value& v, bool round_scale) {

@@ -41,12 +41,21 @@ struct dw_column_data {
   // Stores a value already converted to this column's kind (or null).
   void put(std::uint32_t id, const value& v);
   void put_string(std::uint32_t id, std::string&& v);
+  // Stores a cell as the database gives it, as text (a retrieve): read as the runtime reads a value
+  // of this kind from SQL text (blank text is null but for a char column). false, with *error,
+  // when the text is none of this kind. The common forms (digits, a decimal point, an ISO date)
+  // are read here directly, the rest by the SQL layer's reader.
+  bool put_text(std::uint32_t id, std::string_view text, bool null, std::string* error);
   void put_decimal(std::uint32_t id, const decimal& v);
   decimal get_decimal(std::uint32_t id) const;
   void to_xv(std::uint32_t id, dw_xv& out) const;
   // Three-way comparison of two rows for sorting (nulls first).
   int compare(std::uint32_t a, std::uint32_t b) const;
 };
+
+// Whether a value is a text longer than a char(n) column's n characters (n 0: no limit). The
+// width counts characters, as the databases' varchar(n) does.
+bool exceeds_width(const dw_type& t, const value& v);
 
 // Converts v to a column's kind; nullopt when it does not convert. Decimals round half-up to the
 // column's scale when round_scale is set.

@@ -208,7 +208,20 @@ value datawindow::dwo_value(const dw_view_layout::hit& h) const {
 
 void datawindow::set_hscrollbar(bool b) {
   hscrollbar_ = b;
-  view_->setHorizontalScrollBarPolicy(b ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  // With split scrolling the bar stays, so its split box can be reached.
+  view_->setHorizontalScrollBarPolicy(!b ? Qt::ScrollBarAlwaysOff : hsplitscroll_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+}
+
+void datawindow::set_hsplitscroll(bool b) {
+  hsplitscroll_ = b;
+  view_->set_split_allowed(b);
+  set_hscrollbar(hscrollbar_);
+}
+
+int datawindow::horizontal_split() const { return std::atoi(engine_.describe("datawindow.horizontalscrollsplit").c_str()); }
+
+void datawindow::set_horizontal_split(int units) {
+  engine_.modify("datawindow.horizontalscrollsplit=" + std::to_string(std::max(0, units)));
 }
 
 void datawindow::set_vscrollbar(bool b) {

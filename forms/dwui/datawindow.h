@@ -16,7 +16,8 @@
 //       (in the cell, or where the script moved it); 2 rejects it and lets the cursor move on.
 //       accept_text() inside the event stores the value and raises nothing.
 //       A text the column's type refuses (letters in a number or date column) is not offered: the
-//       user gets the runtime's message and the cursor stays in the cell.
+//       user gets the runtime's message and the cursor stays in the cell. A text longer than the
+//       column's char(n) is offered; accepted (0), it gets the same message instead of being stored.
 //   editchanged(long row, dwobject dwo, string data)   every keystroke; data = the text so far
 //   itemfocuschanged(long row, dwobject dwo)           the current cell moved to another column or
 //       row, by the user or by set_row, scroll_to_row or set_column (not by retrieve, insert_row,
@@ -119,7 +120,23 @@ class datawindow : public control, public dw_listener {
   std::optional<date> get_item_date(long row, dw_col col) const { return engine_.get_item_date(row, col); }
   std::optional<datetime> get_item_datetime(long row, dw_col col) const { return engine_.get_item_datetime(row, col); }
   std::optional<forms::time> get_item_time(long row, dw_col col) const { return engine_.get_item_time(row, col); }
-  // A script write: no itemchanged; the cell's edit text follows.
+  // With the value to take for null (get_item_string(row, "mc", "")).
+  std::string get_item_string(long row, dw_col col, std::string_view if_null) const {
+    return engine_.get_item_string(row, col, if_null);
+  }
+  double get_item_number(long row, dw_col col, double if_null) const { return engine_.get_item_number(row, col, if_null); }
+  decimal get_item_decimal(long row, dw_col col, const decimal& if_null) const {
+    return engine_.get_item_decimal(row, col, if_null);
+  }
+  date get_item_date(long row, dw_col col, const date& if_null) const { return engine_.get_item_date(row, col, if_null); }
+  datetime get_item_datetime(long row, dw_col col, const datetime& if_null) const {
+    return engine_.get_item_datetime(row, col, if_null);
+  }
+  forms::time get_item_time(long row, dw_col col, const forms::time& if_null) const {
+    return engine_.get_item_time(row, col, if_null);
+  }
+  // A script write: no itemchanged; the cell's edit text follows. -1 outside the rows, for a value
+  // the column refuses, or a text longer than its char(n) (the engine's rules).
   int set_item(long row, dw_col col, const value& v) { return engine_.set_item(row, col, v); }
   dw_status get_item_status(long row, dw_col col, dw_buffer buf = dw_buffer::primary) const {
     return engine_.get_item_status(row, col, buf);
@@ -157,6 +174,12 @@ class datawindow : public control, public dw_listener {
   int set_sort(std::string_view order) { return engine_.set_sort(order); }
   int sort() { return engine_.sort(); }
   long find(std::string_view expr, long start, long end) { return engine_.find(expr, start, end); }
+  // Typed text taken literally (the engine's rules; no text is ever spliced into an expression).
+  int set_filter_contains(dw_col column, std::string_view text) { return engine_.set_filter_contains(column, text); }
+  int set_filter_equal(dw_col column, std::string_view text) { return engine_.set_filter_equal(column, text); }
+  long find_equal(dw_col column, std::string_view text, long start, long end) const {
+    return engine_.find_equal(column, text, start, end);
+  }
 
   // ---- Describe, modify, dot notation ----
   std::string describe(std::string_view paths) const { return engine_.describe(paths); }
@@ -175,6 +198,15 @@ class datawindow : public control, public dw_listener {
   void set_hscrollbar(bool b);
   bool vscrollbar() const { return vscrollbar_; }
   void set_vscrollbar(bool b);
+  // Horizontal split scrolling: the user may split the grid into two panes side by side that
+  // scroll apart (a split box at the left end of the horizontal scroll bar, dragged to the right;
+  // the split bar, dragged back to the left edge, ends it). The split position is the property
+  // DataWindow.HorizontalScrollSplit (the left pane's width in layout units, 0: none; describe and
+  // modify), the right pane's position DataWindow.HorizontalScrollPosition2.
+  bool hsplitscroll() const { return hsplitscroll_; }
+  void set_hsplitscroll(bool b);
+  int horizontal_split() const;
+  void set_horizontal_split(int units);
   bool livescroll() const { return livescroll_; }
   void set_livescroll(bool b) { livescroll_ = b; }
   // The title bar of the control ("none" is the only one the system uses).
@@ -302,10 +334,10 @@ class datawindow : public control, public dw_listener {
   cycle* cycle_ = nullptr;
   bool loading_ = false;
   bool navigating_ = false;
-  bool hscrollbar_ = true, vscrollbar_ = true, livescroll_ = false;
+  bool hscrollbar_ = true, vscrollbar_ = true, livescroll_ = false, hsplitscroll_ = false;
   std::string title_ = "none";
   std::vector<std::pair<dw_notification, std::string>> bound_;
-  int resizing_col_ = 0;
+  int resizing_col_ = 0, resizing_pane_ = 1;
   QPoint press_at_;
 };
 

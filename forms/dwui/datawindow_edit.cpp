@@ -273,7 +273,9 @@ bool datawindow::bad_value_message(int col, const std::string& text) {
     case dw_coltype::date: hint = "这一栏只能输入日期，例如 2024-03-05。"; break;
     case dw_coltype::datetime: hint = "这一栏只能输入日期和时间，例如 2024-03-05 09:30:00。"; break;
     case dw_coltype::time: hint = "这一栏只能输入时间，例如 09:30:00。"; break;
-    default: break;
+    default:
+      if (c->type.width > 0) hint = "这一栏最多只能输入 " + std::to_string(c->type.width) + " 个字。";
+      break;
   }
   const std::string heading = c->header_text.empty() ? c->name : c->header_text;
   messagebox(title, "输入的值不正确：" + heading + "\n“" + text + "”" + (hint.empty() ? "" : "\n" + hint), stop_sign,
@@ -330,7 +332,16 @@ datawindow::accept_result datawindow::run_accept() {
     }
     return res == 1 ? accept_result::rejected_stay : accept_result::rejected_move;
   }
-  if (!cy.stored && !cy.lost) engine_.set_item(cy.row, col, cy.v);
+  // Accepted by itemchanged: stored, unless the column cannot hold it (a text longer than its
+  // char(n)); that is the item error, after the script had its say, and the cursor stays.
+  if (!cy.stored && !cy.lost && engine_.set_item(cy.row, col, cy.v) != 1) {
+    if (edit_.open && edit_.row == cy.row && edit_.col == col) {
+      bad_value_message(col, shown);
+      if (!self) return accept_result::rejected_stay;
+      if (QWidget* w = editor(); w && has_focus()) w->setFocus();
+    }
+    return accept_result::invalid;
+  }
   if (edit_.open && edit_.row == cy.row && edit_.col == col) {
     edit_.modified = false;
     edit_.picked.reset();
@@ -341,8 +352,9 @@ datawindow::accept_result datawindow::run_accept() {
 
 int datawindow::accept_text() {
   if (cycle_) {
-    // Inside itemchanged: store the value now, raise nothing.
-    if (!cycle_->stored && !cycle_->lost) engine_.set_item(cycle_->row, cycle_->col, cycle_->v);
+    // Inside itemchanged: store the value now, raise nothing (-1 when the column cannot hold it;
+    // the item error follows when itemchanged has ended).
+    if (!cycle_->stored && !cycle_->lost && engine_.set_item(cycle_->row, cycle_->col, cycle_->v) != 1) return -1;
     cycle_->stored = true;
     return 1;
   }
@@ -473,8 +485,14 @@ void datawindow::place_editor() {
     hide_list();
     return;
   }
-  QRect er = r;
-  if (engine_.definition().style == "grid") er.setRight(r.right() - 1);  // the grid line stays in view
+  // Within its pane when the view is split.
+  QRect er = r.intersected(lay.pane_rect(lay.active_pane()));
+  if (er.isEmpty()) {
+    if (w) w->hide();
+    arrow_->hide();
+    return;
+  }
+  if (engine_.definition().style == "grid") er.setRight(std::min(er.right(), r.right() - 1));  // the grid line stays in view
   if (drops && r.width() > 24) {
     const int aw = std::min(16, r.height());
     arrow_->setGeometry(er.right() - aw + 1, r.top(), aw, r.height());
@@ -610,10 +628,17 @@ void datawindow::enter_key() {
 void datawindow::scroll_column_into_view(int col) {
   const dw_column* c = engine_.column(col);
   if (!c || !view_) return;
-  const int view_units = pixel_to_unit_x(view_->viewport()->width());
-  const int h = view_->layout().hscroll();
-  if (c->geo.x < h) view_->set_hscroll(c->geo.x);
-  else if (c->geo.x + c->geo.width > h + view_units) view_->set_hscroll(std::min(c->geo.x, c->geo.x + c->geo.width - view_units));
+  // In the pane being edited.
+  const auto& lay = view_->layout();
+  const int pane = lay.active_pane();
+  const int view_units = pixel_to_unit_x(lay.pane_rect(pane).width());
+  const int h = lay.pane_hscroll(pane);
+  int to = h;
+  if (c->geo.x < h) to = c->geo.x;
+  else if (c->geo.x + c->geo.width > h + view_units) to = std::min(c->geo.x, c->geo.x + c->geo.width - view_units);
+  if (to == h) return;
+  if (pane == 2) view_->set_hscroll2(to);
+  else view_->set_hscroll(to);
 }
 
 // ---- Drop-down lists ------------------------------------------------------------------------------
@@ -894,7 +919,7 @@ int datawindow::resize_zone(QPoint px) const {
     const auto& c = d.columns[i];
     if (parse_band(c.geo.band).band != dw_band::detail || c.geo.width <= 0) continue;
     if (!truthy(value(c.geo.visible.text)) && !c.geo.visible.has_expr()) continue;
-    const int right = unit_to_pixel_x(c.geo.x + c.geo.width - view_->layout().hscroll());
+    const int right = view_->layout().x_in_pane(c.geo.x + c.geo.width, view_->layout().pane_at(px));
     if (std::abs(px.x() - right) <= 2) found = static_cast<int>(i) + 1;
   }
   return found;
@@ -962,6 +987,8 @@ bool datawindow::mouse_event(QWidget* target, QEvent* e) {
   if (target != view_->viewport()) return false;
 
   const auto& lay = view_->layout();
+  // The split bar and a drag of it belong to the view.
+  if (view_->splitting() || (lay.split() > 0 && lay.pane_at(px) == 0)) return false;
   auto hit_args = [&](const dw_view_layout::hit& h) {
     const long row = h.band.band == dw_band::detail ? h.row : 0;
     return args{value::integer(static_cast<std::int16_t>(pixel_to_unit_x(px.x()))),
@@ -972,7 +999,10 @@ bool datawindow::mouse_event(QWidget* target, QEvent* e) {
     case QEvent::MouseMove: {
       if (resizing_col_ > 0) {
         const dw_column* c = engine_.column(resizing_col_);
-        if (c) resize_column(resizing_col_, pixel_to_unit_x(px.x()) + lay.hscroll() - c->geo.x);
+        const int pane = std::max(1, resizing_pane_);
+        if (c)
+          resize_column(resizing_col_,
+                        pixel_to_unit_x(px.x() - lay.pane_rect(pane).left()) + lay.pane_hscroll(pane) - c->geo.x);
         return true;
       }
       view_->viewport()->setCursor(resize_zone(px) ? Qt::SizeHorCursor : Qt::ArrowCursor);
@@ -1000,9 +1030,12 @@ bool datawindow::mouse_event(QWidget* target, QEvent* e) {
   if (m->button() != Qt::LeftButton) return false;
   if (int col = resize_zone(px)) {
     resizing_col_ = col;
+    resizing_pane_ = lay.pane_at(px);
     press_at_ = px;
     return true;
   }
+  // A press in a pane of a split view edits there.
+  view_->set_active_pane(lay.pane_at(px));
   if (!has_focus()) setfocus();
   if (!self) return true;
   const auto h = lay.hit_test(px, view_->items());

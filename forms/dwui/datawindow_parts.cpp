@@ -1,4 +1,4 @@
-// Where the cell and cellbutton steps of a scripted run click a DataWindow control: the object's
+// Where the cell, cellbutton and object steps of a scripted run click a DataWindow control: the object's
 // rectangle in the row, from the control's own layout (dw_layout.h). A cell or button out of view
 // is scrolled into it first, as a person moves the scroll bars before clicking.
 #include <QWidget>
@@ -94,9 +94,28 @@ std::optional<input::spot> cell_button(control& c, const scripted::step& s, outc
   return object_spot(*dw, b->geo, s.number, "the button " + name, why);
 }
 
+// object <target> <object>: a drawn object outside the rows (the header's texts and pictures).
+std::optional<input::spot> drawn_object(control& c, const scripted::step& s, outcome& why) {
+  datawindow* dw = grid_of(c, s, why);
+  if (!dw) return std::nullopt;
+  const dw_definition& d = dw->engine().definition();
+  const std::string name = trim(s.args[0]);
+  const dw_drawn* o = d.find_object(name);
+  if (!o) {
+    why = outcome::fail(dw->dataobject() + " has no object " + name);
+    return std::nullopt;
+  }
+  if (parse_band(o->geo.band).band == dw_band::detail) {
+    why = outcome::fail(name + " of " + dw->dataobject() + " lies in the rows");
+    return std::nullopt;
+  }
+  return object_spot(*dw, o->geo, 0, "the object " + name, why);
+}
+
 const bool registered = [] {
   scripted::register_part_locator(scripted::verb::cell, cell);
   scripted::register_part_locator(scripted::verb::cellbutton, cell_button);
+  scripted::register_part_locator(scripted::verb::object, drawn_object);
   return true;
 }();
 

@@ -183,8 +183,30 @@ int dw_view_layout::content_width() const {
   return w;
 }
 
-int dw_view_layout::max_hscroll() const {
-  return std::max(0, content_width() - pixel_to_unit_x(size_.width()));
+int dw_view_layout::max_hscroll(int pane) const {
+  return std::max(0, content_width() - pixel_to_unit_x(pane_rect(pane).width()));
+}
+
+QRect dw_view_layout::pane_rect(int pane) const {
+  if (split_ <= 0) return pane == 2 ? QRect() : QRect(0, 0, size_.width(), size_.height());
+  const int left = std::min(unit_to_pixel_x(split_), std::max(0, size_.width() - split_bar_px));
+  if (pane == 2) return QRect(left + split_bar_px, 0, std::max(0, size_.width() - left - split_bar_px), size_.height());
+  return QRect(0, 0, left, size_.height());
+}
+
+QRect dw_view_layout::split_bar_rect() const {
+  if (split_ <= 0) return {};
+  return QRect(pane_rect(1).right() + 1, 0, split_bar_px, size_.height());
+}
+
+int dw_view_layout::pane_at(QPoint px) const {
+  if (split_ <= 0) return 1;
+  if (px.x() < pane_rect(2).left() && px.x() > pane_rect(1).right()) return 0;
+  return px.x() >= pane_rect(2).left() ? 2 : 1;
+}
+
+int dw_view_layout::x_in_pane(int units, int pane) const {
+  return pane_rect(pane).left() + unit_to_pixel_x(units - pane_hscroll(pane));
 }
 
 int dw_view_layout::band_top(dw_band b, long row) const {
@@ -200,6 +222,13 @@ int dw_view_layout::band_top(dw_band b, long row) const {
     case dw_band::footer: return view_height() - footer_height();
     default: return 0;
   }
+}
+
+long dw_view_layout::band_row(dw_band b) const {
+  if (e_->row_count() == 0) return 0;
+  if (b == dw_band::header) return first_row_;
+  if (b == dw_band::footer || b == dw_band::summary) return last_row_on_page();
+  return 0;
 }
 
 bool dw_view_layout::summary_shown() const {
@@ -222,14 +251,15 @@ QRect dw_view_layout::band_rect(dw_band b, long row) const {
   return QRect(0, t, std::max(size_.width(), unit_to_pixel_x(content_width() - hscroll_)), bo - t);
 }
 
-QRect dw_view_layout::object_rect(const dw_geometry& g, int top) const {
-  return dw_units_to_pixels(g.x, top + g.y, g.width, g.height, hscroll_);
+QRect dw_view_layout::object_rect(const dw_geometry& g, int top, int pane) const {
+  if (pane == 0) pane = active_pane();
+  return dw_units_to_pixels(g.x, top + g.y, g.width, g.height, pane_hscroll(pane)).translated(pane_rect(pane).left(), 0);
 }
 
-QRect dw_view_layout::cell_rect(long row, int column) const {
+QRect dw_view_layout::cell_rect(long row, int column, int pane) const {
   const dw_column* c = e_->column(column);
   if (!c) return {};
-  return object_rect(c->geo, band_top(dw_band::detail, row));
+  return object_rect(c->geo, band_top(dw_band::detail, row), pane);
 }
 
 bool dw_view_layout::visible_in_row(const dw_item& it, long row) const {
@@ -272,13 +302,16 @@ dw_view_layout::hit dw_view_layout::hit_test(QPoint px, const std::vector<dw_ite
   }
   h.band = {band, 0};
   h.row = row;
+  // On the split bar: the band and row, no object.
+  const int pane = pane_at(px);
+  if (pane == 0) return h;
   // The topmost object there: foreground, the band's own objects, background.
   auto probe = [&](dw_band b, long r) -> int {
     for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {
       const dw_item& it = items[static_cast<std::size_t>(i)];
       if (it.band.band != b || it.src == dw_item::source::heading) continue;
       const auto& g = it.geometry(e_->definition());
-      if (!object_rect(g, band_top(b, r)).contains(px)) continue;
+      if (!object_rect(g, band_top(b, r), pane).contains(px)) continue;
       if (!visible_in_row(it, b == dw_band::detail ? r : 0)) continue;
       return i;
     }

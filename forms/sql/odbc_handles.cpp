@@ -198,6 +198,7 @@ std::string row_reader::describe(SQLHSTMT h, const std::vector<value_type>* type
     return diag->text;
   }
   cols_.resize(n);
+  scratch_.assign(static_cast<std::size_t>(n), std::string());
   natural_.resize(n);
   bufs_.resize(n);
   inds_.resize(n);
@@ -245,11 +246,12 @@ std::string row_reader::describe(SQLHSTMT h, const std::vector<value_type>* type
   return {};
 }
 
-bool row_reader::read_cell(SQLHSTMT h, std::size_t c, value& out, std::string* error, diagnostic* diag) {
+bool row_reader::cell_text(SQLHSTMT h, std::size_t c, std::string_view& text, bool& null, std::string* error,
+                           diagnostic* diag) {
   const sql_column& col = cols_[c];
   const char* data = nullptr;
   std::size_t len = 0;
-  bool null = false;
+  null = false;
   if (bound_[c] && inds_[c] != SQL_NO_TOTAL && inds_[c] < static_cast<SQLLEN>(bufs_[c].size())) {
     null = inds_[c] == SQL_NULL_DATA;
     data = bufs_[c].data();
@@ -258,7 +260,8 @@ bool row_reader::read_cell(SQLHSTMT h, std::size_t c, value& out, std::string* e
     // Not bound, or longer than its buffer: read it whole, piece by piece.
     const SQLSMALLINT ctype = col.type == value_type::blob ? SQL_C_BINARY : SQL_C_CHAR;
     const std::size_t terminator = ctype == SQL_C_CHAR ? 1 : 0;
-    scratch_.clear();
+    std::string& scratch = scratch_[c];
+    scratch.clear();
     char piece[4096];
     for (;;) {
       SQLLEN ind = 0;
@@ -276,17 +279,25 @@ bool row_reader::read_cell(SQLHSTMT h, std::size_t c, value& out, std::string* e
       std::size_t got = (ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof piece))
                             ? sizeof piece - terminator
                             : static_cast<std::size_t>(ind);
-      scratch_.append(piece, got);
+      scratch.append(piece, got);
       if (r == SQL_SUCCESS) break;
     }
-    data = scratch_.data();
-    len = scratch_.size();
+    data = scratch.data();
+    len = scratch.size();
   }
+  text = std::string_view(data ? data : "", len);
+  return true;
+}
+
+bool row_reader::read_cell(SQLHSTMT h, std::size_t c, value& out, std::string* error, diagnostic* diag) {
+  const sql_column& col = cols_[c];
+  std::string_view text;
+  bool null = false;
+  if (!cell_text(h, c, text, null, error, diag)) return false;
   if (null) {
     out = value::null(col.type);
     return true;
   }
-  std::string_view text(data, len);
   if (col.type == value_type::string) {
     out = value(std::string(text));
     return true;
@@ -309,7 +320,7 @@ bool row_reader::read_cell(SQLHSTMT h, std::size_t c, value& out, std::string* e
   return true;
 }
 
-SQLRETURN row_reader::next(SQLHSTMT h, std::vector<value>& row, std::string* error, diagnostic* diag) {
+SQLRETURN row_reader::fetch(SQLHSTMT h, std::string* error, diagnostic* diag) {
   SQLRETURN r = SQLFetch(h);
   if (r == SQL_NO_DATA) return SQL_NO_DATA;
   if (!SQL_SUCCEEDED(r)) {
@@ -317,6 +328,11 @@ SQLRETURN row_reader::next(SQLHSTMT h, std::vector<value>& row, std::string* err
     *error = diag->text;
     return SQL_ERROR;
   }
+  return SQL_SUCCESS;
+}
+
+SQLRETURN row_reader::next(SQLHSTMT h, std::vector<value>& row, std::string* error, diagnostic* diag) {
+  if (SQLRETURN r = fetch(h, error, diag); r != SQL_SUCCESS) return r;
   row.resize(cols_.size());
   for (std::size_t c = 0; c < cols_.size(); ++c) {
     if (!read_cell(h, c, row[c], error, diag)) return SQL_ERROR;

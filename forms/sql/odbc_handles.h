@@ -71,6 +71,11 @@ class row_reader {
   // SQL_SUCCESS with the row filled, SQL_NO_DATA after the last row, SQL_ERROR with *error set (an
   // ODBC failure also sets *diag).
   SQLRETURN next(SQLHSTMT h, std::vector<value>& row, std::string* error, diagnostic* diag);
+  // The same in two steps, for a reader that converts the text itself: fetch the next row, then
+  // each cell's text as the driver gives it (raw bytes for a blob column), valid until the next
+  // fetch; null for SQL NULL. false with *error set on a driver error.
+  SQLRETURN fetch(SQLHSTMT h, std::string* error, diagnostic* diag);
+  bool cell_text(SQLHSTMT h, std::size_t c, std::string_view& text, bool& null, std::string* error, diagnostic* diag);
 
  private:
   bool read_cell(SQLHSTMT h, std::size_t c, value& out, std::string* error, diagnostic* diag);
@@ -79,7 +84,7 @@ class row_reader {
   std::vector<std::vector<char>> bufs_;
   std::vector<SQLLEN> inds_;
   std::vector<bool> bound_;
-  std::string scratch_;
+  std::vector<std::string> scratch_;  // per column: a value read piece by piece
 };
 
 }  // namespace forms::odbc

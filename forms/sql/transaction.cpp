@@ -11,6 +11,7 @@
 #include "forms/sql/odbc_handles.h"
 #include "forms/sql/sql_text.h"
 #include "forms/sql/sql_value.h"
+#include "forms/sys/settings.h"
 
 namespace forms {
 
@@ -27,7 +28,13 @@ struct cursor_state {
 namespace {
 
 constexpr const char* savepoint_name = "forms_statement";
-constexpr int sqlite_busy_timeout_ms = 10000;
+
+// How long a statement waits for what another connection is writing (a row on a server, the whole
+// file on SQLite) before it fails with the driver's text: [database] busy_timeout_ms.
+long lock_wait_ms() {
+  const long ms = settings().get_long("database", "busy_timeout_ms", 3000);
+  return ms < 0 ? 3000 : std::min(ms, 600000L);
+}
 
 std::string lower(std::string_view s) {
   std::string r(s);
@@ -321,7 +328,9 @@ int transaction::connect() {
     if (db) std::replace(db->val.begin(), db->val.end(), '\\', '/');
     // Never create a missing database: that is a connection failure.
     set_attribute(attrs, "NoCreat", "1");
-    if (!find_attribute(attrs, "timeout")) attrs.push_back({"Timeout", std::to_string(sqlite_busy_timeout_ms)});
+    // The driver waits twice its Timeout before a statement on a file another connection is
+    // writing fails, so it gets half of the wait.
+    if (!find_attribute(attrs, "timeout")) attrs.push_back({"Timeout", std::to_string(lock_wait_ms() / 2)});
     cs = join_attributes(attrs);
   }
   if (d_->env->handle() == SQL_NULL_HENV) return fail("the ODBC environment could not be set up");
@@ -349,7 +358,10 @@ int transaction::connect() {
                                                                  : engine::other;
   d_->connected = true;
   in_unit_ = false;
-  for (const std::string& s : dialect_for(d_->eng).session_setup()) {
+  std::vector<std::string> setup = dialect_for(d_->eng).session_setup();
+  // On a server only the row being written waits; 0 would mean no limit there.
+  if (d_->eng == engine::postgresql) setup.push_back("SET lock_timeout = " + std::to_string(std::max(lock_wait_ms(), 1L)));
+  for (const std::string& s : setup) {
     std::string err;
     if (run_internal(s.c_str(), &err) != 0) {
       long code = sqldbcode_;
@@ -592,6 +604,35 @@ int transaction::query_each(std::string_view sql, const host_vars& vars, const r
     SQLRETURN r = reader.next(st.get(), row, &err, &dg);
     if (r == SQL_NO_DATA) break;
     if (r != SQL_SUCCESS) return fail(err, dg.native, dg.state);
+    ++n;
+    if (on_row && !on_row(row)) break;
+  }
+  set_status(0, n);
+  return 0;
+}
+
+int transaction::query_text_each(std::string_view sql, const host_vars& vars, const text_row_handler& on_row,
+                                 const columns_handler& on_columns) {
+  clear_status();
+  odbc::statement st;
+  if (run(sql, vars, classify_statement(sql), st) != 0) return -1;
+  odbc::row_reader reader;
+  odbc::diagnostic dg;
+  // Every column bound as text.
+  SQLSMALLINT ncols = 0;
+  SQLNumResultCols(st.get(), &ncols);
+  const std::vector<value_type> types(static_cast<std::size_t>(std::max<SQLSMALLINT>(ncols, 0)), value_type::string);
+  std::string err = reader.describe(st.get(), &types, true, &dg);
+  if (!err.empty()) return fail(err, dg.native, dg.state);
+  if (on_columns) on_columns(reader.columns());
+  std::vector<text_cell> row(reader.columns().size());
+  long long n = 0;
+  for (;;) {
+    SQLRETURN r = reader.fetch(st.get(), &err, &dg);
+    if (r == SQL_NO_DATA) break;
+    if (r != SQL_SUCCESS) return fail(err, dg.native, dg.state);
+    for (std::size_t c = 0; c < row.size(); ++c)
+      if (!reader.cell_text(st.get(), c, row[c].text, row[c].null, &err, &dg)) return fail(err, dg.native, dg.state);
     ++n;
     if (on_row && !on_row(row)) break;
   }

@@ -133,7 +133,9 @@ class transaction : public object {
 
   // ---- Connection ----
   // CONNECT: 0 on success, -1 with the driver's text otherwise. Connecting a connected object
-  // disconnects it first. A SQLite connection never creates a missing database file.
+  // disconnects it first. A SQLite connection never creates a missing database file. A statement
+  // waits at most [database] busy_timeout_ms (3000) for what another connection is writing — the
+  // database file on SQLite, the rows on PostgreSQL — and then fails with the driver's text.
   int connect();
   // DISCONNECT: rolls back pending work; idempotent (0 when not connected).
   int disconnect();
@@ -182,6 +184,17 @@ class transaction : public object {
   // The same, row by row, without holding the rows. sqlnrows is the number of rows handed over.
   int query_each(std::string_view sql, const host_vars& vars, const row_handler& on_row,
                  const columns_handler& on_columns = {}, const std::vector<value_type>& types = {});
+
+  // The same for a reader that converts the values itself (the DataWindow engine's retrieve):
+  // each row's cells as the driver's text, valid until the handler returns; a SQL NULL has null
+  // set. Return false to stop fetching.
+  struct text_cell {
+    std::string_view text;
+    bool null = false;
+  };
+  using text_row_handler = std::function<bool(const std::vector<text_cell>& row)>;
+  int query_text_each(std::string_view sql, const host_vars& vars, const text_row_handler& on_row,
+                      const columns_handler& on_columns = {});
 
   // Runs statements separated by ";" (outside quotes and comments) in one unit of work and commits
   // it; at the first failure rolls back and stops (-1, the driver's text; failed_statement receives

@@ -18,10 +18,13 @@ struct default_entry {
 // The database account was built into the original program; it stays the default, and an
 // installation sets its own in the file.
 constexpr default_entry defaults[] = {
+    {"database", "server", ""},
     {"database", "odbc_driver", "win32/libsqlite3odbc.so"},
     {"database", "db_engine", "win32/libsqlite3.so.0"},
     {"database", "uid", "pakvnoxqu3m827913"},
     {"database", "pwd", "mwqsoczaakp88bnrb2iii0kkk619b06"},
+    {"database", "password_file", ""},
+    {"database", "busy_timeout_ms", "3000"},
     {"update", "host", ""},
     {"update", "port", "80"},
     {"sms", "gateway", ""},

@@ -3,9 +3,16 @@
 // when the settings are first read), INI syntax as ini_document describes. A key or the whole file
 // that is missing gives the built-in default:
 //
-//   [database] odbc_driver  "win32/libsqlite3odbc.so"   ODBC driver library (relative: to the folder)
-//              db_engine    "win32/libsqlite3.so.0"     database engine library
+//   [database] server       ""                          "" the database file in the folder;
+//                                                       postgresql://host[:port]/dbname a server
+//              odbc_driver  "win32/libsqlite3odbc.so"   ODBC driver library (relative: to the folder);
+//                                                       with a server, psqlodbcw.so of the system
+//              db_engine    "win32/libsqlite3.so.0"     database engine library (file only)
 //              uid, pwd     the database account        secrets: never logged or shown
+//              password_file  ""                        a file whose first line is the password,
+//                                                       readable by its owner only; used over pwd
+//              busy_timeout_ms  3000                    how long a statement waits for what another
+//                                                       workstation is writing, then fails
 //   [update]   host         ""                          reachability-test host; "" turns the check off
 //              port         80
 //   [sms]      gateway      ""                          address of the SMS gateway

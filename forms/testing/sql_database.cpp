@@ -18,27 +18,31 @@ std::string env(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
-std::string unique_suffix() {
-  static std::atomic<int> counter{0};
-  return std::to_string(::getpid()) + "_" + std::to_string(++counter);
-}
 
-std::string postgresql_connection(const std::string& database) {
+}  // namespace
+
+std::string postgresql_connection_string(const std::string& database, const std::string& user) {
   return "Driver=" + env("REPAIRDESK_PG_DRIVER") + ";Servername=" + env("REPAIRDESK_PG_SOCKET") +
-         ";Database=" + database + ";UID=postgres";
+         ";Database=" + database + ";UID=" + user;
 }
 
 // A connection to the cluster's maintenance database, for creating and dropping test databases.
 void postgresql_admin(const std::string& sql) {
   transaction t;
   t.dbms = "odbc";
-  t.dbparm = "connectstring='" + postgresql_connection("postgres") + "'";
+  t.dbparm = "connectstring='" + postgresql_connection_string("postgres") + "'";
   if (t.connect() != 0) throw std::runtime_error("cannot reach the PostgreSQL test cluster: " + t.sqlerrtext());
-  if (t.execute(sql) != 0) throw std::runtime_error(sql + ": " + t.sqlerrtext());
+  // CREATE DATABASE runs outside a unit of work; CREATE ROLE and the like are committed.
+  if (t.execute(sql) != 0 || t.commit() != 0) throw std::runtime_error(sql + ": " + t.sqlerrtext());
   t.disconnect();
 }
 
-}  // namespace
+std::string unique_name(const std::string& prefix) {
+  static std::atomic<int> counter{0};
+  return prefix + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+}
+
+bool running_in_ci() { return env("CI") == "true"; }
 
 bool postgresql_available(std::string* why_not) {
   if (env("REPAIRDESK_PG_SOCKET").empty()) {
@@ -59,7 +63,7 @@ std::string sqlite_driver() {
 
 temp_database::temp_database(std::string engine_name, std::string file_name) : engine_(std::move(engine_name)) {
   if (engine_ == "sqlite") {
-    name_ = file_name.empty() ? "test_" + unique_suffix() + ".db" : file_name;
+    name_ = file_name.empty() ? unique_name("test_") + ".db" : file_name;
     file_ = install_dir() / name_;
     // An empty file is an empty database; the connection itself never creates one.
     std::ofstream(file_, std::ios::binary | std::ios::trunc).flush();
@@ -67,9 +71,9 @@ temp_database::temp_database(std::string engine_name, std::string file_name) : e
   } else if (engine_ == "postgresql") {
     std::string why;
     if (!postgresql_available(&why)) throw std::runtime_error(why);
-    name_ = "rdtest_" + unique_suffix();
+    name_ = unique_name("rdtest_");
     postgresql_admin("CREATE DATABASE " + name_ + " ENCODING 'UTF8' TEMPLATE template0");
-    connect_ = postgresql_connection(name_);
+    connect_ = postgresql_connection_string(name_);
   } else {
     throw std::runtime_error("unknown database engine: " + engine_);
   }
@@ -109,13 +113,7 @@ void temp_database::run_script_file(const std::filesystem::path& file) const {
 }
 
 void database_test::SetUp() {
-  if (GetParam() == "postgresql") {
-    std::string why;
-    if (!postgresql_available(&why)) {
-      if (env("CI") == "true") FAIL() << "PostgreSQL tests must run in CI: " << why;
-      GTEST_SKIP() << why;
-    }
-  }
+  if (GetParam() == "postgresql") FORMS_REQUIRE_POSTGRESQL();
   db_ = std::make_unique<temp_database>(GetParam());
 }
 

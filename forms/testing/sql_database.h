@@ -20,6 +20,17 @@ namespace forms::testing {
 
 // Whether the PostgreSQL cases can run here, and why not when they cannot.
 bool postgresql_available(std::string* why_not = nullptr);
+// CI=true: tests that cannot run here fail instead of being skipped.
+bool running_in_ci();
+// A DSN-less connection string to a database of the PostgreSQL test cluster, as `user` (no
+// password: the superuser postgres needs none there; other roles add their PWD).
+std::string postgresql_connection_string(const std::string& database, const std::string& user = "postgres");
+// Runs one statement on the cluster's maintenance database as the superuser; throws
+// std::runtime_error with the driver's text when it fails.
+void postgresql_admin(const std::string& sql);
+// A name that no other database, role or file of this test run has: the prefix, the process id
+// and a counter ("rd_shop_4711_3").
+std::string unique_name(const std::string& prefix);
 // The SQLite ODBC driver library (REPAIRDESK_SQLITE_DRIVER, or the one the system installs).
 std::string sqlite_driver();
 
@@ -76,6 +87,18 @@ class database_test : public ::testing::TestWithParam<std::string> {
 std::string engine_case_name(const ::testing::TestParamInfo<std::string>& info);
 
 }  // namespace forms::testing
+
+// In a test's SetUp (or body): skips the test when no PostgreSQL test cluster runs here, and fails it
+// instead under CI=true.
+#define FORMS_REQUIRE_POSTGRESQL()                                             \
+  do {                                                                          \
+    std::string forms_why_not_;                                                 \
+    if (!::forms::testing::postgresql_available(&forms_why_not_)) {             \
+      if (::forms::testing::running_in_ci())                                    \
+        FAIL() << "PostgreSQL tests must run in CI: " << forms_why_not_;        \
+      GTEST_SKIP() << forms_why_not_;                                           \
+    }                                                                           \
+  } while (false)
 
 #define FORMS_DATABASE_TEST_SUITE(suite) \
   INSTANTIATE_TEST_SUITE_P(db, suite, ::forms::testing::engines(), ::forms::testing::engine_case_name)

@@ -1,5 +1,7 @@
 #include "forms/ui/control.h"
 
+#include <QApplication>
+
 #include <QCursor>
 #include <QEvent>
 #include <QFrame>
@@ -274,6 +276,10 @@ void control::apply_appearance() {
   pal.setColor(QPalette::WindowText, text);
   pal.setColor(QPalette::Text, text);
   pal.setColor(QPalette::ButtonText, text);
+  // A disabled control keeps the desktop's greyed text, so that it shows it takes no input.
+  const QPalette desktop = QApplication::palette(w);
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    pal.setColor(QPalette::Disabled, role, desktop.color(QPalette::Disabled, role));
   if (!is_transparent(backcolor_)) {
     const QColor back = to_qcolor(backcolor_);
     pal.setColor(QPalette::Window, back);

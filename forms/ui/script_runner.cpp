@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <map>
 
@@ -18,6 +19,7 @@
 #include "forms/ui/automation.h"
 #include "forms/ui/automation_internal.h"
 #include "forms/ui/control.h"
+#include "forms/ui/file_dialog.h"
 #include "forms/ui/runtime.h"
 #include "forms/ui/window.h"
 
@@ -46,6 +48,9 @@ struct run_state {
   int observer = 0;
   std::vector<ref<window>> opened;
   std::map<verb, part_locator> locators;
+  // The answers of the next file dialogs (file steps), and whether the run answers the dialogs.
+  std::deque<std::string> file_answers;
+  bool answers_files = false;
 };
 
 run_state& rs() {
@@ -69,6 +74,11 @@ void log_step(const step& st, std::string_view result) {
 void stop_run() {
   auto& s = rs();
   s.active = false;
+  s.file_answers.clear();
+  if (s.answers_files) {
+    s.answers_files = false;
+    set_file_dialog_answerer(nullptr);
+  }
   detail::set_popups_shown(false);
   if (s.observer) {
     automation::remove_open_observer(s.observer);
@@ -265,7 +275,8 @@ input::outcome build_gesture(const step& st, input::gesture& g) {
       break;
     case verb::toolbar:
     case verb::cell:
-    case verb::cellbutton: {
+    case verb::cellbutton:
+    case verb::object: {
       auto it = rs().locators.find(st.what);
       if (it == rs().locators.end()) return input::outcome::fail("this program has no " + st.name + " parts");
       part_locator locate = it->second;
@@ -355,6 +366,12 @@ void run_step(const step& st) {
       next_step();
       schedule(pace_ms);
       return;
+    case verb::file:
+      s.file_answers.push_back(st.target);
+      log_step(st, "ok");
+      next_step();
+      schedule(pace_ms);
+      return;
     case verb::quit:
       log_step(st, "ok");
       next_step();
@@ -436,6 +453,20 @@ void start(std::vector<step> steps, int timeout_ms) {
   s.opened.clear();
   s.active = true;
   detail::set_popups_shown(true);
+  // No one can work a file dialog of the desktop during the run: a file step answers it, and one
+  // that no step answers is cancelled.
+  s.answers_files = true;
+  set_file_dialog_answerer([](const file_dialog_request& r) -> std::optional<std::string> {
+    auto& rs_ = rs();
+    if (rs_.file_answers.empty()) {
+      automation::log_line({"filedialog", r.title, "cancelled"});
+      return std::nullopt;
+    }
+    const std::string path = std::filesystem::absolute(rs_.file_answers.front()).string();
+    rs_.file_answers.pop_front();
+    automation::log_line({"filedialog", r.title, path});
+    return path;
+  });
   s.observer = automation::add_open_observer([](window& w) {
     auto& v = rs().opened;
     v.erase(std::remove_if(v.begin(), v.end(), [](const ref<window>& r) { return !r; }), v.end());

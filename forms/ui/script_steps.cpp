@@ -34,10 +34,12 @@ const std::vector<verb_form>& forms_of_verbs() {
       {"toolbar", verb::toolbar, {"target", "caption"}},
       {"cell", verb::cell, {"target", "row", "column"}},
       {"cellbutton", verb::cellbutton, {"target", "row", "button"}},
+      {"object", verb::object, {"target", "object"}},
       {"screenshot", verb::screenshot, {"target", "file"}},
       {"sleep", verb::sleep, {"milliseconds"}},
       {"log", verb::log, {"text"}},
       {"answer", verb::answer, {"button text"}},
+      {"file", verb::file, {"path"}},
       {"quit", verb::quit, {}},
   };
   return v;
@@ -149,6 +151,7 @@ std::optional<std::string> read_step(std::string_view line, step& st) {
     case verb::popup:
     case verb::log:
     case verb::answer:
+    case verb::file:
       st.target = first;
       break;
     case verb::sleep: {
@@ -160,7 +163,8 @@ std::optional<std::string> read_step(std::string_view line, step& st) {
     }
     default: {
       st.target = trim(first);
-      const bool needs_control = st.what == verb::toolbar || st.what == verb::cell || st.what == verb::cellbutton;
+      const bool needs_control = st.what == verb::toolbar || st.what == verb::cell || st.what == verb::cellbutton ||
+                                 st.what == verb::object;
       if (!valid_target(st.target, needs_control)) {
         return std::string(needs_control ? "the target is <window class>.<control>, not "
                                          : "the target is <window class> or <window class>.<control>, not ") +

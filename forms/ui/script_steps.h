@@ -17,10 +17,15 @@
 //   toolbar     <target>    <caption>          the toolbar button whose caption starts so
 //   cell        <target>    <row>  <column>    a cell of a DataWindow control
 //   cellbutton  <target>    <row>  <button>    a button object of a DataWindow row
+//   object      <target>    <object>           a drawn object of a DataWindow control outside its
+//                                              rows (a text or picture of the header)
 //   screenshot  <target>    <file.png>
 //   sleep       <ms>
 //   log         <text>                         a line "note <text>" in FORMS_LOG
 //   answer      <button text>                  a button of the message box that is open
+//   file        <path>                         the answer of the next file dialog: the path
+//                                              (relative: from the installation folder); a
+//                                              dialog that no file step answers is cancelled
 //   quit
 //
 // A target is "<window class>" or "<window class>.<control name>"; a control inside a tab page or a
@@ -36,7 +41,7 @@ namespace forms::scripted {
 
 enum class verb {
   wait_open, wait_close, click, dblclick, rclick, type, key, select, menu, popup, toolbar,
-  cell, cellbutton, screenshot, sleep, log, answer, quit
+  cell, cellbutton, object, screenshot, sleep, log, answer, file, quit
 };
 
 struct step {

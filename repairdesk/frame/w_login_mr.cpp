@@ -8,7 +8,7 @@
 #include "forms/ui/application.h"
 #include "forms/ui/messagebox.h"
 #include "repairdesk/frame/operator_password.h"
-#include "repairdesk/frame/w_main_navig_mr.h"
+#include "repairdesk/frame/frame_class.h"
 
 FORMS_REGISTER(w_login_mr, window);
 
@@ -167,7 +167,7 @@ void w_login_mr::sign_in() {
 }
 
 bool w_login_mr::of_open_frame() {
-  forms::open<w_main_navig_mr>();
+  forms::open(repairdesk::signin_frame_class());
   return true;
 }
 

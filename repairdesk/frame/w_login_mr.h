@@ -1,7 +1,8 @@
 #pragma once
 // The sign-in window. The operator picks a code from the list of all operators (ac_operator), sees
 // the name that belongs to it and types the password. A successful sign-in stores the operator in
-// gs_operid, gs_employee_no and gs_opername, opens the main frame and closes the window with "1";
+// gs_operid, gs_employee_no and gs_opername, opens the frame that the setting [frame] class names
+// (frame_class.h; the main frame w_main_navig_mr by default) and closes the window with "1";
 // cancelling closes it with nothing signed in.
 //
 // Passwords are stored as libsodium hash strings (operator_password.h). A stored value that is not

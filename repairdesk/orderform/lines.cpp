@@ -1,6 +1,5 @@
 #include "repairdesk/orderform/lines.h"
 
-#include <any>
 #include <optional>
 
 #include "appcore/globals/structures.h"
@@ -136,9 +135,7 @@ int add_stock_parts(const grid& parts, const std::vector<std::string>& codes, fo
 
 std::vector<std::string> pick_codes(const std::string& picker_class, const std::string& parm) {
   forms::open_with_parm(picker_class, value(parm));
-  const value& back = forms::message().powerobjectparm;
-  if (back.is_null() || !back.structure()) return {};
-  const auto* s = std::any_cast<str_select>(back.structure());
+  const str_select* s = forms::message().parm_as<str_select>();
   return s ? s->s_code.items() : std::vector<std::string>{};
 }
 

@@ -1,6 +1,5 @@
 #include "repairdesk/orderform/loading.h"
 
-#include <any>
 
 #include "baselib/u_dw.h"
 #include "forms/core/message.h"
@@ -129,9 +128,9 @@ found find_order(order_grids& g, str_select& istr_select, const find_rule& rule,
     h.retrieve({value("%"), value("%未付款"), value("%未结算")});
   }
   forms::open_with_parm(rule.query_class, value::structure_of(istr_select));
-  const value back = forms::message().powerobjectparm;
-  if (back.is_null() || !back.structure() || !std::any_cast<str_select>(back.structure())) return found::nothing;
-  istr_select = *std::any_cast<str_select>(back.structure());
+  const str_select* back = forms::message().parm_as<str_select>();
+  if (!back) return found::nothing;
+  istr_select = *back;
   const std::string code = istr_select.ls_code;
   if (number) *number = code;
   found result;

@@ -3,10 +3,12 @@
 #include <optional>
 
 #include "baselib/uo_comctl_month_fordw_time.h"
+#include "forms/core/ref.h"
 #include "forms/core/text.h"
 #include "forms/core/value.h"
 #include "forms/dwui/datawindow.h"
 #include "forms/ui/control.h"
+#include "forms/ui/user_object.h"
 #include "forms/ui/window.h"
 
 namespace orderform {
@@ -76,47 +78,37 @@ bool calendar_wanted(const forms::datawindow& grid, const std::string& column) {
   return (style == "ddlb" && type == "DATE") || type == "DATETIME";
 }
 
-forms::ref<uo_comctl_month_fordw_time>& calendar() {
-  static forms::ref<uo_comctl_month_fordw_time> open_calendar;
-  return open_calendar;
-}
-
-std::optional<long> calendar_drop_down(forms::datawindow& grid, forms::window& parent, const place_fn& x,
-                                       const place_fn& y, const std::string& calendar_class) {
+int calendar_drop_down(forms::datawindow& grid, forms::window& host, const std::string& calendar_class,
+                       bool header_nan_refuses) {
   const std::string column = grid.get_column_name();
-  if (column.empty() || !calendar_wanted(grid, column)) return std::nullopt;
-  forms::ref<uo_comctl_month_fordw_time>& open = calendar();
-  if (open) parent.close_user_object(open.get());
-  // The calendar's own size, read before it is opened.
-  int width = 0, height = 0;
-  {
-    forms::owned<forms::object> probe = forms::create_object(calendar_class);
-    if (auto* c = dynamic_cast<forms::control*>(probe.get())) {
-      width = c->width();
-      height = c->height();
-    }
-  }
-  const long left = x(column, width);
-  const long top = y(column, height);
-  auto nvo = forms::create<nvo_month_dw>();
-  nvo->iw_parent = &parent;
-  nvo->idw_datawindow = &grid;
-  nvo->ls_colname = column;
+  if (!calendar_wanted(grid, column)) return 0;
+  // The application's one calendar reference.
+  static forms::ref<forms::user_object> open_calendar;
+  if (forms::user_object* old = open_calendar.get())
+    if (forms::window* w = old->parent_window()) w->close_user_object(old);
+  // Its size is the class's own, read before it opens.
+  forms::owned<forms::object> probe = forms::create_object(calendar_class);
+  const auto* design = dynamic_cast<forms::user_object*>(probe.get());
+  const int width = design ? design->width() : 0, height = design ? design->height() : 0;
+  const long x = popup_x(grid, column, width, &host);
+  const long y = popup_y(grid, column, height, &host, header_nan_refuses);
+  forms::owned<nvo_month_dw> parm = forms::create<nvo_month_dw>();
+  parm->iw_parent = forms::ref<forms::window>(&host);
+  parm->idw_datawindow = forms::ref<forms::datawindow>(&grid);
+  parm->ls_colname = column;
   const long row = grid.get_row();
-  if (forms::upper(grid.describe(column + ".ColType")) == "DATE") {
-    if (row >= 1) nvo->ld_date = grid.get_item_date(row, column);
-    nvo->bl_isdate = true;
-  } else {
-    if (row >= 1) nvo->ld_datetime = grid.get_item_datetime(row, column);
-    nvo->bl_isdate = false;
+  parm->bl_isdate = forms::upper(grid.describe(column + ".ColType")) == "DATE";
+  if (row >= 1) {
+    if (parm->bl_isdate) parm->ld_date = grid.get_item_date(row, column);
+    else parm->ld_datetime = grid.get_item_datetime(row, column);
   }
-  forms::user_object* opened = parent.open_user_object_with_parm(
-      calendar_class, forms::value(forms::ref<nvo_month_dw>(nvo.get())), static_cast<std::int16_t>(left),
-      static_cast<std::int16_t>(top));
-  open = dynamic_cast<uo_comctl_month_fordw_time*>(opened);
-  if (open) {
-    open->setposition(forms::position::to_top);
-    open->set_visible(true);
+  forms::user_object* cal = host.open_user_object_with_parm(
+      calendar_class, forms::value(forms::ref<nvo_month_dw>(parm.get())), static_cast<std::int16_t>(x),
+      static_cast<std::int16_t>(y));
+  open_calendar = forms::ref<forms::user_object>(cal);
+  if (cal) {
+    cal->setposition(forms::position::to_top);
+    cal->set_visible(true);
   }
   return 1;
 }

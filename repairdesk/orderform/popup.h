@@ -5,18 +5,12 @@
 // horizontal scroll, plus the grid's x and each container's up to the window) and the cell's bottom
 // edge in the current row (detail band) or 16 under a header-band column. A pop-up that does not fit
 // moves inside the work area, 4 from its edge, never below 1.
-#include <functional>
-#include <optional>
 #include <string>
-
-#include "forms/core/ref.h"
 
 namespace forms {
 class datawindow;
 class window;
 }  // namespace forms
-
-class uo_comctl_month_fordw_time;
 
 namespace orderform {
 
@@ -31,18 +25,12 @@ long popup_y(const forms::datawindow& grid, const std::string& column, int heigh
 // DATETIME column of any style.
 bool calendar_wanted(const forms::datawindow& grid, const std::string& column);
 
-// The one calendar of the program: opening it under any grid of any form closes the one open
-// before.
-forms::ref<uo_comctl_month_fordw_time>& calendar();
-
-// The drop-down of a grid's current cell (the grids' ue_dropdown): for a column that gets the
-// calendar, the open calendar is closed and a new one of `calendar_class` opens on `parent` at
-// (x(column, width), y(column, height)) for the calendar's own size, given the grid, the column and
-// the current row's value (a date, or a date and time), raised over the other controls and shown:
-// 1. Any other column: nothing is opened or closed, nullopt (the event's default result).
-using place_fn = std::function<long(const std::string& column, int size)>;
-std::optional<long> calendar_drop_down(forms::datawindow& grid, forms::window& parent, const place_fn& x,
-                                       const place_fn& y,
-                                       const std::string& calendar_class = "uo_comctl_month_fordw_time");
+// The drop-down of a grid's date cell: for a column that wants it, the calendar open on the window
+// (of the class given: uo_comctl_month_fordw_time, or uo_comctl_month_fordw on the check-out form)
+// is closed, a new one is placed under the cell and opened with the grid, the column and the
+// cell's value, and brought to the front. One calendar is open at a time in the application.
+// 1 when it opened, 0 for a column without one.
+int calendar_drop_down(forms::datawindow& grid, forms::window& host, const std::string& calendar_class,
+                       bool header_nan_refuses);
 
 }  // namespace orderform

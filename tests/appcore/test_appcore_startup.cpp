@@ -33,14 +33,14 @@ namespace {
 namespace fs = std::filesystem;
 using forms::testing::message_script;
 
-const std::string key_a = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\ODBC Drivers";
-const std::string key_bc = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\Adaptive Server Anywhere 8.0";
-const std::string key_d = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBC.INI\\ODBC Data Sources";
-const std::string key_e = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\vnkqxmr80demo";
-const std::string key_fj = "HKEY_current_user\\software\\odbc\\odbc.ini\\vnkqxmr80demo";
+using appcore_test::contact;
+using appcore_test::key_a;
+using appcore_test::key_bc;
+using appcore_test::key_d;
+using appcore_test::key_e;
+using appcore_test::key_fj;
 
 const std::string hint = "如果你的系统是Windwos7,Windwos8,windows10系统，请点本软件桌面快捷方式，选择以管理员身份运行即可";
-const std::string contact = "请致电本店的系统服务商：0000-12345678。";
 const std::string uid = "clerk7";
 const std::string pwd = "s3cret-pass-77";
 
@@ -57,43 +57,8 @@ std::string settings_text() {
   return "[database]\nuid = " + uid + "\npwd = " + pwd + "\n[text]\nsupport_contact = " + contact + "\n";
 }
 
-struct start_outcome {
-  std::vector<message_script::shown_box> boxes;
-  std::vector<std::string> writes;      // every registry write asked for
-  bool splash = false;                  // w_splash_mr opened
-  bool connected = false;               // sqlca connected when it opened
-  bool api = false;                     // g_api created when it opened
-  bool engine_object = false;           // engine created when it opened
-  std::vector<std::string> system_objects;
-  std::vector<std::string> opened;      // every window that opened
-};
-
-// Runs the application object as the program does; `fail` makes the registry writes it names fail.
-start_outcome start(std::function<bool(const std::string& key, const std::string& name)> fail = {}) {
-  start_outcome out;
-  forms::set_registry_write_failure([&](std::string_view key, std::string_view name) {
-    out.writes.push_back(std::string(key) + "|" + std::string(name));
-    return fail && fail(std::string(key), std::string(name));
-  });
-  g_api.reset();
-  {
-    message_script boxes;
-    forms::testing::when_opened any("w_splash_mr", [&](forms::window& w) {
-      out.splash = true;
-      out.connected = forms::sqlca().connected();
-      out.api = g_api.valid();
-      out.engine_object = engine.valid();
-      if (auto* app = forms::current_application()) out.system_objects = app->system_objects();
-      forms::close(&w);
-    });
-    appcore app;
-    app.constructor();
-    forms::run_application(app, "");
-    out.boxes = boxes.shown();
-  }
-  forms::set_registry_write_failure({});
-  return out;
-}
+using appcore_test::start;
+using appcore_test::start_outcome;
 
 std::optional<std::string> reg(const std::string& key, const std::string& name) { return forms::registry_get(key, name); }
 
@@ -305,52 +270,8 @@ TEST_F(Startup, DriverAndEngineComeFromTheSettings) {
 
 // ---- The program itself --------------------------------------------------------------------------
 
-struct run_result {
-  int exit_code = -1;
-  std::vector<std::vector<std::string>> log;  // fields of each line, the milliseconds dropped
-};
-
-run_result run_program(const fs::path& folder, const QStringList& extra_env) {
-  const fs::path log = forms::testing::home_dir() / ("run_" + folder.filename().string() + ".log");
-  const fs::path answers = forms::testing::home_dir() / "no_answers.txt";
-  std::ofstream(answers).flush();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  // The program finds its ODBC files from its own folder, not from this test's.
-  env.remove("ODBCSYSINI");
-  env.remove("ODBCINI");
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("HOME", QString::fromStdString((forms::testing::home_dir() / "program_home").string()));
-  env.insert("FORMS_LOG", QString::fromStdString(log.string()));
-  env.insert("FORMS_ANSWERS", QString::fromStdString(answers.string()));
-  for (const QString& kv : extra_env) env.insert(kv.section('=', 0, 0), kv.section('=', 1));
-  fs::create_directories(forms::testing::home_dir() / "program_home");
-  QProcess p;
-  p.setProcessEnvironment(env);
-  p.setWorkingDirectory(QString::fromStdString(folder.string()));
-  p.start(QString::fromStdString((forms::testing::binary_dir() / "bin" / "repairdesk").string()), {});
-  run_result r;
-  if (!p.waitForFinished(60000)) {
-    p.kill();
-    p.waitForFinished();
-    return r;
-  }
-  r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  std::ifstream in(log);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::size_t i = 0;
-    while (true) {
-      std::size_t j = line.find('\t', i);
-      fields.push_back(line.substr(i, j == std::string::npos ? std::string::npos : j - i));
-      if (j == std::string::npos) break;
-      i = j + 1;
-    }
-    if (!fields.empty()) fields.pop_back();
-    r.log.push_back(fields);
-  }
-  return r;
-}
+using appcore_test::run_program;
+using appcore_test::run_result;
 
 TEST(Program, InAnEmptyFolderLogsTheDriverMessageAndEnds) {
   const fs::path empty = forms::testing::install_dir() / "empty";

@@ -121,6 +121,7 @@ class ListTemplate : public ::testing::Test {
 TEST_F(ListTemplate, ClosingWithoutChangesAsksNothing) {
   auto w = open_list<w_fb_items_saved>();
   ASSERT_EQ(w->dw_1->row_count(), 3);
+  EXPECT_TRUE(w->dw_1->hscrollbar() && w->dw_1->vscrollbar() && w->dw_1->hsplitscroll());
   message_script boxes;
   EXPECT_EQ(forms::close(w), 1);
   EXPECT_TRUE(boxes.shown().empty());

@@ -206,7 +206,7 @@ TEST_P(Pickers, PartPickersHandBackTheCheckedCodesInTheOrderChecked) {
 TEST_P(Pickers, CardSearchListsCardsInUseAndHandsBackTheNumber) {
   ASSERT_TRUE(open_and_drive("w_hykh_find", forms::value(), [&](forms::window& win) {
     auto& w = static_cast<w_hykh_find&>(win);
-    EXPECT_EQ(keys(w, "hykb_kh"), std::vector<std::string>{"HY0001"});  // HY0002 is no longer in use
+    EXPECT_EQ(keys(w, "hykb_kh"), (std::vector<std::string>{"HY0001", "HY0011", "HY0012"}));  // HY0002 is no longer in use
     click(*w.cb_ok);
   }));
   EXPECT_EQ(forms::message().stringparm, "HY0001");

@@ -205,10 +205,25 @@ TEST_P(dbinit_connect, builds_in_an_existing_database) {
   long long n = -1;
   ASSERT_EQ(forms::sqlca().select_into("select count(*) from sys_module", {forms::into(n)}), 0);
   EXPECT_EQ(n, 5);
-  // Building again fails at the first table and says so.
-  run_result again = run_dbinit({"--connect", QString::fromStdString(db().connection_string())});
-  EXPECT_EQ(again.exit_code, 1);
-  EXPECT_NE(again.err.find("schema/orders.sql:"), std::string::npos) << again.err;
+  // Building again is refused before anything is written, and says so.
+  run_result again = run_dbinit({"--connect", QString::fromStdString(db().connection_string()), "--demo"});
+  EXPECT_EQ(again.exit_code, 3);
+  EXPECT_NE(again.err.find("already holds the schema"), std::string::npos) << again.err;
+  EXPECT_NE(again.err.find("nothing was changed"), std::string::npos) << again.err;
+  ASSERT_EQ(forms::sqlca().select_into("select count(*) from sys_module", {forms::into(n)}), 0);
+  EXPECT_EQ(n, 5);
+}
+
+TEST_P(dbinit_connect, a_database_holding_one_table_of_the_schema_is_left_alone) {
+  ASSERT_EQ(db().connect(forms::sqlca()), 0) << forms::sqlca().sqlerrtext();
+  ASSERT_EQ(forms::sqlca().execute("create table sys_tips (id integer)"), 0);
+  ASSERT_EQ(forms::sqlca().commit(), 0);
+  run_result r = run_dbinit({"--connect", QString::fromStdString(db().connection_string())});
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_NE(r.err.find("sys_tips"), std::string::npos) << r.err;
+  std::vector<std::string> tables;
+  ASSERT_EQ(dbinit::database_tables(forms::sqlca(), tables), 0);
+  EXPECT_EQ(tables.size(), 1u);
 }
 
 FORMS_DATABASE_TEST_SUITE(dbinit_connect);

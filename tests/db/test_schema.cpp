@@ -236,7 +236,7 @@ TEST_P(schema_test, demo_data_holds_what_the_forms_rely_on) {
       {"five reminder switches", "select count(*) from vn_qxqp_car_repair_xxtx where id between 106 and 110", 5},
       {"a switch is on", "select count(*) from vn_qxqp_car_repair_xxtx where io = 't'", 4},
       {"the SMS account row", "select count(*) from table_sms where id = 101", 1},
-      {"one card offered", "select count(*) from hykb where hykb_kh <> '' and hykb_zt = 1", 1},
+      {"three cards offered", "select count(*) from hykb where hykb_kh <> '' and hykb_zt = 1", 3},
       {"a part below its warning level", "select count(*) from VN_qxqp_qipei_KC_kucun_main where kcsl < kcxx", 1},
       {"lines of stored orders belong to them",
        "select count(*) from VN_qxqp_wtd_repair_xiangmu x where not exists (select 1 from VN_qxqp_wtd_repair_main m "
@@ -251,8 +251,9 @@ TEST_P(schema_test, demo_data_holds_what_the_forms_rely_on) {
 
 TEST_P(schema_test, failed_build_names_the_statement_and_leaves_nothing) {
   ASSERT_EQ(db().connect(sqlca()), 0) << sqlca().sqlerrtext();
-  // A table of the same name near the end of the schema stops the build there.
-  ASSERT_EQ(sqlca().execute("create table table_sms (id integer)"), 0);
+  // A view of the name of a table near the end of the schema stops the build there (a table of
+  // the schema would have the build refused before it starts).
+  ASSERT_EQ(sqlca().execute("create view table_sms as select 1 as id"), 0);
   ASSERT_EQ(sqlca().commit(), 0);
   std::string error;
   EXPECT_EQ(dbinit::build_database(sqlca(), {}, &error), -1);

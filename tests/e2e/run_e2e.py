@@ -4,12 +4,17 @@ checks what it did. One end-to-end test is a script and, optionally, a file of c
 
     run_e2e.py --source <repo> --build <build> --out <folder> --script road.script
                [--checks road_checks.py] [--timeout-ms 10000] [--ini section.key=value ...]
+               [--postgresql]
 
 The test runs under Xvfb (the CTest command wraps it in xvfb-run); without a display it ends with
 77, which CTest counts as skipped. Steps:
 
 1. scripts/install-demo makes an installation folder in a new temporary folder; --ini sets keys of
-   its repairdesk.ini (the way to point an installation at another database server).
+   its repairdesk.ini. With --postgresql the data is on the run's PostgreSQL test cluster
+   (REPAIRDESK_PG_SOCKET): scripts/setup-server makes a database of its own there with the demo
+   data, and the lines it prints go into repairdesk.ini, its password file into private/; the
+   installation's database file is removed, so only the server can answer. Without a cluster the
+   run is skipped (with CI=true it fails); the database is dropped at the end.
 2. A window manager (openbox) runs on the display, as on a user's desktop. The program starts in
    the installation folder with FORMS_SCRIPT, FORMS_LOG and FORMS_PRINT_TO and its own HOME, and
    must end by itself (the script's last step, or the program's own end).
@@ -155,12 +160,16 @@ class Run:
         return os.path.exists(path) and os.path.getsize(path) > 0
 
     # ---- The database of the installation ----
-    # The demo installation keeps one SQLite file; an installation pointed at a database server
-    # (--ini) will query that server here instead.
+    # The demo installation keeps one SQLite file; with --postgresql the server answers instead
+    # (every value as text).
+    server = None  # a Server when the data is on the test cluster
+
     def database_file(self):
         return os.path.join(self.shop, "vnkqxmr80demo.db")
 
     def query(self, sql, params=()):
+        if self.server:
+            return self.server.query(sql, params)
         con = sqlite3.connect(self.database_file())
         try:
             return con.execute(sql, params).fetchall()
@@ -169,6 +178,8 @@ class Run:
 
     def database_takes_a_write_lock(self):
         """No transaction was left open: a writer gets the lock at once."""
+        if self.server:
+            return self.server.unlocked()
         con = sqlite3.connect(self.database_file(), timeout=0)
         try:
             con.execute("BEGIN IMMEDIATE")
@@ -178,6 +189,76 @@ class Run:
             return False
         finally:
             con.close()
+
+
+class Server:
+    """A database of its own on the run's PostgreSQL test cluster, made by scripts/setup-server."""
+
+    def __init__(self, source, build, work):
+        self.socket = os.environ["REPAIRDESK_PG_SOCKET"]
+        self.database = "rd_e2e_%d" % os.getpid()
+        self.user = self.database + "_desk"
+        self.password_file = os.path.join(work, "db.password")
+        self.source, self.build = source, build
+        self.made = False
+
+    def setup(self):
+        run = subprocess.run([os.path.join(self.source, "scripts", "setup-server"), "--host", self.socket,
+                              "--build", self.build,
+                              "--database", self.database, "--user", self.user, "--password-file", self.password_file,
+                              "--demo"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.made = True
+        if run.returncode != 0:
+            raise RuntimeError("setup-server failed:\n" + run.stdout)
+        self.output = run.stdout
+        # The [database] lines it printed for the workstations.
+        lines = run.stdout.splitlines()
+        start = lines.index("[database]")
+        self.settings = {}
+        for line in lines[start + 1:]:
+            if not line.strip():
+                break
+            key, _, value = line.partition("=")
+            self.settings[key.strip()] = value.strip()
+
+    def install(self, shop):
+        set_ini(os.path.join(shop, "repairdesk.ini"), ["database.%s=%s" % kv for kv in self.settings.items()])
+        private = os.path.join(shop, "private")
+        os.makedirs(private, mode=0o700, exist_ok=True)
+        target = os.path.join(shop, self.settings["password_file"])
+        shutil.copy(self.password_file, target)
+        os.chmod(target, 0o600)
+        os.remove(os.path.join(shop, "vnkqxmr80demo.db"))
+
+    def psql(self, sql, database=None, variables=()):
+        command = ["psql", "-X", "-q", "-At", "-F", "\x1f", "-v", "ON_ERROR_STOP=1", "-h", self.socket, "-U",
+                   "postgres", "-d", database or self.database]
+        for name, value in variables:
+            command += ["-v", "%s=%s" % (name, value)]
+        run = subprocess.run(command, input=sql, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, cwd="/")
+        if run.returncode != 0:
+            raise RuntimeError("psql: %s\n%s" % (sql, run.stderr))
+        return run.stdout
+
+    def query(self, sql, params=()):
+        # "?" placeholders become psql variables, quoted by psql.
+        parts = sql.split("?")
+        text = parts[0] + "".join(":'p%d'%s" % (i, part) for i, part in enumerate(parts[1:]))
+        out = self.psql(text + ";\n", variables=[("p%d" % i, str(v)) for i, v in enumerate(params)])
+        return [tuple(line.split("\x1f")) for line in out.splitlines()]
+
+    def unlocked(self):
+        """No session of the program is left, and nobody holds a lock in the database."""
+        out = self.psql("SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
+                        "WHERE d.datname = current_database() AND l.pid <> pg_backend_pid();\n"
+                        "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                        "AND pid <> pg_backend_pid();\n")
+        return out.split() == ["0", "0"]
+
+    def drop(self):
+        if self.made:
+            self.psql("DROP DATABASE IF EXISTS %s WITH (FORCE);\n" % self.database, database="postgres")
+            self.psql("DROP ROLE IF EXISTS %s;\n" % self.user, database="postgres")
 
 
 def main():
@@ -190,20 +271,34 @@ def main():
     a.add_argument("--timeout-ms", type=int, default=10000)
     a.add_argument("--run-seconds", type=int, default=120)
     a.add_argument("--ini", action="append", default=[])
+    a.add_argument("--postgresql", action="store_true")
     args = a.parse_args()
     if not os.environ.get("DISPLAY"):
         print("no X display (Xvfb): skipped")
+        return 77
+    if args.postgresql and not os.environ.get("REPAIRDESK_PG_SOCKET"):
+        if os.environ.get("CI") == "true":
+            print("the PostgreSQL run must run in CI: REPAIRDESK_PG_SOCKET is not set", file=sys.stderr)
+            return 1
+        print("no PostgreSQL test cluster (REPAIRDESK_PG_SOCKET): skipped")
         return 77
 
     shutil.rmtree(args.out, ignore_errors=True)
     os.makedirs(args.out)
     work = tempfile.mkdtemp(prefix="repairdesk-e2e-")
+    server = None
     try:
         shop = os.path.join(work, "shop")
         home = os.path.join(work, "home")
         os.makedirs(home)
         subprocess.run([os.path.join(args.source, "scripts", "install-demo"), args.build, shop], check=True,
                        stdout=subprocess.DEVNULL)
+        if args.postgresql:
+            server = Server(args.source, args.build, work)
+            server.setup()
+            server.install(shop)
+            with open(os.path.join(args.out, "setup-server.out"), "w", encoding="utf-8") as f:
+                f.write(server.output)
         if args.ini:
             set_ini(os.path.join(shop, "repairdesk.ini"), args.ini)
         log = os.path.join(args.out, "forms.log")
@@ -231,6 +326,7 @@ def main():
                 shutil.copy(os.path.join(shots, name), os.path.join(args.out, name))
 
         run = Run(shop, args.out, status, read_log(log))
+        run.server = server
         if status is None:
             run.failures.append("the program did not end within %d s" % args.run_seconds)
         elif status != 0:
@@ -256,6 +352,8 @@ def main():
             return 1
         return 0
     finally:
+        if server:
+            server.drop()
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -13,7 +13,11 @@
 #include "forms/sys/settings.h"
 #include "forms/testing/sql_database.h"
 #include "forms/testing/testing.h"
+#include "forms/testing/dwui_testing.h"
 #include "forms/testing/ui_testing.h"
+#include "forms/dw/definition.h"
+#include "forms/dwui/datawindow.h"
+#include "forms/ui/units.h"
 #include "forms/ui/window.h"
 #include "toolbar/qdx_nvo_api.h"
 #include "win32/win32.h"
@@ -115,6 +119,24 @@ std::vector<forms::window*> windows_of(const std::string& class_name) {
   for (forms::window* w : forms::open_windows())
     if (w->classname() == class_name) r.push_back(w);
   return r;
+}
+
+QPoint object_centre(forms::datawindow& dw, const std::string& name, long row) {
+  const forms::dw_definition& d = dw.engine().definition();
+  const forms::dw_geometry* g = nullptr;
+  if (const auto* o = d.find_object(name)) g = &o->geo;
+  if (const auto* c = d.find_computed(name)) g = &c->geo;
+  if (int n = d.column_number(name)) g = &d.columns[static_cast<std::size_t>(n - 1)].geo;
+  EXPECT_NE(g, nullptr) << name;
+  if (!g) return {};
+  int y = g->y + g->height / 2;
+  if (g->band == "detail") y += d.bands.header + static_cast<int>(row - 1) * d.bands.detail;
+  return {forms::unit_to_pixel_x(g->x + g->width / 2), forms::unit_to_pixel_y(y)};
+}
+
+void click(forms::datawindow& dw, const std::string& name, long row) {
+  forms::testing::click_at(dw, object_centre(dw, name, row));
+  forms::testing::pump();
 }
 
 void exec(const std::string& sql) {

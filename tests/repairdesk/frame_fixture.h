@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <QPoint>
+
 namespace forms {
+class datawindow;
 class window;
 }
 
@@ -42,6 +45,11 @@ std::vector<std::string> browsed(std::size_t count = 0, int wait_ms = 5000);
 void sign_in(const std::string& code, const std::string& name);
 // The open windows of a class (sheets included), in the order they opened.
 std::vector<forms::window*> windows_of(const std::string& class_name);
+// The centre of a drawn object, column or computed field of a grid in its viewport's pixels:
+// objects outside the detail band from the top of the view, detail objects in row `row`.
+QPoint object_centre(forms::datawindow& dw, const std::string& name, long row = 0);
+// A click there, as the user's mouse makes it, and the events it leads to.
+void click(forms::datawindow& dw, const std::string& name, long row = 0);
 // Runs one statement on sqlca and commits it; fails the test when it fails.
 void exec(const std::string& sql);
 

@@ -1,12 +1,16 @@
-// One workstation of the two-process test: saves new quick-repair orders one after another on the
+// One workstation of the multi-process test: saves new quick-repair orders one after another on the
 // database given, each for a new plate (so each registers a customer), the way the form does, and
 // retries a save refused for a customer code the other workstation took meanwhile.
 //   orderform_race <connect string> <operator> <orders> <plate prefix>
 // Prints "saved <n> renumbered <n> customer_retries <n> failed <n>".
 #include <QApplication>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "appcore/globals/globals.h"
 #include "forms/core/datetime.h"
@@ -30,6 +34,7 @@ int main(int argc, char** argv) {
   const std::string operid = argv[2];
   const int orders = std::atoi(argv[3]);
   const std::string prefix = argv[4];
+  std::srand(static_cast<unsigned>(::getpid()));
   int saved = 0, renumbered = 0, customer_retries = 0, failed = 0;
   for (int i = 1; i <= orders; ++i) {
     auto o = order_scenario::make_order(orderform::form_kind::quick);
@@ -43,13 +48,15 @@ int main(int argc, char** argv) {
         break;
       }
       // Only a customer code taken meanwhile may refuse a save; its retry takes the next code.
-      if (out.failed_at != orderform::save_outcome::step::pre_writes || attempt >= 50) {
+      if (out.failed_at != orderform::save_outcome::step::pre_writes || attempt >= 200) {
         std::fprintf(stderr, "order %d failed at step %d: %s\n", i, static_cast<int>(out.failed_at),
                      t.sqlerrtext().c_str());
         ++failed;
         break;
       }
       ++customer_retries;
+      // As a person presses 存盘 again: not in the same instant as the other workstations.
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::rand() % 20));
     }
   }
   std::printf("saved %d renumbered %d customer_retries %d failed %d\n", saved, renumbered, customer_retries, failed);

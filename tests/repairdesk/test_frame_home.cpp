@@ -49,25 +49,7 @@ class w_frame_test_target : public forms::window {
 };
 FORMS_REGISTER(w_frame_test_target, window);
 
-// The centre of a drawn object, column or computed field in the viewport: objects outside the
-// detail band from the top of the view, detail objects in row `row`.
-QPoint centre(forms::datawindow& dw, const std::string& name, long row = 0) {
-  const forms::dw_definition& d = dw.engine().definition();
-  const forms::dw_geometry* g = nullptr;
-  if (const auto* o = d.find_object(name)) g = &o->geo;
-  if (const auto* c = d.find_computed(name)) g = &c->geo;
-  if (int n = d.column_number(name)) g = &d.columns[static_cast<std::size_t>(n - 1)].geo;
-  EXPECT_NE(g, nullptr) << name;
-  if (!g) return {};
-  int y = g->y + g->height / 2;
-  if (g->band == "detail") y += d.bands.header + static_cast<int>(row - 1) * d.bands.detail;
-  return {forms::unit_to_pixel_x(g->x + g->width / 2), forms::unit_to_pixel_y(y)};
-}
-
-void click(forms::datawindow& dw, const std::string& name, long row = 0) {
-  forms::testing::click_at(dw, centre(dw, name, row));
-  forms::testing::pump();
-}
+using frame_test::click;
 
 class Home : public frame_test::demo_test {
  protected:
@@ -117,13 +99,13 @@ TEST_F(Home, OpensOnTheFirstModuleWithTheOperatorsTips) {
 
 TEST_F(Home, TheModuleUnderThePointerBecomesCurrentOnlyOverItsName) {
   ASSERT_EQ(home->dw_1->get_row(), 1);
-  forms::testing::point_at(*home->dw_1, centre(*home->dw_1, "menu_name_1", 3));
+  forms::testing::point_at(*home->dw_1, frame_test::object_centre(*home->dw_1, "menu_name_1", 3));
   EXPECT_EQ(home->dw_1->get_row(), 3);
-  forms::testing::point_at(*home->dw_1, centre(*home->dw_1, "menu_name_2", 2));
+  forms::testing::point_at(*home->dw_1, frame_test::object_centre(*home->dw_1, "menu_name_2", 2));
   EXPECT_EQ(home->dw_1->get_row(), 2);
   // The highlight, a line of the row, the header: the row stays.
-  forms::testing::point_at(*home->dw_1, centre(*home->dw_1, "l_sep", 4));
-  forms::testing::point_at(*home->dw_1, centre(*home->dw_1, "t_title"));
+  forms::testing::point_at(*home->dw_1, frame_test::object_centre(*home->dw_1, "l_sep", 4));
+  forms::testing::point_at(*home->dw_1, frame_test::object_centre(*home->dw_1, "t_title"));
   EXPECT_EQ(home->dw_1->get_row(), 2);
 }
 

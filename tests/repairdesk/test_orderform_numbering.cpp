@@ -133,6 +133,23 @@ TEST_P(numbering_test, inserted_customers_carry_their_operator_and_a_clash_is_re
   EXPECT_EQ(count("select count(*) from BA_qxqp_repair_repaircustomer_info"), 1);
 }
 
+TEST_P(numbering_test, a_customer_stored_at_once_is_stored_whole_or_not_at_all) {
+  customer_row r;
+  r.mc = "川A77777";
+  r.customer_id = "KH-250102-07-0001";
+  // The INSERT fails, then its COMMIT: nothing is stored and nothing stays pending.
+  for (int step = 0; step < 2; ++step) {
+    if (step == 0) sqlca().fail_next_statement("failure injected");
+    else sqlca().fail_next_commit("failure injected");
+    EXPECT_EQ(insert_customer(sqlca(), r, "07", true), -1) << step;
+    EXPECT_EQ(sqlca().sqlerrtext(), "failure injected") << step;
+    EXPECT_FALSE(sqlca().in_unit_of_work()) << step;
+    EXPECT_EQ(count("select count(*) from BA_qxqp_repair_repaircustomer_info"), 0) << step;
+  }
+  EXPECT_EQ(insert_customer(sqlca(), r, "07", true), 0);
+  EXPECT_EQ(count("select count(*) from BA_qxqp_repair_repaircustomer_info"), 1);
+}
+
 FORMS_DATABASE_TEST_SUITE(numbering_test);
 
 }  // namespace

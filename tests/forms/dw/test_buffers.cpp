@@ -167,10 +167,10 @@ TEST_F(buffers, set_item_converts_and_rounds_to_the_declared_scale) {
   EXPECT_EQ(d.modified_count(), 0);
 }
 
-TEST_F(buffers, out_of_range_rows_are_runtime_errors) {
+TEST_F(buffers, out_of_range_rows_are_runtime_errors_for_reads) {
   EXPECT_THROW(ds.get_item_string(0, "code"), forms::runtime_error);
   EXPECT_THROW(ds.get_item_string(4, "code"), forms::runtime_error);
-  EXPECT_THROW(ds.set_item(4, "code", value("x")), forms::runtime_error);
+  EXPECT_THROW(ds.get_item_string(4, "code", ""), forms::runtime_error);
   EXPECT_THROW(ds.get_item_status(9, 0), forms::runtime_error);
   EXPECT_THROW(ds.get_item_string(1, "nosuch"), forms::runtime_error);
   EXPECT_THROW(ds.get_item_string(1, 1, dw_buffer::delete_), forms::runtime_error);
@@ -178,6 +178,53 @@ TEST_F(buffers, out_of_range_rows_are_runtime_errors) {
   EXPECT_EQ(*ds.get_item_string(1, 1, dw_buffer::delete_), "A");
   EXPECT_EQ(ds.delete_row(7), -1);
   EXPECT_EQ(ds.insert_row(9), -1);
+}
+
+TEST_F(buffers, set_item_refuses_what_it_cannot_store_with_minus_one_and_changes_nothing) {
+  // code is char(10): ten characters fit, Chinese ones too; an eleventh does not.
+  struct c {
+    const char* what;
+    long row;
+    dw_col col;
+    value v;
+    int result;
+  } cases[] = {
+      {"row 0 (the totals of an empty grid)", 0, "qty", value(1), -1},
+      {"a row after the last", 4, "qty", value(1), -1},
+      {"a negative row", -1, "qty", value(1), -1},
+      {"no such column", 1, "nosuch", value(1), -1},
+      {"column 0", 1, 0, value(1), -1},
+      {"text in a number column", 1, "qty", value("many"), -1},
+      {"eleven characters in char(10)", 1, "code", value("ABCDEFGHIJK"), -1},
+      {"eleven Chinese characters in char(10)", 1, "code", value("前轮胎更换与四轮定位"
+                                                                   "查"), -1},
+      {"ten Chinese characters (30 bytes) in char(10)", 1, "code", value("前轮胎更换与四轮定位"), 1},
+      {"ten characters in char(10)", 2, "code", value("ABCDEFGHIJ"), 1},
+      {"a number written into a text column", 3, "code", value(12345), 1},
+      {"null", 3, "qty", value::null(value_type::long_), 1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    dwtest::recording_store s;
+    std::string err;
+    ASSERT_EQ(s.create(three_rows, err), 1);
+    EXPECT_EQ(s.set_item(k.row, k.col, k.v), k.result);
+    EXPECT_EQ(s.modified_count(), k.result == 1 ? 1 : 0);
+    if (k.result == 1) EXPECT_EQ(s.get_item(k.row, k.col).as_string(), k.v.as_string());
+  }
+  EXPECT_EQ(*ds.get_item_string(1, "code"), "A") << "a refused write leaves the value";
+}
+
+TEST_F(buffers, typed_reads_take_a_value_for_null) {
+  ds.set_item(2, "qty", value::null(value_type::long_));
+  EXPECT_EQ(ds.get_item_string(2, "录入人", ""), "");
+  EXPECT_EQ(ds.get_item_string(2, "录入人", "无"), "无");
+  EXPECT_EQ(ds.get_item_string(1, "录入人", ""), "张三");
+  EXPECT_EQ(ds.get_item_number(2, "qty", 0), 0.0);
+  EXPECT_EQ(ds.get_item_number(3, "qty", 0), 3.0);
+  EXPECT_EQ(ds.get_item_decimal(2, "qty", 0), decimal(0));
+  EXPECT_EQ(ds.get_item_decimal(3, "je", 0).to_string(), "3");
+  EXPECT_EQ(ds.get_item_date(1, "code", date(1900, 1, 1)), date(1900, 1, 1)) << "text that is no date reads as null";
 }
 
 TEST_F(buffers, insert_row_positions_and_initial_values) {
@@ -211,10 +258,37 @@ TEST_F(buffers, rowfocuschanged_counts) {
          d.set_row(2);
          d.insert_row(0);
        }, {2}, 2},
+      // The current row is a row: rows inserted, deleted, sorted or filtered around it move its
+      // number, not the row, and raise nothing.
       {"insert before the current row", [](auto& d) {
          d.set_row(2);
          d.insert_row(1);
-       }, {2}, 2},
+       }, {2}, 3},
+      {"insert at the current row's place", [](auto& d) {
+         d.set_row(2);
+         d.insert_row(2);
+       }, {2}, 3},
+      {"delete a row before the current one", [](auto& d) {
+         d.set_row(3);
+         d.delete_row(1);
+       }, {3}, 2},
+      {"sort the current row elsewhere", [](auto& d) {
+         d.set_row(1);
+         d.set_sort("code D");
+         d.sort();
+       }, {}, 3},
+      {"filter away a row before the current one", [](auto& d) {
+         d.set_row(3);
+         d.set_filter("code <> 'A'");
+         d.filter();
+       }, {3}, 2},
+      {"filter back a row before the current one", [](auto& d) {
+         d.set_filter("code <> 'A'");
+         d.filter();
+         d.set_row(2);
+         d.set_filter("");
+         d.filter();
+       }, {1, 2}, 3},
       {"set_row to the current row", [](auto& d) {
          d.set_row(2);
          d.set_row(2);
@@ -249,6 +323,10 @@ TEST_F(buffers, rowfocuschanged_counts) {
          d.set_filter("code = 'A'");
          d.filter();
        }, {3, 1}, 1},
+      {"filter away the current first row: another row 1", [](auto& d) {
+         d.set_filter("code <> 'A'");
+         d.filter();
+       }, {1}, 1},
       {"filter away every row", [](auto& d) {
          d.set_row(3);
          d.set_filter("code = 'Z'");
@@ -264,6 +342,42 @@ TEST_F(buffers, rowfocuschanged_counts) {
     EXPECT_EQ(d.focus, k.events) << k.what;
     EXPECT_EQ(d.get_row(), k.current) << k.what;
   }
+}
+
+TEST_F(buffers, rows_back_from_the_filter_keep_their_order_when_no_sort_is_set) {
+  // A, B, C of their own, D appended, X inserted before B; filtered, unfiltered, filtered again.
+  ds.insert_row(0);
+  ds.set_item(4, "code", value("D"));
+  ds.insert_row(2);
+  ds.set_item(2, "code", value("X"));
+  auto codes = [&] {
+    std::string r;
+    for (long i = 1; i <= ds.row_count(); ++i) r += ds.get_item_string(i, "code", "-");
+    return r;
+  };
+  ASSERT_EQ(codes(), "AXBCD");
+  struct c {
+    std::string filter, rows;
+  } steps[] = {{"code in ('A', 'C')", "AC"}, {"", "AXBCD"}, {"code <> 'X'", "ABCD"}, {"code > 'B'", "XCD"}, {"", "AXBCD"}};
+  for (const auto& k : steps) {
+    ASSERT_EQ(ds.set_filter(k.filter), 1);
+    ds.filter();
+    EXPECT_EQ(codes(), k.rows) << k.filter;
+  }
+  // Inserted while others are filtered out: before the row it was inserted before.
+  ds.set_filter("code <> 'B'");
+  ds.filter();
+  ASSERT_EQ(codes(), "AXCD");
+  ds.insert_row(3);  // before C
+  ds.set_item(3, "code", value("Y"));
+  ds.set_filter("");
+  ds.filter();
+  EXPECT_EQ(codes(), "AXBYCD");
+  // With a sort set, the sort decides.
+  ds.set_sort("code D");
+  ds.set_filter("code <> 'A'");
+  ds.filter();
+  EXPECT_EQ(codes(), "YXDCB");
 }
 
 TEST_F(buffers, current_column_by_name_or_number) {
@@ -299,7 +413,8 @@ TEST_F(buffers, listeners_hear_every_change) {
   ds.reset();
   ds.remove_listener(&l);
   ds.insert_row(0);
-  std::vector<std::string> want = {"ins 4 1", "item 4 1", "del 2 1", "order", "start", "reset",
+  // The sort takes the current row A from 1 to 3 (D, C, A): its number, not the row, changes.
+  std::vector<std::string> want = {"ins 4 1", "item 4 1", "del 2 1", "order", "row 1>3", "start", "reset",
                                    "ins 1 3", "row 0>1", "end 3", "reset"};
   EXPECT_EQ(l.lines, want);
 }

@@ -80,6 +80,31 @@ TEST_P(dw_database, arguments_keep_their_runtime_types) {
   EXPECT_TRUE(s.dberrors.empty()) << (s.dberrors.empty() ? "" : s.dberrors[0].text);
 }
 
+// A string argument takes a number as its text, so one argument can carry a threshold or the
+// pattern "%"; an argument left out of the call is "%" only when it is a string, a null otherwise.
+TEST_P(dw_database, a_string_argument_takes_a_number_or_a_pattern) {
+  dwtest::recording_store s;
+  std::string err;
+  ASSERT_EQ(s.create(R"js({"name": "d_t_either", "select": "SELECT code FROM dw_t_item WHERE (:v = '%' OR price >= CAST(NULLIF(:v, '%') AS NUMERIC)) AND (made >= :d OR :d IS NULL) ORDER BY code",
+    "arguments": [{"name": "v", "type": "string"}, {"name": "d", "type": "date"}],
+    "columns": [{"name": "code", "type": "char(10)"}]})js", err), 1) << err;
+  s.settransobject(sqlca());
+  struct c {
+    args a;
+    long rows;
+  } cases[] = {
+      {{value(decimal::from_string("12.5")), value(date(2024, 1, 1))}, 2},
+      {{value(13LL), value(date(2024, 1, 1))}, 1},
+      {{value(0.05), value(date(2000, 1, 1))}, 2},  // the third row has no date
+      {{value("%"), value(date(2000, 1, 1))}, 2},
+      {{value::null(value_type::decimal), value(date(2000, 1, 1))}, 0},
+      {{value("%")}, 3},  // the date left out: null
+      {{}, 3},
+  };
+  for (const auto& k : cases) EXPECT_EQ(s.retrieve(k.a), k.rows) << k.a.size() << " " << (k.a.empty() ? "" : k.a[0].as_string());
+  EXPECT_TRUE(s.dberrors.empty()) << (s.dberrors.empty() ? "" : s.dberrors[0].text);
+}
+
 TEST_P(dw_database, retrieved_values_keep_their_types_and_statuses) {
   dwtest::recording_store s;
   make(s);
@@ -153,6 +178,49 @@ TEST_P(dw_database, a_select_with_another_number_of_columns_fails_the_retrieve) 
     ASSERT_EQ(s.dberrors.size(), 1u);
     EXPECT_NE(s.dberrors[0].text.find("columns; the object has 7"), std::string::npos) << s.dberrors[0].text;
   }
+}
+
+TEST_P(dw_database, cells_read_as_text_take_their_columns_types_in_every_form) {
+  db().run_script(
+      "CREATE TABLE dw_t_forms (k integer, n varchar(20), je varchar(40), d varchar(30));"
+      "INSERT INTO dw_t_forms VALUES (1, '007', '12.50', '2024-03-05');"
+      "INSERT INTO dw_t_forms VALUES (2, ' 42 ', '1e3', '2024-03-05 10:00:00');"
+      "INSERT INTO dw_t_forms VALUES (3, '-5', '-0.00', '');"
+      "INSERT INTO dw_t_forms VALUES (4, '12.0', ' 3.5 ', NULL);"
+      "INSERT INTO dw_t_forms VALUES (5, '', '123456789012345678901.5', '2024-3-5');");
+  dwtest::recording_store s;
+  std::string err;
+  ASSERT_EQ(s.create(R"js({"name": "d_t_forms", "select": "SELECT n, je, d FROM dw_t_forms WHERE k < :upto ORDER BY k",
+    "arguments": [{"name": "upto", "type": "number"}],
+    "columns": [{"name": "n", "type": "long"}, {"name": "je", "type": "decimal(2)"}, {"name": "d", "type": "date"}]})js", err), 1) << err;
+  s.settransobject(sqlca());
+  ASSERT_EQ(s.retrieve({value(6)}), 5) << (s.dberrors.empty() ? "" : s.dberrors[0].text);
+  struct c {
+    long row;
+    std::string n, je, d;
+  } rows[] = {
+      {1, "7", "12.5", "2024-03-05"},
+      {2, "42", "1000", "2024-03-05"},
+      {3, "-5", "0", "null"},
+      {4, "12", "3.5", "null"},
+      {5, "null", "123456789012345678901.5", "2024-03-05"},
+  };
+  auto text = [&](long r, const char* col) {
+    value v = s.get_item(r, col);
+    return v.is_null() ? std::string("null") : v.as_string();
+  };
+  for (const auto& k : rows) {
+    EXPECT_EQ(text(k.row, "n"), k.n) << k.row;
+    EXPECT_EQ(text(k.row, "je"), k.je) << k.row;
+    EXPECT_EQ(text(k.row, "d"), k.d) << k.row;
+  }
+  EXPECT_EQ(s.get_item_decimal(1, "je")->scale(), 2) << "the decimals the database gave";
+  // A text that is none of the column's type fails the retrieve and names the column.
+  db().run_script("INSERT INTO dw_t_forms VALUES (6, 'many', '1', NULL)");
+  EXPECT_EQ(s.retrieve({value(7)}), -1);
+  EXPECT_EQ(s.row_count(), 0);
+  ASSERT_EQ(s.dberrors.size(), 1u);
+  EXPECT_NE(s.dberrors[0].text.find("column n: cannot read \"many\""), std::string::npos) << s.dberrors[0].text;
 }
 
 TEST_P(dw_database, update_statements_for_each_where_mode) {

@@ -35,8 +35,11 @@ class describe_test : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string err;
+    ASSERT_TRUE(register_dw_definition(R"js({"name": "dddw_customer_owner", "columns": [{"name": "mc", "type": "char(40)"}]})js", &err))
+        << err;
     ASSERT_EQ(ds.create(header_object, err), 1) << err;
   }
+  void TearDown() override { clear_dw_registry(); }
   datastore ds;
 };
 

@@ -260,6 +260,33 @@ TEST_F(expr_test, typed_text_becomes_a_literal) {
     EXPECT_EQ(kept(dw_like_contains("mc", k.typed)), k.rows) << k.typed;
   }
   EXPECT_EQ(kept(dw_equals("mc", "O'Brien 100%_x")), "3");
+  // The same through the engine's literal search: contains, equals, find.
+  auto kept_by = [&](int r) {
+    if (r != 1) return std::string("error");
+    ds.filter();
+    std::string out;
+    for (long i = 1; i <= ds.row_count(); ++i) out += ds.get_item_string(i, "yw_code")->back();
+    ds.set_filter("");
+    ds.filter();
+    return out;
+  };
+  for (const auto& k : cases) EXPECT_EQ(kept_by(ds.set_filter_contains("mc", k.typed)), k.rows) << k.typed;
+  struct e {
+    dw_col col;
+    std::string typed, rows;
+  } equal[] = {
+      {"mc", "O'Brien 100%_x", "3"}, {"mc", "O'Brien", ""}, {"yw_code", "JS002", "2"}, {"pycode", "%", ""},
+      {"n", "10", "2"},   {"n", " 0 ", "4"},  {"n", "ten", ""},  {"je", "35.50", "2"},
+      {"d", "2024-03-05", "1"}, {"d", "昨天", ""}, {"录入人", "张三", "1"}, {9, "JS004", "4"},
+  };
+  for (const auto& k : equal) EXPECT_EQ(kept_by(ds.set_filter_equal(k.col, k.typed)), k.rows) << k.typed;
+  EXPECT_EQ(ds.set_filter_contains("nosuch", "x"), -1);
+  EXPECT_EQ(ds.set_filter_equal(99, "x"), -1);
+  EXPECT_EQ(ds.find_equal("yw_code", "JS003", 1, ds.row_count()), 3);
+  EXPECT_EQ(ds.find_equal("mc", "O'Brien 100%_x", 1, ds.row_count()), 3);
+  EXPECT_EQ(ds.find_equal("mc", "%", 1, ds.row_count()), 0);
+  EXPECT_EQ(ds.find_equal("n", "10", 1, ds.row_count()), 2);
+  EXPECT_EQ(ds.find_equal("nosuch", "10", 1, ds.row_count()), -1);
   EXPECT_EQ(ds.find(dw_equals("yw_code", "JS002"), 1, ds.row_count()), 2);
   EXPECT_EQ(ds.find(dw_equals("yw_code", "JS00'"), 1, ds.row_count()), 0);
 }

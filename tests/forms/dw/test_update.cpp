@@ -162,6 +162,22 @@ TEST_P(dw_update, a_successful_update_stays_pending_in_the_callers_unit_of_work)
   EXPECT_EQ(rows("SELECT qty FROM dw_t_item WHERE id = 1"), "3;");
 }
 
+TEST_P(dw_update, a_text_the_table_could_not_hold_never_reaches_the_save) {
+  // name is char(40) in the object and varchar(40) in the table: PostgreSQL refuses a 41st
+  // character, SQLite would keep it. set_item refuses it on both, and forty Chinese characters
+  // (120 bytes) are stored whole on both.
+  dwtest::recording_store s;
+  make(s, dwtest::item_object_with("key"));
+  std::string forty;
+  for (int i = 0; i < 8; ++i) forty += "前轮胎更换";
+  EXPECT_EQ(s.set_item(1, "name", value(forty + "查")), -1);
+  EXPECT_EQ(s.modified_count(), 0);
+  EXPECT_EQ(s.set_item(1, "name", value(forty)), 1);
+  ASSERT_EQ(s.update(), 1) << (s.dberrors.empty() ? "" : s.dberrors[0].text);
+  ASSERT_EQ(sqlca().commit(), 0);
+  EXPECT_EQ(rows("SELECT name FROM dw_t_item WHERE id = 1"), forty + ";");
+}
+
 FORMS_DATABASE_TEST_SUITE(dw_update);
 
 }  // namespace

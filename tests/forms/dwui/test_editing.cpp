@@ -146,13 +146,14 @@ TEST_F(editing, AcceptTextInsideItemchangedStoresTheValueWithoutRaisingItAgain) 
 TEST_F(editing, AValueTheColumnTypeRefusesGetsTheRuntimesMessageAndNeverReachesTheRow) {
   struct c {
     const char* column;
-    const char* typed;
+    std::string typed;
+    const char* heading;
     const char* hint;
   } cases[] = {
-      {"price", "12元", "数字"},
-      {"price", "abc", "数字"},
-      {"made", "2024-13-45", "日期"},
-      {"made", "明天", "日期"},
+      {"price", "12元", "单价", "数字"},
+      {"price", "abc", "单价", "数字"},
+      {"made", "2024-13-45", "日期", "日期"},
+      {"made", "明天", "日期", "日期"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::string(k.column) + " " + k.typed);
@@ -167,7 +168,7 @@ TEST_F(editing, AValueTheColumnTypeRefusesGetsTheRuntimesMessageAndNeverReachesT
     ASSERT_EQ(boxes.shown().size(), 1u);
     const auto& b = boxes.shown()[0];
     EXPECT_NE(b.text.find("输入的值不正确"), std::string::npos) << b.text;
-    EXPECT_NE(b.text.find(k.column == std::string("price") ? "单价" : "日期"), std::string::npos) << b.text;
+    EXPECT_NE(b.text.find(k.heading), std::string::npos) << b.text;
     EXPECT_NE(b.text.find(k.hint), std::string::npos) << b.text;
     EXPECT_EQ(b.box_icon, forms::stop_sign);
     EXPECT_TRUE(changes.empty());
@@ -176,6 +177,44 @@ TEST_F(editing, AValueTheColumnTypeRefusesGetsTheRuntimesMessageAndNeverReachesT
     EXPECT_EQ(dw->get_text(), k.typed) << "the typed text stays to be corrected";
     EXPECT_EQ(dw->accept_text(), -1);
     EXPECT_EQ(boxes.shown().size(), 2u);
+  }
+}
+
+TEST_F(editing, ATextLongerThanTheColumnIsRefusedAfterItemchangedHadItsSay) {
+  // name is char(40): a 41st character would fail the save on PostgreSQL.
+  std::string too_long;
+  for (int i = 0; i < 8; ++i) too_long += "前轮胎更换";
+  too_long += "查";  // 41 characters
+  for (long script_result : {0L, 1L}) {
+    SCOPED_TRACE(script_result);
+    show("d_t_grid");
+    changes.clear();
+    result = script_result;
+    record_changes();
+    forms::testing::message_script boxes;
+    dw->set_column("name");
+    retype(too_long);
+    press(*dw, Qt::Key_Tab);
+    ASSERT_EQ(changes.size(), 1u) << "the script sees the text first";
+    EXPECT_EQ(changes[0].data, too_long);
+    EXPECT_EQ(dw->get_item_string(1, "name", ""), "前轮胎更换");
+    EXPECT_EQ(dw->get_column_name(), "name") << "the cursor stays in the cell";
+    if (script_result == 1) {
+      // The script refused it with a message of its own: the runtime adds none.
+      EXPECT_TRUE(boxes.shown().empty());
+      EXPECT_EQ(dw->get_text(), "前轮胎更换");
+      continue;
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("名称"), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_NE(boxes.shown()[0].text.find("最多只能输入 40 个字"), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_EQ(dw->get_text(), too_long) << "the typed text stays to be shortened";
+    EXPECT_EQ(dw->accept_text(), -1);
+    EXPECT_EQ(dw->update(), -1) << "nothing is saved that the table could not hold";
+    // Shortened, it goes in.
+    retype(too_long.substr(0, too_long.size() - 3));
+    EXPECT_EQ(dw->accept_text(), 1);
+    EXPECT_EQ(QString::fromStdString(dw->get_item_string(1, "name", "")).size(), 40);
   }
 }
 

@@ -1,5 +1,7 @@
 // The mouse events of the grid: their arguments, the current row when clicked runs, buttons and
 // pointer moves.
+#include <functional>
+
 #include "dwui_fixtures.h"
 
 using namespace dwuitest;
@@ -42,6 +44,37 @@ TEST_F(events, AClickMakesTheRowCurrentThenRaisesClickedWithItsArguments) {
   EXPECT_EQ(clicks[0].current, 3) << "the clicked row is current when clicked runs";
   EXPECT_EQ(focus, std::vector<long>{3});
   EXPECT_EQ(dw->get_column_name(), "price");
+}
+
+TEST_F(events, TheCurrentRowAndItsEditorStayOnTheSameRowWhenRowsMoveAroundIt) {
+  show("d_t_grid");
+  std::vector<long> focus;
+  dw->script("rowfocuschanged", [&](long r) { focus.push_back(r); });
+  click_at(*dw, cell_centre(*dw, 2, 2));  // 机油
+  ASSERT_EQ(dw->get_row(), 2);
+  focus.clear();
+  struct c {
+    const char* what;
+    std::function<void()> op;
+    long row;
+  } steps[] = {
+      {"a row inserted before it", [&] { dw->insert_row(1); }, 3},
+      {"a sort", [&] { dw->set_sort("price D"); dw->sort(); }, 5},            // 400 120 60 45 35.5
+      {"a filter that keeps it", [&] { dw->set_filter("price < 100"); dw->filter(); }, 3},  // 60 45 35.5
+      {"a row deleted before it", [&] { dw->delete_row(1); }, 2},
+  };
+  for (const auto& k : steps) {
+    k.op();
+    EXPECT_EQ(dw->get_row(), k.row) << k.what;
+    EXPECT_EQ(dw->get_item_string(dw->get_row(), "name", ""), "机油") << k.what;
+    EXPECT_EQ(dw->get_text(), "机油") << k.what << ": the editor is on the row";
+  }
+  EXPECT_TRUE(focus.empty()) << "the row never changed";
+  // A filter that hides it: row 1 is current, and the event says so.
+  dw->set_filter("name <> '机油'");
+  dw->filter();
+  EXPECT_EQ(focus, std::vector<long>{1});
+  EXPECT_EQ(dw->get_row(), 1);
 }
 
 TEST_F(events, AClickOutsideTheRowsReportsRowZero) {

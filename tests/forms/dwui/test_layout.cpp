@@ -102,6 +102,30 @@ TEST_F(layout, ARowIsPaintedWhereTheDetailBandRepeats) {
   EXPECT_EQ(dw->describe("datawindow.lastrowonpage"), std::to_string(l.last_row_on_page()));
 }
 
+TEST_F(layout, TheHeaderShowsTheFirstRowShownAndTheFooterTheLastAsPageNumbersDo) {
+  show("d_t_grid");
+  auto& view = *dw->view();
+  const auto& l = dw->view_layout();
+  std::string err;
+  auto page = forms::dw_expression::compile("string(page()) + '/' + string(pagecount())", dw->engine(), err);
+  ASSERT_TRUE(page) << err;
+  const long per_page = l.last_row_on_page();
+  ASSERT_GT(per_page, 1);
+  ASSERT_LT(per_page, 10) << "the grid must scroll for this test";
+  for (long first : {1L, 2L, view.layout().max_first_row()}) {
+    view.set_first_row(first);
+    EXPECT_EQ(l.band_row(forms::dw_band::header), first);
+    EXPECT_EQ(l.band_row(forms::dw_band::footer), l.last_row_on_page());
+    EXPECT_EQ(l.band_row(forms::dw_band::summary), l.last_row_on_page());
+    EXPECT_EQ(l.band_row(forms::dw_band::detail), 0);
+    const long shown = l.last_row_on_page() - first + 1;
+    EXPECT_EQ(page->evaluate_value(dw->engine(), 0).as_string(),
+              std::to_string((first - 1) / shown + 1) + "/" + std::to_string((10 + shown - 1) / shown));
+  }
+  dw->reset();
+  EXPECT_EQ(l.band_row(forms::dw_band::header), 0);
+}
+
 class freeform : public host_test {
  protected:
   void SetUp() override {

@@ -142,6 +142,55 @@ TEST_F(printing, TheRowsPrintedAreTheFilteredAndSortedOnes) {
   EXPECT_NE(text.find("第1页 共1页"), std::string::npos);
 }
 
+TEST_F(printing, TheHeaderShowsEachPagesFirstRowTheFooterItsLastAndTheSummaryTheLastOfAll) {
+  std::string rows;
+  for (int i = 1; i <= 60; ++i) rows += std::string(i > 1 ? "," : "") + "[\"P" + std::to_string(100 + i) + "\", \"仓" + std::to_string(i) + "\"]";
+  std::string err;
+  ASSERT_TRUE(forms::register_dw_definition(R"js({
+    "name": "d_t_bands",
+    "style": "tabular",
+    "columns": [
+      {"name": "pjbm", "type": "char(10)", "x": 10, "y": 4, "width": 400, "height": 72},
+      {"name": "ck", "type": "char(10)", "band": "header", "x": 1230, "y": 8, "width": 400, "height": 72}
+    ],
+    "computed": [
+      {"name": "c_first", "expression": "'首行' + pjbm", "band": "header", "x": 10, "y": 8, "width": 600, "height": 72},
+      {"name": "c_last", "expression": "'末行' + pjbm + ' 第' + string(page()) + '页'", "band": "footer", "x": 10, "y": 4, "width": 900, "height": 72},
+      {"name": "c_end", "expression": "'最后' + pjbm + ' 共' + string(pagecount() * 1) + '页'", "band": "summary", "x": 10, "y": 4, "width": 900, "height": 72}
+    ],
+    "bands": {"header": 100, "detail": 100, "summary": 90, "footer": 80},
+    "print": {"paper": "A4", "margins": {"left": 110, "top": 96, "right": 110, "bottom": 96}},
+    "rows": [)js" + rows + "]}", &err)) << err;
+  show("d_t_bands");
+  ASSERT_EQ(dw->print(), 1);
+  keep(folder / "d_t_bands_1.pdf");
+  const std::string text = pdf_text(folder / "d_t_bands_1.pdf");
+  ASSERT_FALSE(text.empty());
+  std::vector<std::string> pages;
+  for (std::size_t at = 0, next; at < text.size(); at = next + 1) {
+    next = text.find('\f', at);
+    if (next == std::string::npos) next = text.size();
+    if (text.find_first_not_of(" \n", at) < next) pages.push_back(text.substr(at, next - at));
+  }
+  ASSERT_EQ(pages.size(), 2u) << text;
+  // The last line on the first page, read from the page itself.
+  int last_on_first = 0;
+  for (int i = 1; i <= 60; ++i)
+    if (pages[0].find("P" + std::to_string(100 + i) + "\n") != std::string::npos ||
+        pages[0].find("P" + std::to_string(100 + i) + " ") != std::string::npos)
+      last_on_first = i;
+  ASSERT_GT(last_on_first, 1);
+  ASSERT_LT(last_on_first, 60);
+  const std::string first_of_second = std::to_string(100 + last_on_first + 1);
+  EXPECT_NE(pages[0].find("首行P101"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("仓1\n"), std::string::npos) << "a column in the header band shows the first row too";
+  EXPECT_NE(pages[0].find("末行P" + std::to_string(100 + last_on_first) + " 第1页"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[1].find("首行P" + first_of_second), std::string::npos) << pages[1];
+  EXPECT_NE(pages[1].find("仓" + std::to_string(last_on_first + 1)), std::string::npos) << pages[1];
+  EXPECT_NE(pages[1].find("末行P160 第2页"), std::string::npos) << pages[1];
+  EXPECT_NE(pages[1].find("最后P160 共2页"), std::string::npos) << "page() and pagecount() are numbers: 2 × 1";
+}
+
 TEST_F(printing, GroupsGetTheirHeaderAndTrailerAndMayStartANewPage) {
   std::string err;
   ASSERT_TRUE(forms::register_dw_definition(R"js({

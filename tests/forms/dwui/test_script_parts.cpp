@@ -41,6 +41,11 @@ class ScriptParts : public ::testing::Test {
     w->dw_1->script("buttonclicked", [this](long row, long, forms::value dwo) {
       buttons.push_back(dwo_name(dwo) + ":" + std::to_string(row));
     });
+    w->dw_1->script("clicked", [this](int, int, long row, forms::value) {
+      const std::string at = w->dw_1->get_object_at_pointer();
+      clicks.push_back(at.substr(0, at.find('\t')) + ":" + std::to_string(row));
+      return 0L;
+    });
     QEventLoop loop;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -57,6 +62,7 @@ class ScriptParts : public ::testing::Test {
   forms::ref<w_dw_host> w;
   std::vector<change> changes;
   std::vector<std::string> buttons;
+  std::vector<std::string> clicks;
 };
 
 TEST_F(ScriptParts, ACellOutOfViewIsScrolledToClickedAndTypedInto) {
@@ -93,6 +99,13 @@ TEST_F(ScriptParts, AButtonOfARowIsClickedWhereItIsPainted) {
   EXPECT_EQ(buttons, (std::vector<std::string>{"b_go:3"}));
 }
 
+TEST_F(ScriptParts, AnObjectOfTheHeaderIsClickedWhereItIsPainted) {
+  const auto steps = run("d_t_free", "wait\topen\tw_dw_host\nobject\tw_dw_host.dw_1\tt_title\n");
+  EXPECT_FALSE(forms::scripted::failed());
+  EXPECT_EQ(steps, (std::vector<std::vector<std::string>>{{"1", "ok"}, {"2", "ok"}}));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"t_title:0"}));
+}
+
 TEST_F(ScriptParts, ACellOrButtonThatIsNotThereIsTheStepsError) {
   struct bad {
     const char* object;
@@ -105,6 +118,8 @@ TEST_F(ScriptParts, ACellOrButtonThatIsNotThereIsTheStepsError) {
       {"d_t_free", "cell\tw_dw_host.dw_1\t1\tb_go", "d_t_free has no column b_go"},
       {"d_t_free", "cellbutton\tw_dw_host.dw_1\t1\tt_title", "d_t_free has no button t_title"},
       {"d_t_grid", "cell\tw_dw_host.sle_1\t1\tname", "w_dw_host.sle_1 is no DataWindow control"},
+      {"d_t_free", "object\tw_dw_host.dw_1\tnothing", "d_t_free has no object nothing"},
+      {"d_t_free", "object\tw_dw_host.dw_1\tb_go", "b_go of d_t_free lies in the rows"},
   };
   for (const bad& c : cases) {
     SCOPED_TRACE(c.step);

@@ -500,7 +500,9 @@ TEST_P(sql, a_missing_database_file_is_a_connection_failure) {
   if (is_postgresql()) {
     transaction x;
     x.dbms = "odbc";
-    x.dbparm = "connectstring='" + db().connection_string() + "_missing'";
+    std::string cs = db().connection_string();
+    cs.replace(cs.find("Database=" + db().name()), 9 + db().name().size(), "Database=" + db().name() + "_missing");
+    x.dbparm = "connectstring='" + cs + "'";
     EXPECT_EQ(x.connect(), -1);
     EXPECT_NE(x.sqlerrtext().find("_missing"), std::string::npos) << x.sqlerrtext();
     return;

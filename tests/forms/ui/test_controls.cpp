@@ -75,6 +75,21 @@ class ControlTest : public ::testing::Test {
   forms::ref<w_form> w;
 };
 
+// A control with a text colour of its own still shows when it is disabled: its text greys as the
+// desktop's does.
+TEST_F(ControlTest, ADisabledControlGreysItsTextWhateverItsColour) {
+  forms::statictext& st = *w->st_in_page;
+  st.set_textcolor(forms::colour::red);
+  const QPalette desktop = QApplication::palette(st.widget());
+  const QColor red = st.widget()->palette().color(QPalette::Active, QPalette::WindowText);
+  EXPECT_EQ(red, QColor(255, 0, 0));
+  st.set_enabled(false);
+  const QPalette p = st.widget()->palette();
+  EXPECT_EQ(p.color(QPalette::Disabled, QPalette::WindowText), desktop.color(QPalette::Disabled, QPalette::WindowText));
+  EXPECT_NE(p.color(QPalette::Disabled, QPalette::WindowText), red);
+  EXPECT_EQ(p.color(QPalette::Active, QPalette::WindowText), red);
+}
+
 TEST_F(ControlTest, TheDropDownListFindsItemsByTheirFirstBytes) {
   forms::dropdownlistbox& d = *w->ddlb_1;
   for (const char* item : {"0001&张三", "0002&李四", "0010&王五", "张三丰"}) d.additem(item);

@@ -12,6 +12,7 @@
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/runtime.h"
 #include "forms/ui/script_runner.h"
+#include "forms/ui/file_dialog.h"
 #include "forms/ui/ui.h"
 
 namespace {
@@ -30,7 +31,11 @@ class m_road_bar : public forms::menu {
     save->set_shortcut(0x100 | 'S');  // Ctrl+S
     save->script("clicked", [] { trace("menu.保存"); });
     auto* out = file->add_item("m_out", "导出(&E)");
-    out->add_item("m_text", "文本文件")->script("clicked", [] { trace("menu.文本文件"); });
+    out->add_item("m_text", "文本文件")->script("clicked", [] {
+      std::string path, file;
+      const int rc = forms::get_file_save_name("导出文本", path, file, "txt", "Text Files (*.txt),*.txt");
+      trace("menu.文本文件:" + (rc == 1 ? file : std::to_string(rc)));
+    });
     auto* off = file->add_item("m_off", "打印");
     off->set_enabled(false);
     append(file);
@@ -246,6 +251,8 @@ TEST_F(ScriptRunner, AScriptSignsInThroughTheResponseWindowAndItsMessageBoxAndWo
       "# a control on a tab page by its own name, a menu two levels down, a pop-up\n"
       "select\tw_road_main.tab_1\t第二页\n"
       "type\tw_road_main.sle_memo\t张三 ok\n"
+      "file\tshots/导出\n"
+      "menu\tw_road_main\t文件/导出(E)/文本文件\n"
       "menu\tw_road_main\t文件/导出(E)/文本文件\n"
       "menu\tw_road_main\t文件/保存\n"
       "rclick\tw_road_main.st_1\n"
@@ -265,7 +272,8 @@ TEST_F(ScriptRunner, AScriptSignsInThroughTheResponseWindowAndItsMessageBoxAndWo
                          "password.modified", "ok.clicked:0002/123456",
                          "tab.1>2",
                          "memo.modified:张三 ok",  // the menu bar took the focus from the edit
-                         "menu.文本文件", "menu.保存",
+                         // The file step answers the first dialog; the second, unanswered, is cancelled.
+                         "menu.文本文件:导出.txt", "menu.文本文件:0", "menu.保存",
                          "popup.删除", "popup.returned",
                          "menu.保存",  // the shortcut
                          "app.close",
@@ -285,16 +293,22 @@ TEST_F(ScriptRunner, AScriptSignsInThroughTheResponseWindowAndItsMessageBoxAndWo
                 {"step", "10", "wait", "w_road_main", "ok"},
                 {"step", "12", "select", "w_road_main.tab_1", "ok"},
                 {"step", "13", "type", "w_road_main.sle_memo", "ok"},
-                {"step", "14", "menu", "w_road_main", "ok"},
+                {"step", "14", "file", "shots/导出", "ok"},
                 {"step", "15", "menu", "w_road_main", "ok"},
-                {"step", "16", "rclick", "w_road_main.st_1", "ok"},
-                {"step", "17", "popup", "删除", "ok"},
-                {"step", "18", "key", "w_road_main", "ok"},
-                {"step", "19", "screenshot", "w_road_main", "ok"},
-                {"step", "20", "log", "all done", "ok"},
+                {"step", "16", "menu", "w_road_main", "ok"},
+                {"step", "17", "menu", "w_road_main", "ok"},
+                {"step", "18", "rclick", "w_road_main.st_1", "ok"},
+                {"step", "19", "popup", "删除", "ok"},
+                {"step", "20", "key", "w_road_main", "ok"},
+                {"step", "21", "screenshot", "w_road_main", "ok"},
+                {"step", "22", "log", "all done", "ok"},
                 {"note", "all done"},
-                {"step", "21", "quit", "", "ok"},
+                {"step", "23", "quit", "", "ok"},
             }));
+  EXPECT_EQ(of_kind(r, {"filedialog"}),
+            (std::vector<std::vector<std::string>>{
+                {"filedialog", "导出文本", (std::filesystem::current_path() / "shots" / "导出").string()},
+                {"filedialog", "导出文本", "cancelled"}}));
   for (const auto& line : r.log) {
     for (const auto& f : line) EXPECT_EQ(f.find("123456"), std::string::npos) << "a typed text reached the log";
   }

@@ -41,10 +41,12 @@ TEST(ScriptSteps, EveryVerbReadsItsFields) {
       {"toolbar\tw_x.dw_button\t保存", verb::toolbar, "toolbar", "w_x.dw_button", {"保存"}},
       {"cell\tw_x.dw_1\t3\tname", verb::cell, "cell", "w_x.dw_1", {"3", "name"}, 3},
       {"cellbutton\tw_x.dw_1\t1\tb_select", verb::cellbutton, "cellbutton", "w_x.dw_1", {"1", "b_select"}, 1},
+      {"object\tw_x.dw_1\tt_func4", verb::object, "object", "w_x.dw_1", {"t_func4"}},
       {"screenshot\tw_login_mr\tshots/login.png", verb::screenshot, "screenshot", "w_login_mr", {"shots/login.png"}},
       {"sleep\t250", verb::sleep, "sleep", "250", {}, 250},
       {"log\tsigned in\\tas 0001", verb::log, "log", "signed in\tas 0001", {}},
       {"answer\t确定", verb::answer, "answer", "确定", {}},
+      {"file\tshots/会员 提醒.xlsx", verb::file, "file", "shots/会员 提醒.xlsx", {}},
       {"quit", verb::quit, "quit", "", {}},
       {"  click \tw_x.cb_1\t\t", verb::click, "click", "w_x.cb_1", {}},  // spaces round names, tabs after
   };

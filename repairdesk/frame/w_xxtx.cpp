@@ -1,0 +1,3 @@
+#include "repairdesk/frame/w_xxtx.h"
+
+FORMS_REGISTER(w_xxtx, window);

@@ -85,7 +85,7 @@ void start_new_order(order_grids& g, const new_order_spec& spec, const std::stri
 }
 
 void f_insert(order_grids& g, const std::string& is_yw_code, const std::string& plate, bool abswitch,
-              const std::string& fee_date_column) {
+              const std::string& fee_date_column, const std::function<void(int)>& insert_line) {
   const grid& h = g.header();
   const long row = h.insert_row(0);
   h->set_item(row, "cp", value(plate));
@@ -98,8 +98,10 @@ void f_insert(order_grids& g, const std::string& is_yw_code, const std::string& 
   h->set_item_status(row, 0, forms::dw_buffer::primary, forms::dw_status::not_modified);
   for (int n : {2, 3, 4})
     if (g[n]) g[n].reset();
-  for (int n : {2, 3, 4})
-    if (g[n]) insert_numbered_line(g[n], h, abswitch, n == 4 ? fee_date_column : std::string());
+  for (int n : {2, 3, 4}) {
+    if (insert_line) insert_line(n);
+    else if (g[n]) insert_numbered_line(g[n], h, abswitch, n == 4 ? fee_date_column : std::string());
+  }
 }
 
 find_rule find_rule_for(form_kind f) {

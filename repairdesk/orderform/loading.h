@@ -2,6 +2,7 @@
 // Opening, loading and starting orders in the grids of a form: the dispatch mode, the load of a
 // passed or found order, the header's row rule, a new order with its number, the lock of an
 // approved order and the header SELECT for staff whose code starts with A.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,9 +53,10 @@ new_order_spec new_order_for(form_kind f);
 void start_new_order(order_grids& g, const new_order_spec& spec, const std::string& number,
                      const forms::datetime& time = {}, const std::optional<std::string>& line_number = {});
 // ue_f_insert: a header row appended (cp = plate, the first column = is_yw_code, not modified),
-// dw_2, dw_3 and dw_4 emptied and given one numbered line each.
+// dw_2, dw_3 and dw_4 emptied and given one numbered line each: by insert_line(2), (3), (4) when
+// given (a form's own line events), else by insert_numbered_line.
 void f_insert(order_grids& g, const std::string& is_yw_code, const std::string& plate, bool abswitch,
-              const std::string& fee_date_column = {});
+              const std::string& fee_date_column = {}, const std::function<void(int)>& insert_line = {});
 
 // ---- Finding an order ----
 enum class found { nothing, blank, loaded };

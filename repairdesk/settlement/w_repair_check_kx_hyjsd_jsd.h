@@ -135,7 +135,7 @@ class w_repair_check_kx_hyjsd_jsd : public w_public_window {
   FORMS_EVENT(void, ue_insertdw1);
   FORMS_EVENT(std::int16_t, ue_insertdw2, bool abswitch);  // (lines part)
   FORMS_EVENT(long, ue_insertdw3, bool abswitch);          // (lines part)
-  FORMS_EVENT(void, ue_insertdw4, bool abswitch);          // (lines part)
+  FORMS_EVENT(std::int16_t, ue_insertdw4, bool abswitch);  // (lines part)
   FORMS_EVENT(void, ue_wxpjadd);         // (lines part)
   FORMS_EVENT(void, ue_wxxm_addrow);     // (lines part)
   FORMS_EVENT(void, ue_wxmx_delrow);     // (lines part)

@@ -277,13 +277,13 @@ TEST(orderform_popup, one_calendar_for_every_grid) {
   };
   // A column that gets no calendar: nothing opens, and the event keeps its default result.
   w->dw_1->set_column("a");
-  EXPECT_EQ(calendar_drop_down(*w->dw_1, *w, x, y), std::nullopt);
-  EXPECT_FALSE(calendar());
+  EXPECT_EQ(calendar_drop_down(*w->dw_1, *w, x, y), 0);
+  EXPECT_EQ(open_calendar(), nullptr);
   EXPECT_TRUE(asked.empty());
 
   w->dw_1->set_column("t");
   EXPECT_EQ(calendar_drop_down(*w->dw_1, *w, x, y), 1);
-  forms::ref<uo_comctl_month_fordw_time> first = calendar();
+  forms::ref<uo_comctl_month_fordw_time> first = dynamic_cast<uo_comctl_month_fordw_time*>(open_calendar());
   ASSERT_TRUE(first);
   // Placed for its own size, given the grid, the column and the cell's date and time.
   ASSERT_EQ(asked.size(), 2u);
@@ -301,10 +301,11 @@ TEST(orderform_popup, one_calendar_for_every_grid) {
   w->dw_2->set_column("d");
   EXPECT_EQ(calendar_drop_down(*w->dw_2, *w, x, y), 1);
   EXPECT_FALSE(first);
-  ASSERT_TRUE(calendar());
-  EXPECT_EQ(calendar()->idw_datawindow.get(), w->dw_2);
-  EXPECT_TRUE(calendar()->ib_isdate);
-  EXPECT_EQ(calendar()->id_old, std::nullopt);  // a null cell is handed on as null
+  forms::ref<uo_comctl_month_fordw_time> second = dynamic_cast<uo_comctl_month_fordw_time*>(open_calendar());
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->idw_datawindow.get(), w->dw_2);
+  EXPECT_TRUE(second->ib_isdate);
+  EXPECT_EQ(second->id_old, std::nullopt);  // a null cell is handed on as null
   forms::testing::close_all_windows();
 }
 

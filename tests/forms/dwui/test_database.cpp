@@ -99,14 +99,13 @@ TEST_P(control_db, RowFocusEventsFollowTheEnginesRulesThroughTheControl) {
 TEST_P(control_db, ADatabaseErrorShowsTheBoxUnlessDberrorReturnsOne) {
   ASSERT_EQ(dw->set_dataobject("d_t_broken"), 1);
   dw->settransobject(forms::sqlca());
-  // An operation that shows a failure text of its own silences the box; dberror runs all the same.
   struct c {
     long result;
-    bool silenced;
+    bool silenced;  // inside an operation that reports the failure with a text of its own
     std::size_t boxes;
   } cases[] = {{1, false, 0}, {0, false, 1}, {0, true, 0}};
   for (const auto& k : cases) {
-    SCOPED_TRACE(k.result);
+    SCOPED_TRACE(std::to_string(k.result) + (k.silenced ? " silenced" : ""));
     std::optional<forms::dw_error_box_silence> silence;
     if (k.silenced) silence.emplace();
     struct seen {

@@ -4,7 +4,7 @@ checks what it did. One end-to-end test is a script and, optionally, a file of c
 
     run_e2e.py --source <repo> --build <build> --out <folder> --script road.script
                [--checks road_checks.py] [--timeout-ms 10000] [--ini section.key=value ...]
-               [--postgresql]
+               [--postgresql] [--fails-at <line>]
 
 The test runs under Xvfb (the CTest command wraps it in xvfb-run); without a display it ends with
 77, which CTest counts as skipped. Steps:
@@ -19,7 +19,9 @@ The test runs under Xvfb (the CTest command wraps it in xvfb-run); without a dis
    the installation folder with FORMS_SCRIPT, FORMS_LOG and FORMS_PRINT_TO and its own HOME, and
    must end by itself (the script's last step, or the program's own end).
 3. The run passes when the program ended with status 0 and every step of the script logged "ok";
-   then the checks file's check(run) runs (see class Run for what it can ask).
+   then the checks file's check(run) runs (see class Run for what it can ask). With --fails-at the
+   step on that line must fail instead: the steps before it logged "ok", it logged its error and
+   "script-failed", no later step ran, and the program ended with status 3.
 4. The log, the screenshots (the script writes them under shots/ of the installation folder) and
    the PDFs printed go to the output folder, which is kept.
 """
@@ -272,6 +274,7 @@ def main():
     a.add_argument("--run-seconds", type=int, default=120)
     a.add_argument("--ini", action="append", default=[])
     a.add_argument("--postgresql", action="store_true")
+    a.add_argument("--fails-at", type=int)
     args = a.parse_args()
     if not os.environ.get("DISPLAY"):
         print("no X display (Xvfb): skipped")
@@ -327,14 +330,26 @@ def main():
 
         run = Run(shop, args.out, status, read_log(log))
         run.server = server
+        expected_status = 3 if args.fails_at else 0
         if status is None:
             run.failures.append("the program did not end within %d s" % args.run_seconds)
-        elif status != 0:
-            run.failures.append("the program ended with status %d" % status)
+        elif status != expected_status:
+            run.failures.append("the program ended with status %d, not %d" % (status, expected_status))
         results = {l[1]: l[4] for l in run.lines(["step"]) if len(l) >= 5}
-        for number in script_steps(args.script):
+        steps = script_steps(args.script)
+        if args.fails_at and args.fails_at not in steps:
+            run.failures.append("line %d of the script is not a step" % args.fails_at)
+        for number in steps:
             result = results.get(str(number))
-            if result != "ok":
+            if args.fails_at and number > args.fails_at:
+                if result is not None:
+                    run.failures.append("step %d ran after the failed step: %s" % (number, result))
+            elif args.fails_at and number == args.fails_at:
+                if result is None or result == "ok":
+                    run.failures.append("step %d did not fail: %s" % (number, result or "did not run"))
+                if run.count(["script-failed", str(number)]) != 1:
+                    run.failures.append("no script-failed line for step %d" % number)
+            elif result != "ok":
                 run.failures.append("step %d: %s" % (number, result or "did not run"))
         if args.checks and not run.failures:
             scope = {}

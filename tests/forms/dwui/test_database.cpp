@@ -99,7 +99,6 @@ TEST_P(control_db, RowFocusEventsFollowTheEnginesRulesThroughTheControl) {
 TEST_P(control_db, ADatabaseErrorShowsTheBoxUnlessDberrorReturnsOne) {
   ASSERT_EQ(dw->set_dataobject("d_t_broken"), 1);
   dw->settransobject(forms::sqlca());
-  // An operation that shows a failure text of its own silences the box; dberror runs all the same.
   struct c {
     long result;
     bool silenced;  // inside an operation that reports the failure with a text of its own

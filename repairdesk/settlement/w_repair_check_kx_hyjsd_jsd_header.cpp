@@ -236,10 +236,9 @@ long w_repair_check_kx_hyjsd_jsd::dw_1_ue_enter() {
 // ---- The header's calendar ----
 
 long w_repair_check_kx_hyjsd_jsd::dw_1_ue_dropdown() {
-  const long opened = orderform::calendar_drop_down(
-      *dw_1, *this,
-      [this](const std::string& column, int width) { return uf_get_x(column, forms::alignment::left, width, this); },
-      [this](const std::string& column, int height) { return uf_get_y(column, height, this); });
+  // Placed as uf_get_x and uf_get_y place it (the header grid, a header height that is no number
+  // counting 0).
+  const int opened = orderform::calendar_drop_down(*dw_1, *this, "uo_comctl_month_fordw_time", false);
   return opened == 1 ? 1 : default_result();
 }
 

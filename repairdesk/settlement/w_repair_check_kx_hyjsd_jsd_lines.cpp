@@ -176,9 +176,8 @@ long W::dw_2_ue_keyenter() { return 0; }
 long W::dw_2_ue_dropdown() {
   forms::window* w = dynamic_cast<forms::window*>(tab_1->getparent());
   if (!w) return 0;
-  return orderform::calendar_drop_down(
-      *dw_2, *w, [&](const std::string& col, int width) { return uf_get_x1(col, forms::alignment::left, width, w); },
-      [&](const std::string& col, int height) { return uf_get_y1(col, height, w); });
+  // Placed as uf_get_x1 and uf_get_y1 place it.
+  return orderform::calendar_drop_down(*dw_2, *w, "uo_comctl_month_fordw_time", /*header_nan_refuses=*/true);
 }
 
 long W::uf_get_x1(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,

@@ -13,20 +13,20 @@ namespace settlement_test {
 
 using forms::value;
 
-void form_case::SetUp() {
+void save_case::SetUp() {
   db_case::SetUp();
   if (IsSkipped() || HasFatalFailure()) return;
   set_day(forms::date(2025, 1, 2));
   w = &open_form();
 }
 
-void form_case::TearDown() {
+void save_case::TearDown() {
   disarm();
   forms::testing::close_all_windows();
   db_case::TearDown();
 }
 
-void form_case::set_day(const forms::date& day) {
+void save_case::set_day(const forms::date& day) {
   // One millisecond passes with every reading, from 10:30, so that two orders never get one number.
   auto readings = std::make_shared<long long>(0);
   forms::set_clock([day, readings] {
@@ -37,7 +37,7 @@ void form_case::set_day(const forms::date& day) {
   });
 }
 
-form& form_case::open_form() {
+form& save_case::open_form() {
   // By its class name: a new window of the class each time, as another workstation's would be.
   auto f = forms::open("w_repair_check_kx_hyjsd_jsd").cast<form>();
   forms::testing::pump();
@@ -45,7 +45,7 @@ form& form_case::open_form() {
   return *f;
 }
 
-void form_case::fill_order(form& w, const std::string& plate) {
+void save_case::fill_order(form& w, const std::string& plate) {
   auto& h = *w.dw_1;
   h.set_item(1, "cp", value(plate));
   h.set_item(1, "cx", value("大众朗逸"));
@@ -68,14 +68,14 @@ void form_case::fill_order(form& w, const std::string& plate) {
   w.dw_6->set_item(1, "nr2", value("客户自带机油"));
 }
 
-std::string form_case::saved_order(form& w) {
+std::string save_case::saved_order(form& w) {
   fill_order(w, "川A12345");
   w.dw_1->set_item(1, "khcode", value("KH-250101-0001-0001"));
   EXPECT_EQ(save(w), 1);
   return number(w);
 }
 
-std::string form_case::approved_order(form& w) {
+std::string save_case::approved_order(form& w) {
   const std::string n = saved_order(w);
   forms::testing::message_script boxes({1, 2});
   w.trigger_event("ue_sh");
@@ -83,11 +83,11 @@ std::string form_case::approved_order(form& w) {
   return n;
 }
 
-std::string form_case::number(form& w) { return w.dw_1->get_item_string(w.dw_1->get_row(), "jsd_id").value_or(""); }
+std::string save_case::number(form& w) { return w.dw_1->get_item_string(w.dw_1->get_row(), "jsd_id").value_or(""); }
 
-long form_case::save(form& w) { return w.trigger_event("ue_save", {value::integer(0)}).as_long(); }
+long save_case::save(form& w) { return w.trigger_event("ue_save", {value::integer(0)}).as_long(); }
 
-std::array<long long, 6> form_case::stored(const std::string& n) {
+std::array<long long, 6> save_case::stored(const std::string& n) {
   const std::string where = " where yw_code = '" + n + "'";
   return {baselib_test::count("select count(*) from VN_qxqp_wtd_repair_main" + where),
           baselib_test::count("select count(*) from VN_qxqp_wtd_repair_xiangmu" + where),
@@ -97,24 +97,24 @@ std::array<long long, 6> form_case::stored(const std::string& n) {
           baselib_test::count("select count(*) from VN_qxqp_wtd_repair_baoxian" + where)};
 }
 
-long long form_case::customers() { return baselib_test::count("select count(*) from BA_qxqp_repair_repaircustomer_info"); }
+long long save_case::customers() { return baselib_test::count("select count(*) from BA_qxqp_repair_repaircustomer_info"); }
 
-std::optional<std::string> form_case::text(const std::string& sql) {
+std::optional<std::string> save_case::text(const std::string& sql) {
   std::optional<std::string> s;
   const int rc = forms::sqlca().select_into(sql, {forms::into(s)});
   EXPECT_TRUE(rc == 0 || rc == 100) << sql << ": " << forms::sqlca().sqlerrtext();
   return s;
 }
 
-std::string form_case::code_prefix() {
+std::string save_case::code_prefix() {
   forms::datetime now;
   EXPECT_EQ(forms::sqlca().server_now(now), 0);
   return orderform::customer_day_prefix(orderform::settlement_customer_codes, now.date());
 }
 
-void form_case::disarm() { forms::sqlca().fail_next_statement("never", INT_MAX); }
+void save_case::disarm() { forms::sqlca().fail_next_statement("never", INT_MAX); }
 
-bool form_case::enabled(form& w, const std::string& caption) {
+bool save_case::enabled(form& w, const std::string& caption) {
   static const char* buttons[] = {"新单", "删除", "保存", "打印", "查询单据", "收款", "审核", "反审核", "退出"};
   for (long i = 0; i < 9; ++i)
     if (caption == buttons[i]) return w.dw_button->of_isenabled(i + 1);  // by button number

@@ -19,7 +19,7 @@ namespace settlement_test {
 
 using form = w_repair_check_kx_hyjsd_jsd;
 
-class form_case : public baselib_test::db_case {
+class save_case : public baselib_test::db_case {
  protected:
   void SetUp() override;
   void TearDown() override;

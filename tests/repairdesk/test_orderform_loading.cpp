@@ -256,6 +256,13 @@ TEST(orderform_popup, which_date_cells_get_the_calendar) {
   EXPECT_FALSE(calendar_wanted(g, "a"));
 }
 
+// The calendar opened on the window, if any.
+uo_comctl_month_fordw_time* calendar_on(forms::window& w) {
+  for (forms::control* c : w.control_list())
+    if (auto* cal = dynamic_cast<uo_comctl_month_fordw_time*>(c); cal && cal->visible()) return cal;
+  return nullptr;
+}
+
 TEST(orderform_popup, one_calendar_for_every_grid) {
   register_popup_object();
   auto w = forms::open<w_popup_host>();
@@ -266,32 +273,18 @@ TEST(orderform_popup, one_calendar_for_every_grid) {
     g->set_item(1, "t", value(forms::datetime(forms::date(2025, 1, 2), forms::time(9, 15, 0))));
     g->set_row(1);
   }
-  std::vector<std::pair<std::string, int>> asked;
-  auto x = [&](const std::string& col, int width) {
-    asked.emplace_back(col, width);
-    return 100L;
-  };
-  auto y = [&](const std::string& col, int height) {
-    asked.emplace_back(col, height);
-    return 200L;
-  };
-  // A column that gets no calendar: nothing opens, and the event keeps its default result.
+  // A column that gets no calendar: nothing opens.
   w->dw_1->set_column("a");
-  EXPECT_EQ(calendar_drop_down(*w->dw_1, *w, x, y), 0);
-  EXPECT_EQ(open_calendar(), nullptr);
-  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(calendar_drop_down(*w->dw_1, *w, "uo_comctl_month_fordw_time", false), 0);
+  EXPECT_EQ(calendar_on(*w), nullptr);
 
   w->dw_1->set_column("t");
-  EXPECT_EQ(calendar_drop_down(*w->dw_1, *w, x, y), 1);
-  forms::ref<uo_comctl_month_fordw_time> first = dynamic_cast<uo_comctl_month_fordw_time*>(open_calendar());
+  EXPECT_EQ(calendar_drop_down(*w->dw_1, *w, "uo_comctl_month_fordw_time", false), 1);
+  forms::ref<uo_comctl_month_fordw_time> first(calendar_on(*w));
   ASSERT_TRUE(first);
-  // Placed for its own size, given the grid, the column and the cell's date and time.
-  ASSERT_EQ(asked.size(), 2u);
-  EXPECT_EQ(asked[0], std::make_pair(std::string("t"), first->width()));
-  EXPECT_EQ(asked[1], std::make_pair(std::string("t"), first->height()));
-  EXPECT_EQ(first->x(), 100);
-  EXPECT_EQ(first->y(), 200);
-  EXPECT_TRUE(first->visible());
+  // Placed under the cell for its own size, given the grid, the column and the cell's date and time.
+  EXPECT_EQ(first->x(), popup_x(*w->dw_1, "t", first->width(), w.get()));
+  EXPECT_EQ(first->y(), popup_y(*w->dw_1, "t", first->height(), w.get(), false));
   EXPECT_EQ(first->idw_datawindow.get(), w->dw_1);
   EXPECT_EQ(first->is_colname, "t");
   EXPECT_FALSE(first->ib_isdate);
@@ -299,9 +292,9 @@ TEST(orderform_popup, one_calendar_for_every_grid) {
 
   // The drop-down of the other grid's date column closes the first calendar.
   w->dw_2->set_column("d");
-  EXPECT_EQ(calendar_drop_down(*w->dw_2, *w, x, y), 1);
+  EXPECT_EQ(calendar_drop_down(*w->dw_2, *w, "uo_comctl_month_fordw_time", false), 1);
   EXPECT_FALSE(first);
-  forms::ref<uo_comctl_month_fordw_time> second = dynamic_cast<uo_comctl_month_fordw_time*>(open_calendar());
+  forms::ref<uo_comctl_month_fordw_time> second(calendar_on(*w));
   ASSERT_TRUE(second);
   EXPECT_EQ(second->idw_datawindow.get(), w->dw_2);
   EXPECT_TRUE(second->ib_isdate);

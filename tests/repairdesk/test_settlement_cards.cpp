@@ -46,16 +46,18 @@ class Cards : public lines_case {
 };
 
 TEST_P(Cards, TheListOffersTheCardsInUseOnceFilled) {
-  EXPECT_EQ(box_entries(), std::vector<std::string>{"HY0001&张三"});  // HY0002 is no longer in use
+  // HY0002 is no longer in use.
+  EXPECT_EQ(box_entries(), (std::vector<std::string>{"HY0001&张三", "HY0011&王五", "HY0012&赵六"}));
   exec("insert into hykb (hykb_kh, hykb_zt, cz) values ('HY0000', 1, '王五')");
   exec("insert into hykb (hykb_kh, hykb_zt, cz) values ('HY0003', 1, 'O''Brien')");
   exec("insert into hykb (hykb_kh, hykb_zt, cz) values ('', 1, '无号')");
   exec("insert into hykb (hykb_kh, hykb_zt, cz) values ('HY0004', 2, '停用')");
   // Filled once, when the form creates its controls.
-  EXPECT_EQ(box_entries().size(), 1u);
+  EXPECT_EQ(box_entries().size(), 3u);
   forms::testing::close_all_windows();
   w = &open_form();
-  EXPECT_EQ(box_entries(), (std::vector<std::string>{"HY0000&王五", "HY0001&张三", "HY0003&O'Brien"}));
+  EXPECT_EQ(box_entries(), (std::vector<std::string>{"HY0000&王五", "HY0001&张三", "HY0003&O'Brien", "HY0011&王五",
+                                                     "HY0012&赵六"}));
   // Choosing an entry changes nothing in the order.
   const std::optional<std::string> plate = w->dw_1->get_item_string(1, "cp");
   w->ddlb_1->selectitem(2);

@@ -42,7 +42,7 @@ std::string run(const std::string& cmd) {
   return out;
 }
 
-class SettlementPrint : public settlement_test::form_case {
+class SettlementPrint : public settlement_test::save_case {
  protected:
   // Runs `start` and returns what the chooser was handed, or nothing when it did not open.
   static std::optional<str_print> chooser_after(const std::function<void()>& start) {

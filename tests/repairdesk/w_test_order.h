@@ -34,7 +34,7 @@ class w_test_order : public w_public_window {
   void on_open() override;
 
   long ue_insert() override;
-  long ue_save(std::int16_t abswitch) override;
+  long ue_save(forms::value abswitch) override;
   long ue_find() override;
   long ue_print() override;
   long ue_sum() override;

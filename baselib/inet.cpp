@@ -43,7 +43,7 @@ int inet::geturl(std::string_view url, nvo_inetresult& result) {
   const int wait = timeout_ms();
 
   // The request runs on a thread of its own with its own event loop, so that the caller's windows
-  // get no events while it waits, as the original blocked.
+  // get no events while it waits: the request blocks them.
   bool ok = false;
   QByteArray body;
   std::unique_ptr<QThread> worker(QThread::create([&] {

@@ -1,7 +1,7 @@
 #pragma once
 // The part catalogue picker (opened with "M"): check the parts wanted, searched by code, name and
-// specification. It always hands back a str_select: s_code holds the catalogue codes (配件编码) in
-// the order they were checked, empty when nothing was picked or on 取消.
+// 规格 (size and grade). It always hands back a str_select: s_code holds the catalogue codes
+// (配件编码) in the order they were checked, empty when nothing was picked or on 取消.
 #include "baselib/w_pick_list.h"
 
 class w_car_part_select_jcsp : public w_pick_list {

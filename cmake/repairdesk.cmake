@@ -24,7 +24,7 @@ function(rd_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${A_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;REPAIRDESK_SOURCE_DIR=${CMAKE_SOURCE_DIR};REPAIRDESK_BINARY_DIR=${CMAKE_BINARY_DIR}")
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/offscreen_screen.json;REPAIRDESK_SOURCE_DIR=${CMAKE_SOURCE_DIR};REPAIRDESK_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
 # rd_bench(<name> SOURCES <files...> [DEPS <targets...>])

@@ -61,8 +61,8 @@ std::string password_file_problem(forms::private_file_status st, const std::stri
   }
 }
 
-// A setting naming a file, taken from `folder` when relative (letter case ignored as the original's
-// file system did); nullopt when it names nothing.
+// A setting naming a file, taken from `folder` when relative (letter case ignored, as the
+// Windows file system does); nullopt when it names nothing.
 std::optional<std::filesystem::path> file_setting(const std::string& value, const std::string& folder) {
   if (value.empty() || folder.empty()) return std::nullopt;
   return forms::resolve_path(value, folder);
@@ -119,6 +119,8 @@ appcore::appcore() {
   set_toolbarframetitle("睿岱川汽车美容快修系统V8.0");
   set_toolbarsheettitle("睿岱川汽车美容快修系统V8.0");
   set_toolbarpopmenutext("睿岱川汽车美容快修系统V8.0");
+  // The program's own icon, for its windows and message boxes.
+  set_icon(":/repairdesk/repairdesk.png");
 }
 
 void appcore::on_create() {

@@ -3,7 +3,7 @@
 // names: HTML help, the ANSI-to-UTF-16 length count of the SMS windows' counter, and the SMS gateway
 // client (smsapi/). "long" is the system's 32-bit long, "ulong" std::uint32_t.
 //
-// The other declarations of the original (user32 findwindowa, flashwindow, getkeyboardlayout,
+// The application's other external declarations (user32 findwindowa, flashwindow, getkeyboardlayout,
 // keybd_event, bringwindowtotop, getsystemmetrics; IMM32 immsimulatehotkey, immisime; comdlg32
 // getopenfilenamea; kernel32 copyfilea, deletefilea, setfileattributesa; the pop-up box library's
 // openbox, delbox; the card printer and encoder library's 28 functions) have no caller and are not

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the start-up screens and the home sheet with ImageMagick's convert.
+"""Draws the program's icon and the pictures of the start-up screens and the home sheet with
+ImageMagick's convert.
 
-Writes into assets/install/resvnpic/win (splash, sign-in, SMS side picture, navigation banner and
-map pictures), assets/install/bmp (the map's function icon) and
-assets/install/resvnpic/main (home sheet background, picture-page background, top strip, logo,
-module and function icons, list bullets). Every size is the pixel size of the control or the
+Writes the icon into assets/icon (compiled into the program), and into assets/install/resvnpic/win
+(splash, sign-in, SMS side picture, navigation banner and map pictures), assets/install/bmp (the
+map's function icon) and assets/install/resvnpic/main (home sheet background, picture-page
+background, top strip, logo, module and function icons, each with a default for modules and
+functions added later, list bullets). Every size is the pixel size of the control or the
 DataWindow object that shows the picture (layout units: x * 7 / 32, y / 4), so nothing is scaled.
 
 Run from anywhere: python3 assets/tools/make_frame_pictures.py
@@ -16,6 +18,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WIN = os.path.join(ROOT, "assets", "install", "resvnpic", "win")
 MAIN = os.path.join(ROOT, "assets", "install", "resvnpic", "main")
+ICON = os.path.join(ROOT, "assets", "icon")
 FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 TITLE = "睿岱川汽车美容快修系统V8.0"
 
@@ -156,8 +159,10 @@ def logo():
             os.path.join(MAIN, "logo.png"))
 
 
+# Module pictures by module id (m_<id>.png); "default" serves a module added without one of its own.
 MODULES = {"1": ("#00897b", "#4db6ac", "基"), "2": ("#1565c0", "#64b5f6", "快"), "3": ("#ef6c00", "#ffb74d", "会"),
-           "4": ("#5e35b1", "#9575cd", "系"), "exit": ("#c62828", "#ef5350", "退")}
+           "4": ("#5e35b1", "#9575cd", "系"), "exit": ("#c62828", "#ef5350", "退"),
+           "default": ("#455a64", "#90a4ae", "模")}
 
 
 def module_icons():
@@ -174,7 +179,7 @@ FUNCTIONS = [("0107", "1", "修"), ("0108", "1", "费"), ("0126", "1", "配"), (
              ("0201", "2", "接"), ("0210", "2", "快"), ("0205", "2", "结"), ("0220", "2", "约"), ("0202", "2", "派"),
              ("0g11", "3", "刷"), ("0g08", "3", "卡"),
              ("0802", "4", "员"), ("0803", "4", "权"), ("0812", "4", "信"), ("0814", "4", "醒"), ("0816", "4", "发"),
-             ("0998", "4", "示")]
+             ("0998", "4", "示"), ("default", "default", "功")]
 
 
 def function_icons():
@@ -195,11 +200,31 @@ def function_icons():
 def small_pictures():
     convert(["-size", "10x10", "xc:none", "-fill", "#1e7bd6", "-draw", "polygon 2,1 8,5 2,9"],
             os.path.join(MAIN, "dot.png"))
-    convert(["-size", "437x30", "-define", "gradient:direction=east", "gradient:#fff8e6-#ffd98c"],
+    # The tips list's header bar: 2072 units wide, placed so that its right end meets the right end
+    # of the panel whatever the list's width; only its last 144 pixels show at the design width.
+    convert(["-size", "453x27", "xc:#ffe6a8",
+             "(", "-size", "144x27", "-define", "gradient:direction=east", "gradient:#fff1cc-#ffd98c", ")",
+             "-geometry", "+309+0", "-composite",
+             "-fill", "#f0c36a", "-draw", "rectangle 0,26 452,26"],
             os.path.join(MAIN, "tips_head.png"))
     convert(["-size", "42x466", "-define", "gradient:direction=east", "gradient:#f4f8fc-#dce9f7",
              "-fill", "#c3d6ec", "-draw", "rectangle 20,20 21,446"],
             os.path.join(MAIN, "yb.png"))
+
+
+def app_icon():
+    """The program's own icon: a car and a spanner on the home sheet's blue, 256 pixels square."""
+    convert(["-size", "256x256", "xc:none",
+             "(", "-size", "240x240", "gradient:#1e7bd6-#0a3d7a", ")", "-geometry", "+8+8", "-composite",
+             "(", "-size", "256x256", "xc:none", "-fill", "white", "-draw", "roundrectangle 8,8 247,247 48,48", ")",
+             "-compose", "DstIn", "-composite", "-compose", "Over",
+             "-fill", "#ffffff22", "-draw", "roundrectangle 20,18 235,110 36,36",
+             *car(32, 190, 4, "#ffffff"),
+             "-stroke", "#ffd54f", "-strokewidth", "16", "-draw", "line 150,40 206,96", "-stroke", "none",
+             "-fill", "#ffd54f", "-draw", "circle 146,36 146,62", "-draw", "circle 210,100 210,118",
+             "-fill", "#1565c0", "-draw", "polygon 132,14 160,14 150,44 142,44",
+             "-fill", "#1565c0", "-draw", "circle 210,100 210,106"],
+            os.path.join(ICON, "repairdesk.png"))
 
 
 def main():
@@ -207,8 +232,9 @@ def main():
         sys.exit("the font %s is missing (package fonts-wqy-microhei)" % FONT)
     os.makedirs(WIN, exist_ok=True)
     os.makedirs(MAIN, exist_ok=True)
+    os.makedirs(ICON, exist_ok=True)
     for make in (splash, login, sms_side, navigation_banner, navigation_map, home_background, page_background, top_strip, logo,
-                 module_icons, function_icons, small_pictures):
+                 module_icons, function_icons, small_pictures, app_icon):
         make()
 
 

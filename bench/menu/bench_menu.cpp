@@ -1,13 +1,15 @@
 // The main menu's figures: making the menu bar m_main_mr and attaching it to a frame's menu bar
 // (every action and drop-down list made), opening a frame with and without it, and the
 // permission walk for an operator who holds every code of the menu against one who holds a
-// single code (one query, then look-ups in memory), on the demo database through the SQLite
-// ODBC driver.
+// single code (one query, then look-ups in memory; each alone, and the two in turn with their
+// ratio), on the demo database through the SQLite ODBC driver.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QWidget>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +145,33 @@ void BM_Walk(benchmark::State& state, const char* operid) {
 }
 BENCHMARK_CAPTURE(BM_Walk, every_code, "0600")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Walk, one_code, "0601")->Unit(benchmark::kMillisecond);
+
+// The two walks in turn, so that a busy machine slows both alike, each on a frame of its own (so
+// that neither changes the items the other leaves); the fastest of each and their ratio.
+void BM_WalksInTurn(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  auto every = forms::open<w_bench_frame>();
+  auto one = forms::open<w_bench_frame>();
+  double every_min = 1e9, one_min = 1e9;
+  for (auto _ : state) {
+    gs_operid = "0600";
+    const auto a = clock::now();
+    repairdesk::ue_purview(*every, every->menuid(), every->uo_statusbar, {});
+    const auto b = clock::now();
+    gs_operid = "0601";
+    repairdesk::ue_purview(*one, one->menuid(), one->uo_statusbar, {});
+    const auto c = clock::now();
+    every_min = std::min(every_min, std::chrono::duration<double, std::milli>(b - a).count());
+    one_min = std::min(one_min, std::chrono::duration<double, std::milli>(c - b).count());
+    state.SetIterationTime(std::chrono::duration<double>(c - a).count());
+  }
+  state.counters["every_code_ms"] = every_min;
+  state.counters["one_code_ms"] = one_min;
+  state.counters["ratio"] = every_min / one_min;
+  forms::close(one.get());
+  forms::close(every.get());
+}
+BENCHMARK(BM_WalksInTurn)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -32,7 +32,7 @@ bool run_program(std::string_view program, const std::vector<std::string>& argum
 // are opened; false for anything else, or when the handler could not be started.
 bool open_url(std::string_view url);
 
-// Run(commandline) for the command lines the system runs: the web browser of the original,
+// Run(commandline) for the command lines the system runs: the web browser's command line
 // "C:\Program Files\Internet Explorer\IEXPLORE.EXE " followed by an address (the program's path
 // and letter case may differ, quoted or not), opens the address with open_url. No other Windows
 // program exists here: any other command line starts nothing and gives false.

@@ -1,5 +1,5 @@
 #pragma once
-// The registry of the original, as far as the system writes it.
+// The Windows registry, as far as the system writes it.
 //
 // Key roots match without regard to letter case and may be abbreviated (HKEY_LOCAL_MACHINE or HKLM,
 // HKEY_CURRENT_USER or HKCU, HKEY_CLASSES_ROOT, HKEY_USERS, HKEY_CURRENT_CONFIG); so do the parts

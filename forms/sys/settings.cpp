@@ -15,8 +15,7 @@ struct default_entry {
   std::string_view section, key, value;
 };
 
-// The database account was built into the original program; it stays the default, and an
-// installation sets its own in the file.
+// The database account has a default; an installation sets its own in the file.
 constexpr default_entry defaults[] = {
     {"database", "server", ""},
     {"database", "odbc_driver", "win32/libsqlite3odbc.so"},

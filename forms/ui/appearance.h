@@ -36,7 +36,7 @@ bool is_transparent(long code);
 // A font as the scripts describe it. The Windows faces ("宋体", "楷体_GB2312", "Arial" ...) map to
 // installed fonts: the Chinese faces to the installed Chinese font (half-width ASCII, full-width
 // Chinese), Latin faces to themselves when installed, else to the same Chinese font. Sizes are in
-// points at 96 pixels per inch (9 points = 12 pixels), as the original screens were laid out.
+// points at 96 pixels per inch (9 points = 12 pixels), as the screens are laid out.
 struct font_spec {
   std::string face = "宋体";
   int points = 9;

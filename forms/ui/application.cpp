@@ -1,11 +1,14 @@
 #include "forms/ui/application.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QIcon>
 #include <algorithm>
 #include <QTimer>
 
 #include "forms/core/message.h"
 #include "forms/sql/transaction.h"
+#include "forms/sys/paths.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/runtime.h"
 #include "forms/ui/window.h"
@@ -53,6 +56,19 @@ void application::destroy_system_objects() {
   drop("error");
   message().clear_parms();
   drop("message");
+}
+
+void application::set_icon(std::string file) {
+  icon_ = std::move(file);
+  QIcon qi;
+  if (icon_.starts_with(":/")) {
+    qi = QIcon(QString::fromStdString(icon_));
+  } else if (auto p = resolve_path(icon_)) {
+    qi = QIcon(QString::fromStdString(p->string()));
+  }
+  QApplication::setWindowIcon(qi);
+  // The open windows showed the icon they had; each takes its icon again.
+  for (window* w : open_windows()) w->set_icon(w->icon());
 }
 
 application* current_application() { return ui().app; }

@@ -42,6 +42,11 @@ class application : public scripted_object {
   void set_toolbarsheettitle(std::string s) { toolbarsheettitle_ = std::move(s); }
   const std::string& toolbarpopmenutext() const { return toolbarpopmenutext_; }
   void set_toolbarpopmenutext(std::string s) { toolbarpopmenutext_ = std::move(s); }
+  // The application's icon: a picture file (found as resolve_path finds files) or a Qt resource
+  // (":/…"). Every window without an icon of its own shows it, as do the windows whose icon is a
+  // stock icon ("AppIcon!") and the message boxes; the windows already open take it at once.
+  const std::string& icon() const { return icon_; }
+  void set_icon(std::string file);
 
   // ---- System objects ----
   void create_system_objects();
@@ -57,7 +62,7 @@ class application : public scripted_object {
 
  private:
   std::string appname_, displayname_, dwmessagetitle_, microhelpdefault_, toolbarframetitle_, toolbarsheettitle_,
-      toolbarpopmenutext_;
+      toolbarpopmenutext_, icon_;
   std::vector<std::string> system_objects_;
 };
 

@@ -67,6 +67,47 @@ int next_timestamp() {
   return p.last;
 }
 
+bool is_popup(const QWindow* w) { return w && (w->flags() & Qt::WindowType_Mask) == Qt::Popup; }
+
+// A pop-up never keeps the keyboard: once it has closed, the window that was active before it is
+// active again. The headless platform lets a pop-up take the activation and leaves it on the
+// hidden pop-up, where no key or shortcut would arrive; this gives it back, as a desktop does.
+class popup_activation : public QObject {
+ public:
+  popup_activation() {
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+      if (now && !is_popup(now)) last_ = now;
+      if (is_popup(now) && !now->isVisible()) give_back();
+    });
+    qApp->installEventFilter(this);
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Hide && o->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(o);
+      if (w->isWindow() && w->windowHandle() && w->windowHandle() == QGuiApplication::focusWindow() &&
+          is_popup(w->windowHandle())) {
+        give_back();
+      }
+    }
+    return false;
+  }
+
+ private:
+  void give_back() {
+    if (last_ && last_->isVisible()) last_->requestActivate();
+  }
+  QPointer<QWindow> last_;
+};
+
+void watch_popup_activation() {
+  static popup_activation* watcher = nullptr;
+  if (!watcher && qApp) {
+    watcher = new popup_activation();
+    watcher->setParent(qApp);
+    if (QWindow* now = QGuiApplication::focusWindow(); now && !is_popup(now)) emit qApp->focusWindowChanged(now);
+  }
+}
+
 // After a click the next press must not count as the second half of a double click.
 void end_click() {
   const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
@@ -87,6 +128,7 @@ void send_mouse(const spot& s, QEvent::Type type, Qt::MouseButton button, Qt::Ke
   if (!win) return;
   const QPoint local = w->mapTo(top, s.at);
   const QPointF global = top->mapToGlobal(QPointF(local));
+  watch_popup_activation();
   auto& p = pointer();
   if (type == QEvent::MouseButtonPress) p.held |= button;
   if (type == QEvent::MouseButtonRelease) p.held &= ~Qt::MouseButtons(button);
@@ -95,6 +137,7 @@ void send_mouse(const spot& s, QEvent::Type type, Qt::MouseButton button, Qt::Ke
 }
 
 void send_key(QWindow* win, QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& text) {
+  watch_popup_activation();
   if (win) qt_handleKeyEvent(win, type, key, mods, text, false, 1);
 }
 
@@ -130,7 +173,23 @@ spot_finder fixed(spot s) {
 struct click_state {
   spot_finder find;
   std::optional<spot> found;
+  std::optional<QElapsedTimer> activating;  // since the click asked for its window to be active
 };
+
+// A click into a window that is not the active one activates it first, as the window manager of a
+// desktop does; the click goes in once it is active (or, where nothing activates windows, after a
+// moment). Pop-ups take the click as they are.
+bool activated_for_click(click_state& st, QWidget* w) {
+  QWidget* top = w->window();
+  if (top->windowType() == Qt::Popup || QApplication::activePopupWidget()) return true;
+  if (QGuiApplication::focusWindow() == top->windowHandle()) return true;
+  if (!st.activating) {
+    st.activating.emplace();
+    st.activating->start();
+    top->activateWindow();
+  }
+  return st.activating->elapsed() > 500;
+}
 
 action pointer_action(std::shared_ptr<click_state> st, QEvent::Type type, Qt::MouseButton button,
                       Qt::KeyboardModifiers mods, bool first, bool ends_click) {
@@ -145,6 +204,7 @@ action pointer_action(std::shared_ptr<click_state> st, QEvent::Type type, Qt::Mo
     if (first) {
       outcome c = check_spot(s);
       if (c.st != outcome::state::ready) return c;
+      if (!activated_for_click(*st, s.widget)) return outcome::wait("its window does not become active");
     } else if (!s.widget) {
       return outcome::ready({});  // the press closed what it pressed: nothing to release on
     }

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -807,6 +808,16 @@ int window::setfocus() {
   if (!open_) return -1;
   if (sheet_frame_) {
     detail::window_runtime::activate_sheet(sheet_frame_, this);
+    // An active sheet whose keyboard focus had moved elsewhere in the frame takes it back: to the
+    // control of the sheet that had it last.
+    if (QMdiSubWindow* sub = frame_->sub.data()) {
+      QWidget* inside = sub->widget();
+      QWidget* now = QApplication::focusWidget();
+      if (inside && now != inside && !inside->isAncestorOf(now)) {
+        QWidget* target = inside->focusWidget();
+        (target ? target : inside)->setFocus(Qt::OtherFocusReason);
+      }
+    }
   } else {
     frame_->raise();
     frame_->activateWindow();

@@ -4,6 +4,7 @@
 
 #include "appcore/globals/globals.h"
 #include "forms/core/message.h"
+#include "forms/dwui/datawindow.h"
 #include "forms/sql/transaction.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
@@ -40,6 +41,11 @@ int open_function(std::string_view window_class, std::string_view open_type, for
     forms::open(window_class);
   }
   return 1;
+}
+
+int open_row_function(const forms::datawindow& list, long row, forms::window& host, str_bw_open& host_parm) {
+  return open_function(list.get_item_string(row, "window").value_or(std::string()),
+                       list.get_item_string(row, "open_type").value_or(std::string()), host, host_parm);
 }
 
 int select_menufunction_center(std::string_view as_menunameid, forms::window& host, str_bw_open& host_parm) {

@@ -14,8 +14,9 @@
 #include "appcore/globals/structures.h"
 
 namespace forms {
+class datawindow;
 class window;
-}
+}  // namespace forms
 
 namespace repairdesk {
 
@@ -27,6 +28,8 @@ bool grant_test(std::string_view permission_code, std::string_view refusal_text)
 // the window's str_bw_open: 0 for a function marked "NONE", else 1 (the open itself is not tested).
 int open_function(std::string_view window_class, std::string_view open_type, forms::window& host,
                   str_bw_open& host_parm);
+// The routine for the function of a list's row: its columns window and open_type (null read as "").
+int open_row_function(const forms::datawindow& list, long row, forms::window& host, str_bw_open& host_parm);
 
 // of_select_menufunction_center: the catalogue row of the code, its grant test ("您没有权限，不能
 // 打开!"), then the routine. Clears message's string parameter first. 1 when an open was reached,

@@ -25,7 +25,11 @@ bool explain_missing_vendor_site() {
 
 void open_vendor_page(std::string_view page) {
   if (explain_missing_vendor_site()) return;
-  forms::run_command_line("C:\\Program Files\\Internet Explorer\\IEXPLORE.EXE " + vendor_page_address(page));
+  run_browser(vendor_page_address(page));
+}
+
+void run_browser(std::string_view address) {
+  forms::run_command_line("C:\\Program Files\\Internet Explorer\\IEXPLORE.EXE " + std::string(address));
 }
 
 }  // namespace repairdesk

@@ -18,4 +18,8 @@ void open_vendor_page(std::string_view page);
 // The support sentence when no site is set, shown as above; false when a site is set.
 bool explain_missing_vendor_site();
 
+// Runs the command line of the system's web browser on an address (run_command_line: only web
+// addresses open), as every link and the menu's web site do.
+void run_browser(std::string_view address);
+
 }  // namespace repairdesk

@@ -8,6 +8,7 @@
 #include "forms/core/text.h"
 #include "forms/sql/transaction.h"
 #include "forms/ui/messagebox.h"
+#include "repairdesk/frame/home_sheet_objects.h"
 #include "repairdesk/frame/open_function.h"
 #include "repairdesk/frame/vendor_site.h"
 
@@ -39,12 +40,14 @@ w_back_splash_mr::w_back_splash_mr() {
   p_1->set_originalsize(true);
   p_1->set_focusrectangle(false);
   dw_4 = make_dw(*this, "dw_4", "d_dw_yb", 4786, 728, 192, 1864, 30);
-  dw_2 = make_dw(*this, "dw_2", "d_sys_module_2", 795, 596, 3895, 1548, 20);
+  // The module list and the picture pages are built from the module tables (home_sheet_objects.h).
+  dw_2 = make_dw(*this, "dw_2", repairdesk::register_module_page(forms::sqlca(), "2").c_str(), 795, 596, 3895, 1548, 20);
   dw_2->set_livescroll(false);
   dw_5 = make_dw(*this, "dw_5", "d_system_tips", 4850, 620, 658, 1540, 40);
   dw_3 = make_dw(*this, "dw_3", "dw_top", 5, 0, 5659, 544, 10);
   dw_3->set_visible(false);
   dw_3->set_tag("resvnpic\\main\\top.jpg");
+  repairdesk::register_module_list(forms::sqlca());
   dw_1 = make_dw(*this, "dw_1", "d_sys_module_mr", 0, 0, 5632, 2804, 10);
   for (forms::datawindow* dw : {dw_1, dw_2, dw_3, dw_4}) dw->set_vscrollbar(false);
 
@@ -100,8 +103,8 @@ long w_back_splash_mr::on_resize(unsigned long sizetype, int newwidth, int newhe
 
 void w_back_splash_mr::of_selectmodule(int row) {
   if (row == 0 || row > dw_1->row_count()) return;
-  const std::string code = forms::left(dw_1->get_item_string(row, "module_id").value_or(std::string()), 1);
-  dw_2->set_dataobject("d_sys_module_" + code);
+  const std::string code = repairdesk::module_code_of(dw_1->get_item_string(row, "module_id").value_or(std::string()));
+  dw_2->set_dataobject(repairdesk::register_module_page(forms::sqlca(), code));
   dw_2->settransobject(forms::sqlca());
   dw_2->insert_row(0);
   dw_6->settransobject(forms::sqlca());
@@ -213,18 +216,14 @@ long w_back_splash_mr::dw_3_clicked(forms::value dwo) {
 
 long w_back_splash_mr::dw_5_clicked(long row) {
   if (row == 0) return 1;
-  const std::string window = dw_5->get_item_string(row, "window").value_or(std::string());
-  const std::string open_type = dw_5->get_item_string(row, "open_type").value_or(std::string());
-  repairdesk::open_function(window, open_type, *this, str_bw_open);
+  repairdesk::open_row_function(*dw_5, row, *this, str_bw_open);
   return 0;
 }
 
 long w_back_splash_mr::dw_6_clicked(long row) {
   if (row == 0) return 0;
-  const std::string window = dw_6->get_item_string(row, "window").value_or(std::string());
-  const std::string open_type = dw_6->get_item_string(row, "open_type").value_or(std::string());
   const std::string menu_id = dw_6->get_item_string(row, "menu_id").value_or(std::string());
   if (!repairdesk::grant_test(menu_id, "您没有权限，不能打开，请在权限设置里面先授权!")) return 0;
-  repairdesk::open_function(window, open_type, *this, str_bw_open);
+  repairdesk::open_row_function(*dw_6, row, *this, str_bw_open);
   return 0;
 }

@@ -128,16 +128,12 @@ long w_mdi_child_mr::dw_1_clicked(long row) {
   }
   const std::string name = object_under_pointer(*dw_1);
   if (name.find("flag") == std::string::npos && name.find("purviewname") == std::string::npos) return 1;
-  const std::string window = dw_1->get_item_string(row, "window").value_or(std::string());
-  const std::string open_type = dw_1->get_item_string(row, "open_type").value_or(std::string());
-  repairdesk::open_function(window, open_type, *this, str_bw_open);
+  repairdesk::open_row_function(*dw_1, row, *this, str_bw_open);
   return 0;
 }
 
 long w_mdi_child_mr::dw_2_clicked(long row) {
   if (row == 0) return 1;
-  const std::string window = dw_2->get_item_string(row, "window").value_or(std::string());
-  const std::string open_type = dw_2->get_item_string(row, "open_type").value_or(std::string());
-  repairdesk::open_function(window, open_type, *this, str_bw_open);
+  repairdesk::open_row_function(*dw_2, row, *this, str_bw_open);
   return 0;
 }

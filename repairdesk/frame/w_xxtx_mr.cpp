@@ -6,7 +6,6 @@
 #include "forms/core/datetime.h"
 #include "forms/core/text.h"
 #include "forms/sql/transaction.h"
-#include "forms/sys/env.h"
 #include "forms/sys/settings.h"
 #include "forms/ui/messagebox.h"
 #include "repairdesk/frame/vendor_site.h"
@@ -24,7 +23,6 @@ constexpr page_design page_designs[w_xxtx_mr::pages] = {
     {"会员生日提醒", "d_hy_hyksrtx"}, {"会员积分提醒", "d_hy_hykjftx"}, {"库存预警", "dw_pj_kucun_yujing"},
 };
 constexpr const char* training_page = "service.asp?keyno=119";
-constexpr const char* browser = "C:\\Program Files\\Internet Explorer\\IEXPLORE.EXE ";
 
 }  // namespace
 
@@ -154,15 +152,11 @@ void w_xxtx_mr::cb_3_clicked() {
   open_class("w_sms_main_new");
 }
 
-std::string w_xxtx_mr::training_address() {
-  const std::string own = forms::trim(forms::settings().get("web", "training"));
-  return own.empty() ? repairdesk::vendor_page_address(training_page) : own;
-}
-
 void w_xxtx_mr::shl_1_clicked() {
-  if (forms::trim(forms::settings().get("web", "training")).empty()) {
+  const std::string own = forms::trim(forms::settings().get("web", "training"));
+  if (own.empty()) {
     repairdesk::open_vendor_page(training_page);
     return;
   }
-  forms::run_command_line(browser + training_address());
+  repairdesk::run_browser(own);
 }

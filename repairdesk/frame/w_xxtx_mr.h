@@ -49,10 +49,6 @@ class w_xxtx_mr : public forms::window {
   };
   static int of_sms_numbers(const forms::datawindow& list, sms_numbers& out);
 
-  // The address of the training page: the setting [web] training, else the vendor site's page
-  // "service.asp?keyno=119".
-  static std::string training_address();
-
  private:
   // One member list: its switch and how its argument is made.
   struct member_list {
@@ -61,5 +57,7 @@ class w_xxtx_mr : public forms::window {
   };
   void retrieve_member_list(int page, const member_list& l);
   void cb_3_clicked();
+  // The training page: the setting [web] training, else the vendor site's page
+  // "service.asp?keyno=119".
   void shl_1_clicked();
 };

@@ -7,11 +7,11 @@
 #include "appcore/globals/externals.h"
 #include "appcore/globals/globals.h"
 #include "baselib/open_by_class.h"
-#include "forms/sys/env.h"
 #include "forms/sys/settings.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
 #include "repairdesk/frame/home_sheet.h"
+#include "repairdesk/frame/vendor_site.h"
 
 FORMS_REGISTER(m_main_mr, menu);
 
@@ -301,8 +301,6 @@ entry("m_help", "系统帮助(&H)"),
 };
 // clang-format on
 
-constexpr const char* browser = "C:\\Program Files\\Internet Explorer\\IEXPLORE.EXE ";
-
 // The frame whose menu bar holds the item; the null-object error when the menu is on no window.
 forms::window& frame_of(const forms::menu& item) {
   forms::ref<forms::window> w = item.parentwindow();
@@ -381,7 +379,7 @@ void m_main_mr_item::on_clicked() {
       htmlhelpa(static_cast<long>(frame_of(*this).handle()), "main.chm > main", 0, "index.htm");
       return;
     case command::website:
-      forms::run_command_line(browser + forms::settings().get("web", "site"));
+      repairdesk::run_browser(forms::settings().get("web", "site"));
       return;
   }
 }

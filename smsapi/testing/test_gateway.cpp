@@ -1,5 +1,10 @@
 #include "smsapi/testing/test_gateway.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
@@ -26,6 +31,36 @@ namespace smsapi_testing {
 namespace {
 
 using form = std::map<std::string, std::string>;
+
+// A socket bound to 127.0.0.1:port (0: any free port) that shares its port with the gateway's
+// other sockets only (SO_REUSEPORT, which no other server here sets): while the gateway refuses,
+// such a socket, bound and not listening, keeps the port, so no other test's server can take it.
+// -1 when it cannot be bound.
+int port_socket(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Makes the bound socket listen and hands it to the server; false (the socket closed) when it fails.
+bool listen_on(QTcpServer& server, int fd) {
+  if (fd < 0) return false;
+  if (::listen(fd, 50) != 0 || !server.setSocketDescriptor(fd)) {
+    ::close(fd);
+    return false;
+  }
+  return true;
+}
 
 struct request {
   std::string method, target;
@@ -129,6 +164,7 @@ struct test_gateway::impl : QThread {
   std::map<std::string, form> last_forms;
 
   QTcpServer* server = nullptr;  // on this thread
+  int held = -1;                 // while refusing: the socket that keeps the port
 
   void run() override {
     std::unique_ptr<QTcpServer> s;
@@ -158,16 +194,17 @@ struct test_gateway::impl : QThread {
     QObject::connect(server, &QTcpServer::pendingConnectionAvailable, server, [this] {
       while (QTcpSocket* sock = server->nextPendingConnection()) accept(sock);
     });
-    const bool listening = server->listen(QHostAddress::LocalHost, 0);
+    const bool listening = listen_on(*server, port_socket(0));
     {
       std::lock_guard lock(m);
       port = listening ? server->serverPort() : 0;
-      if (!listening) start_error = server->errorString().toStdString();
+      if (!listening) start_error = "cannot listen on a local port";
       ready = true;
     }
     started.notify_all();
     if (listening) exec();
     server = nullptr;
+    if (held >= 0) ::close(held);
   }
 
   void accept(QTcpSocket* sock) {
@@ -358,11 +395,14 @@ void test_gateway::set_fault(fault f, int delay_ms) {
       d_->server,
       [this, f, port] {
         if (f == fault::refuse) {
+          // The port stays held (bound, not listening) before the listener goes.
+          d_->held = port_socket(port);
           d_->server->close();
           // A stopped gateway keeps no connection either.
           for (QTcpSocket* s : d_->server->findChildren<QTcpSocket*>()) s->abort();
         } else {
-          d_->server->listen(QHostAddress::LocalHost, static_cast<quint16>(port));
+          listen_on(*d_->server, d_->held >= 0 ? d_->held : port_socket(port));
+          d_->held = -1;
         }
       },
       Qt::BlockingQueuedConnection);

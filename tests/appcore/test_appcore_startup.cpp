@@ -3,6 +3,9 @@
 // the splash window; every failure with its own message and nothing after it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <filesystem>
@@ -82,6 +85,13 @@ TEST_F(Startup, ClassIsRegisteredAsAppcoreWithItsNames) {
   EXPECT_EQ(app->appname(), "appcore");
   EXPECT_EQ(app->displayname(), "睿岱川汽车美容快修系统V8.0");
   EXPECT_EQ(app->dwmessagetitle(), "睿岱川汽车美容快修系统V8.0");
+  // The program's own icon, compiled in from the picture the picture script drew.
+  const QImage drawn((forms::testing::source_dir() / "assets/icon/repairdesk.png").c_str());
+  ASSERT_FALSE(drawn.isNull());
+  const QImage shown = QApplication::windowIcon().pixmap(drawn.size()).toImage();
+  ASSERT_EQ(shown.size(), drawn.size()) << app->icon();
+  EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 TEST_F(Startup, SucceedsConnectsCreatesTheWrapperAndOpensTheSplash) {

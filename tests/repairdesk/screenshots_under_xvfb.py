@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Screenshots of the real program under Xvfb: the sign-in window, and the main frame with its home
-sheet after the demo operator has signed in. Run under xvfb-run (the test does):
+"""Screenshots of the real program under Xvfb: the sign-in window, the main frame with its home
+sheet after the demo operator has signed in, its first menu dropped down, and a work sheet opened
+from the home sheet's function list. Run under xvfb-run (the test does, once per screen size):
 
-    xvfb-run -a -s "-screen 0 1366x768x24" python3 screenshots_under_xvfb.py <source> <build> <out>
+    xvfb-run -a -s "-screen 0 1280x1024x24" python3 screenshots_under_xvfb.py <source> <build> <out> [<suffix>]
+
+Each picture's name ends with the suffix (for instance "_1280x1024") when one is given.
 
 A demo installation is made with scripts/install-demo in a fresh folder; the password is typed
 through the X server's test extension (libXtst, called with ctypes). Exit code 77 when a tool is
@@ -11,6 +14,7 @@ missing (the test is then skipped), 1 when a step does not come.
 import ctypes
 import os
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -41,7 +45,8 @@ class XWindowAttributes(ctypes.Structure):
 
 
 class Display:
-    """The keyboard of the X server, and the one thing a window manager would do here: maximize."""
+    """The keyboard and mouse of the X server, and the one thing a window manager would do here:
+    maximize."""
 
     def __init__(self):
         self.x11 = ctypes.CDLL("libX11.so.6")
@@ -54,6 +59,9 @@ class Display:
         self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.x11.XFlush.argtypes = [ctypes.c_void_p]
         self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
         self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
         self.x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
@@ -94,6 +102,15 @@ class Display:
         self.x11.XFlush(self.display)
         time.sleep(0.05)
 
+    def click(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.x11.XFlush(self.display)
+        time.sleep(0.1)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x11.XFlush(self.display)
+        time.sleep(0.05)
+
 
 def shot(path):
     time.sleep(0.8)  # let the window paint
@@ -102,6 +119,7 @@ def shot(path):
 
 def main():
     source, build, out = sys.argv[1:4]
+    suffix = sys.argv[4] if len(sys.argv) > 4 else ""
     if not shutil.which("import") or not os.environ.get("DISPLAY"):
         return 77
     os.makedirs(out, exist_ok=True)
@@ -109,6 +127,12 @@ def main():
     try:
         shop = os.path.join(work, "shop")
         subprocess.run([os.path.join(source, "scripts", "install-demo"), build, shop], check=True)
+        # The demo's reminder switches would open the reminders window over the frame, which only
+        # a click on its own button closes: they are off here (the scripted runs show the window).
+        con = sqlite3.connect(os.path.join(shop, "vnkqxmr80demo.db"))
+        con.execute("UPDATE vn_qxqp_car_repair_xxtx SET io = 'f'")
+        con.commit()
+        con.close()
         log = os.path.join(work, "forms.log")
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", HOME=work, FORMS_LOG=log)
         env.pop("ODBCSYSINI", None)
@@ -119,19 +143,25 @@ def main():
             if not wait_for(log, ["open", "w_login_mr"]):
                 print("the sign-in window did not open", file=sys.stderr)
                 return 1
-            shot(os.path.join(out, "sign_in_xvfb.png"))
+            shot(os.path.join(out, "sign_in_xvfb%s.png" % suffix))
             for digit in "123456":
                 keys.press(digit)
             keys.press("Return")
             if not wait_for(log, ["open", "w_main_navig_mr"]):
                 print("the main frame did not open", file=sys.stderr)
                 return 1
-            if wait_for(log, ["open", "w_xxtx"], 3):
-                time.sleep(0.5)
-                keys.press("Escape")  # the reminders window of the demo's switches
-                wait_for(log, ["close", "w_xxtx"], 5)
             keys.maximize_largest()  # the frame asks to be maximized; here no window manager does it
-            shot(os.path.join(out, "frame_home_xvfb.png"))
+            shot(os.path.join(out, "frame_home_xvfb%s.png" % suffix))
+            keys.click(40, 8)  # 系统管理, the first entry of the menu bar
+            shot(os.path.join(out, "menu_xvfb%s.png" % suffix))
+            keys.press("Escape")
+            # 库存查询, the last row of the first module's function list (its place does not depend
+            # on the screen's size): a sheet of the frame.
+            keys.click(370, 679)
+            if not wait_for(log, ["open", "w_car_kucun_case_search"], 10):
+                print("the work sheet did not open", file=sys.stderr)
+                return 1
+            shot(os.path.join(out, "sheet_xvfb%s.png" % suffix))
         finally:
             program.kill()
             program.wait()

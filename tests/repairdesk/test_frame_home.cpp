@@ -9,6 +9,7 @@
 #include "appcore/globals/globals.h"
 #include "baselib/w_outside_placeholder.h"
 #include "forms/core/message.h"
+#include "forms/core/text.h"
 #include "forms/dw/definition.h"
 #include "forms/dw/dwobject.h"
 #include "forms/sql/transaction.h"
@@ -64,10 +65,6 @@ class Home : public frame_test::demo_test {
     frame_test::sign_in(code, name);
     frame = forms::open<w_main_navig_mr>();
     ASSERT_TRUE(frame.valid());
-    // The frame maximized on a workshop's 1366 × 768 screen (the test screen is smaller): every
-    // part of the home sheet is in view, where a click can reach it.
-    frame->widget()->setWindowState(Qt::WindowNoState);
-    frame->widget()->setGeometry(0, 0, 1366, 768);
     home = forms::last_instance<w_back_splash_mr>();
     ASSERT_TRUE(home.valid());
     home->setfocus();
@@ -125,6 +122,103 @@ TEST_F(Home, AModuleRowSelectsItsPageAndFunctionsAndAnEmptyListIsHidden) {
   EXPECT_EQ(home->dw_2->dataobject(), "d_sys_module_4");
 }
 
+// The row of dw_1 that holds a module id; 0 when none does.
+long module_row(forms::datawindow& dw, const std::string& id) {
+  for (long r = 1; r <= dw.row_count(); ++r)
+    if (dw.get_item_string(r, "module_id") == id) return r;
+  return 0;
+}
+
+// A copy of a grid's definition under another name, changed by `edit`, set into the grid.
+template <class Edit>
+void set_edited_copy(forms::datawindow& dw, const std::string& name, Edit edit) {
+  forms::dw_definition d = dw.engine().definition();
+  d.name = name;
+  edit(d);
+  std::string err;
+  ASSERT_TRUE(forms::register_dw_definition(d.to_json(), &err)) << err;
+  ASSERT_EQ(dw.set_dataobject(name), 1);
+  dw.insert_row(0);
+}
+
+TEST_F(Home, AModuleAddedToTheTablesShowsInTheListOnItsPageAndInTheFunctionList) {
+  frame_test::exec("INSERT INTO sys_module (module_id, name, seq) VALUES ('5', '前台工作', 5)");
+  frame_test::exec("INSERT INTO sys_module_function (module_code, ch_purviewno, seq) VALUES ('5', '0814', 2), ('5', '0601', 1)");
+  open_as("0001", "演示员");
+  EXPECT_EQ(home->dw_1->row_count(), 7);
+  const long row = module_row(*home->dw_1, "5");
+  ASSERT_EQ(row, 5);  // by seq, before the exit row
+  EXPECT_EQ(home->dw_1->get_item_string(row, "menu_name_1"), "前台工作");
+  EXPECT_EQ(module_row(*home->dw_1, "EXIT"), 6);
+
+  click(*home->dw_1, "menu_name_1", row);
+  EXPECT_EQ(home->dw_2->dataobject(), "d_sys_module_5");
+  EXPECT_EQ(home->dw_2->describe("p_title.text"), "前台工作");
+  // Its page draws its functions in the order of seq, as the function list lists them.
+  EXPECT_EQ(home->dw_2->describe("b_0601.tag"), "库存查询");
+  EXPECT_EQ(home->dw_2->describe("t_0601.text"), "库存查询");
+  EXPECT_EQ(home->dw_2->describe("b_0814.tag"), "信息提醒");
+  EXPECT_LT(std::stoi(home->dw_2->describe("b_0601.x")), std::stoi(home->dw_2->describe("b_0814.x")));
+  EXPECT_EQ(home->dw_2->describe("b_0107.tag"), "!");  // another module's function is not on it
+  ASSERT_EQ(home->dw_6->row_count(), 2);
+  EXPECT_EQ(home->dw_6->get_item_string(1, "menu_id"), "0601");
+  EXPECT_EQ(home->dw_6->get_item_string(2, "menu_id"), "0814");
+
+  message_script boxes;
+  click(*home->dw_2, "b_0601");
+  EXPECT_EQ(windows_of("w_car_kucun_case_search").size(), 1u);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(Home, AFunctionAddedShowsAtOnceAndAModuleWithoutFunctionsHasAnEmptyPage) {
+  // While the sheet is open: the next selection of the module has it.
+  frame_test::exec("INSERT INTO sys_module_function (module_code, ch_purviewno, seq) VALUES ('1', '0814', 9)");
+  click(*home->dw_1, "menu_name_1", 1);
+  EXPECT_EQ(home->dw_2->describe("b_0814.tag"), "信息提醒");
+  EXPECT_EQ(home->dw_6->row_count(), 6);
+  EXPECT_EQ(home->dw_6->get_item_string(6, "menu_id"), "0814");
+
+  frame_test::exec("INSERT INTO sys_module (module_id, name, seq) VALUES ('6', '空模块', 6)");
+  open_as("0001", "演示员");
+  click(*home->dw_1, "menu_name_1", module_row(*home->dw_1, "6"));
+  EXPECT_EQ(home->dw_2->dataobject(), "d_sys_module_6");
+  EXPECT_EQ(home->dw_2->row_count(), 1);
+  EXPECT_EQ(home->dw_2->describe("p_title.text"), "空模块");
+  EXPECT_EQ(home->dw_2->describe("p_subtitle.text"), "本模块还没有功能。");
+  for (const auto& o : home->dw_2->engine().definition().objects) EXPECT_TRUE(o.name.starts_with("p_")) << o.name;
+  EXPECT_FALSE(home->dw_6->visible());
+  EXPECT_EQ(home->dw_6->row_count(), 0);
+}
+
+TEST_F(Home, TheModuleCodeIsTheFirstCharacterOfTheModuleId) {
+  frame_test::exec("INSERT INTO sys_module (module_id, name, seq) VALUES ('4B', '系统维护', 5), ('会员', '会员中心', 6)");
+  frame_test::exec("INSERT INTO sys_module_function (module_code, ch_purviewno, seq) VALUES ('会', '0G11', 1)");
+  open_as("0001", "演示员");
+  struct code_case {
+    const char* module_id;
+    const char* page;
+    const char* title;
+    long functions;
+    const char* first;
+  };
+  const code_case cases[] = {
+      {"4", "d_sys_module_4", "系统管理", 6, "0802"},
+      {"4B", "d_sys_module_4", "系统管理", 6, "0802"},  // shares module 4's page and list
+      {"会员", "d_sys_module_会", "会员中心", 1, "0G11"},  // a whole character, not its first byte
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.module_id);
+    const long row = module_row(*home->dw_1, c.module_id);
+    ASSERT_NE(row, 0);
+    home->of_selectmodule(static_cast<int>(row));
+    EXPECT_EQ(home->dw_2->dataobject(), c.page);
+    EXPECT_EQ(home->dw_2->describe("p_title.text"), c.title);
+    ASSERT_EQ(home->dw_6->row_count(), c.functions);
+    EXPECT_EQ(home->dw_6->get_item_string(1, "menu_id"), c.first);
+    EXPECT_EQ(home->dw_2->describe("b_" + forms::lower(c.first) + ".tag"), home->dw_6->get_item_string(1, "name"));
+  }
+}
+
 TEST_F(Home, TheExitRowAndTheExitLinkAskTheFrameToClose) {
   for (const char* id : {"EXIT", "exit", "Exit"}) {
     SCOPED_TRACE(id);
@@ -139,6 +233,15 @@ TEST_F(Home, TheExitRowAndTheExitLinkAskTheFrameToClose) {
   click(*home->dw_1, "t_exit");
   EXPECT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(frame.valid());
+
+  // Object names are compared lower-cased: the exit link spelled in capitals closes the frame too.
+  set_edited_copy(*home->dw_1, "d_test_module_list_caps", [](forms::dw_definition& d) {
+    for (auto& o : d.objects)
+      if (o.name == "t_exit") o.name = "T_EXIT";
+  });
+  message_script caps({2});
+  click(*home->dw_1, "T_EXIT");
+  EXPECT_EQ(caps.summary(), (std::vector<std::string>{"关闭系统|睿岱川汽车美容管理系统V8.0是否确定退出?"}));
 }
 
 TEST_F(Home, VendorLinksOpenTheirPagesAndKeepTheModuleRowInView) {
@@ -220,6 +323,15 @@ TEST_F(Home, PicturePageOpensItsFunctionsByTagOrTextAfterTheGrantTest) {
   EXPECT_FALSE(windows_of("w_basic_car_otherfree_info_list")[0]->is_sheet());
   click(*home->dw_2, "p_title");  // decorations are inert
   click(*home->dw_2, "p_bg");
+  EXPECT_TRUE(boxes.shown().empty());
+
+  // An object whose name holds "p_" after other letters is inert too, whatever its tag names.
+  set_edited_copy(*home->dw_2, "d_test_page_top", [](forms::dw_definition& d) {
+    for (auto& o : d.objects)
+      if (o.name == "b_0601") o.name = "top_1";
+  });
+  click(*home->dw_2, "top_1");
+  EXPECT_TRUE(windows_of("w_car_kucun_case_search").empty());
   EXPECT_TRUE(boxes.shown().empty());
 }
 
@@ -329,6 +441,16 @@ TEST_F(Home, SelectByCodeClearsTheStringParameterAndRefusesAnUnknownCode) {
   EXPECT_EQ(w_frame_test_target::strings, (std::vector<std::string>{""}));
   EXPECT_EQ(home->of_select_menufunction_center("0XYZ"), 0);
   EXPECT_EQ(boxes.summary(), (std::vector<std::string>{"睿岱川汽车美容管理系统V8.0|您没有权限，不能打开!"}));
+
+  // Opened from the function list, the window finds an empty string parameter as well: every open
+  // starts with empty parameters unless the opener passes one.
+  for (forms::window* w : windows_of("w_frame_test_target")) forms::close(w);
+  w_frame_test_target::strings.clear();
+  click(*home->dw_1, "menu_name_1", 1);
+  home->dw_6->set_item(2, "window", forms::value("w_frame_test_target"));
+  forms::message().stringparm = "left over";
+  click(*home->dw_6, "name", 2);
+  EXPECT_EQ(w_frame_test_target::strings, (std::vector<std::string>{""}));
 }
 
 TEST_F(Home, TopStripBordersFollowThePointerAndClicks) {
@@ -356,6 +478,28 @@ TEST_F(Home, TopStripBordersFollowThePointerAndClicks) {
   EXPECT_EQ(home->is_old, "");
   press("logo");  // a picture whose name begins with l: nothing
   EXPECT_EQ(border("logo"), "0");
+
+  // A bitmap outside p_1 to p_10 takes the lowered border from a click, and the hover never
+  // resets it.
+  set_edited_copy(dw, "d_test_top_p12", [](forms::dw_definition& def) {
+    forms::dw_drawn p12 = *def.find_object("p_10");
+    p12.name = "p_12";
+    p12.geo.x += 400;
+    def.objects.push_back(p12);
+  });
+  const forms::dw_definition& d12 = dw.engine().definition();
+  auto over12 = [&](const char* name) {
+    dw.trigger_event("ue_mousemoive", {forms::value(0), forms::value(0), forms::value(1),
+                                       forms::to_value(forms::dwobject_named(d12, name))});
+  };
+  dw.trigger_event("clicked", {forms::value(0), forms::value(0), forms::value(1),
+                               forms::to_value(forms::dwobject_named(d12, "p_12"))});
+  EXPECT_EQ(border("p_12"), "5");
+  over12("p_12");
+  over12("p_3");
+  over12("top");
+  EXPECT_EQ(border("p_12"), "5");
+  EXPECT_EQ(border("p_3"), "0");
 }
 
 TEST_F(Home, ResizeLaysThePanelsOutByTheSheetsSize) {
@@ -379,6 +523,28 @@ TEST_F(Home, ResizeLaysThePanelsOutByTheSheetsSize) {
   EXPECT_EQ(home->dw_2->y(), 596);
   EXPECT_EQ(home->dw_2->height(), 1548);
   EXPECT_EQ(home->dw_5->y(), 620);
+}
+
+TEST_F(Home, TheTipsPanelLeavesThePageAndTheFunctionListClearOnSmallScreens) {
+  auto right = [](forms::datawindow& dw, const std::string& object) {
+    return std::stoi(dw.describe(object + ".x")) + std::stoi(dw.describe(object + ".width"));
+  };
+  // The header bar ends where the panel ends, whatever the list's width.
+  EXPECT_EQ(right(*home->dw_5, "p_3"), right(*home->dw_5, "rr_1"));
+  for (int screen_width : {1024, 1280}) {
+    SCOPED_TRACE(screen_width);
+    home->resize(forms::pixel_to_unit_x(screen_width) - 20, 2600);
+    forms::testing::pump();
+    const int tips = home->dw_5->x();
+    EXPECT_EQ(right(*home->dw_5, "p_3"), right(*home->dw_5, "rr_1"));
+    EXPECT_LT(home->dw_6->x() + right(*home->dw_6, "rr_frame"), tips);
+    for (int module = 1; module <= 4; ++module) {
+      home->of_selectmodule(module);
+      for (const auto& o : home->dw_2->engine().definition().objects)
+        if (!o.name.starts_with("p_"))
+          EXPECT_LT(home->dw_2->x() + o.geo.x + o.geo.width, tips) << home->dw_2->dataobject() << "." << o.name;
+    }
+  }
 }
 
 TEST_F(Home, StaysBehindTheWorkSheetsWhenActivated) {

@@ -2,6 +2,9 @@
 // walk, clock, sign-in date, reminders), its exit check, its resize and its clock.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+
 #include "appcore/globals/globals.h"
 #include "baselib/uo_comctl_statusbar.h"
 #include "forms/core/datetime.h"
@@ -194,18 +197,45 @@ TEST_F(MainFrame, ResizeFitsTheClientTheHomeSheetAndTheStatusBar) {
 }
 
 TEST_F(MainFrame, ResizeGivesTheFocusBackToTheActiveWorkSheetOnly) {
-  auto f = open_frame();
-  auto sheet = forms::open_sheet("w_car_kucun_case_search", *f, 8, forms::arrange_open::original);
-  ASSERT_TRUE(sheet.valid());
-  auto* placeholder = sheet.get();
-  forms::control* button = placeholder->find_control("cb_1");
-  ASSERT_NE(button, nullptr);
-  forms::testing::pump();
-  f->set_windowstate(forms::window_state::normal);
-  f->resize(2900, 1900);
-  forms::testing::pump();
-  EXPECT_EQ(f->getactivesheet().get(), placeholder);
-  EXPECT_EQ(forms::last_instance<w_back_splash_mr>()->width(), f->mdi_1->width() - 20);
+  // The keyboard focus is moved out of the sheets (onto the status bar) before each resize.
+  struct focus_case {
+    const char* name;
+    bool work_sheet_active;
+  };
+  for (const focus_case c : {focus_case{"home sheet active", false}, focus_case{"work sheet active", true}}) {
+    SCOPED_TRACE(c.name);
+    auto f = open_frame();
+    auto home = forms::last_instance<w_back_splash_mr>();
+    forms::window* placeholder = nullptr;
+    if (c.work_sheet_active) {
+      auto sheet = forms::open_sheet("w_car_kucun_case_search", *f, 8, forms::arrange_open::original);
+      ASSERT_TRUE(sheet.valid());
+      placeholder = sheet.get();
+      ASSERT_NE(placeholder->find_control("cb_1"), nullptr);
+    } else {
+      home->setfocus();
+    }
+    forms::testing::pump();
+    QWidget* bar = f->uo_statusbar->widget();
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->setFocus();
+    forms::testing::pump();
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+
+    f->set_windowstate(forms::window_state::normal);
+    f->resize(2900, 1900);
+    forms::testing::pump();
+    EXPECT_EQ(home->width(), f->mdi_1->width() - 20);
+    if (c.work_sheet_active) {
+      EXPECT_EQ(f->getactivesheet().get(), placeholder);
+      EXPECT_EQ(QApplication::focusWidget(), placeholder->find_control("cb_1")->widget());
+    } else {
+      EXPECT_EQ(f->getactivesheet().get(), home.get());
+      EXPECT_EQ(QApplication::focusWidget(), bar);  // the focus moves nowhere
+    }
+    forms::testing::close_all_windows();
+  }
 }
 
 }  // namespace
+

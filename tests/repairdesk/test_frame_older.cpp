@@ -148,22 +148,21 @@ TEST_F(OlderFrames, TheWalkFollowsEachFramesPolicy) {
     const char* what;
     const char* cls;
     const char* operid;
-    const char* setup;    // statement run first ("" for none)
     bool fail_grants;     // the grants query fails
     int answer;           // to the exit question a failure asks (0: none asked)
     bool stays_open;
     bool coded_on;        // every coded item ends enabled (else every one disabled)
   };
   const walk_case cases[] = {
-      {"0000 in the mdi frame", "w_mdi_main_mr", "0000", "", false, 0, true, false},
-      {"0000 in the second frame", "w_main_mr", "0000", "", false, 0, true, true},
-      {"no grants", "w_mdi_main_mr", "0500", "", false, 0, true, false},
-      {"no grants", "w_main_mr", "0500", "", false, 0, true, false},
-      {"every grant", "w_main_mr", "0001", "", false, 0, true, true},
-      {"failed fetch answered No", "w_mdi_main_mr", "0001", "", true, 2, true, false},
-      {"failed fetch forces the close", "w_main_mr", "0001", "", true, 0, false, false},
+      {"0000 in the mdi frame", "w_mdi_main_mr", "0000", false, 0, true, false},
+      {"0000 in the second frame", "w_main_mr", "0000", false, 0, true, true},
+      {"no grants", "w_mdi_main_mr", "0500", false, 0, true, false},
+      {"no grants", "w_main_mr", "0500", false, 0, true, false},
+      {"every grant", "w_main_mr", "0001", false, 0, true, true},
+      {"failed fetch answered No", "w_mdi_main_mr", "0001", true, 2, true, false},
+      {"failed fetch forces the close", "w_main_mr", "0001", true, 0, false, false},
       // Last: this frame's close ends the program.
-      {"failed fetch answered Yes", "w_mdi_main_mr", "0001", "", true, 1, false, false},
+      {"failed fetch answered Yes", "w_mdi_main_mr", "0001", true, 1, false, false},
   };
   for (const walk_case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + " / " + c.cls);

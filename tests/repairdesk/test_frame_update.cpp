@@ -15,6 +15,7 @@
 #include "forms/sys/profile.h"
 #include "forms/sys/settings.h"
 #include "forms/testing/testing.h"
+#include "forms/testing/ui_ports.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/application.h"
 #include "repairdesk/frame/w_main_navig_mr.h"
@@ -72,11 +73,9 @@ TEST_F(OnlineCheck, AnEmptyHostSwitchesItOff) {
 }
 
 TEST_F(OnlineCheck, AHostThatNeverAnswersEndsTheCheckSilentlyAfterFiveSeconds) {
-  frame_test::update_server closed;
-  const int dead_port = closed.port();
-  closed.quit();
-  closed.wait();  // nothing listens there any more
-  use_host("127.0.0.1", dead_port);
+  // A port of the test's own that never answers, held for the whole test.
+  forms::testing::held_port silent(forms::testing::held_port::kind::never_answering);
+  use_host("127.0.0.1", silent.port());
   write_ini("[Update]\nUpdateURL=" + base() + "\nlocalver=8.0\n[web]\nwebURL=" + base() + "\n");
   forms::datetime t(forms::date(2024, 3, 5), forms::time(10, 0, 0));
   int reads = 0;
@@ -92,6 +91,7 @@ TEST_F(OnlineCheck, AHostThatNeverAnswersEndsTheCheckSilentlyAfterFiveSeconds) {
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_TRUE(server.requests().empty());
   EXPECT_GE(t.time().second(), 6);  // it waited more than five whole seconds by the clock
+  EXPECT_EQ(f->ole_winsock->state(), 6);  // still connecting: the host never answered
 }
 
 TEST_F(OnlineCheck, AConnectionMadeStaysOpenAndTheNextTestNeedsNoOther) {

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -101,6 +102,28 @@ TEST_F(MenuTest, ItemsAreCreatedBeforeTheyAreAppendedAndDestroyedAfterTheirOwner
             (std::vector<std::string>{"create root", "create m_file", "create m_i", "create m_-1", "create m_hidden",
                                       "create m_-2", "create m_d", "destroy root", "destroy m_file", "destroy m_i",
                                       "destroy m_-1", "destroy m_hidden", "destroy m_-2", "destroy m_d"}));
+}
+
+TEST_F(MenuTest, ASeparatorIsDrawnAsALineWithoutItsText) {
+  auto m = forms::create<m_tree>();
+  forms::menu* file = m->item(1);
+  QMenu* q = file->submenu();
+  QAction* sep = file->item(2)->action();
+  EXPECT_EQ(file->item(2)->text(), "-");
+  EXPECT_TRUE(sep->isSeparator());
+  EXPECT_TRUE(sep->text().isEmpty());
+  // Nothing as dark as text is painted in the separator's row.
+  q->adjustSize();
+  const QImage img = q->grab().toImage();
+  const QRect row = q->actionGeometry(sep);
+  ASSERT_FALSE(row.isEmpty());
+  int dark = 0;
+  for (int y = row.top(); y <= row.bottom(); ++y)
+    for (int x = row.left(); x <= row.right(); ++x)
+      if (qGray(img.pixel(x, y)) < 96) ++dark;
+  EXPECT_EQ(dark, 0);
+  // The items around it still show their captions.
+  EXPECT_EQ(file->item(1)->action()->text(), "新增(&I)");
 }
 
 TEST_F(MenuTest, ShortcutCodesAreVirtualKeysWithModifiers) {

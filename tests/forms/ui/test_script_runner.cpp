@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -372,6 +374,51 @@ TEST_F(ScriptRunner, AStepThatCannotRunEndsTheProgramWithItsError) {
     EXPECT_TRUE(forms::open_windows().empty()) << "the program has halted";
     EXPECT_EQ(std::find(g_trace.begin(), g_trace.end(), "app.close"), g_trace.end()) << "halted without close";
   }
+}
+
+TEST_F(ScriptRunner, TheEnvironmentStartsARunOnlyWithAReadableScriptAndATimeout) {
+  struct environment_case {
+    const char* what;
+    std::optional<std::string> script;   // FORMS_SCRIPT: a file of the test folder ("" set empty)
+    std::optional<std::string> timeout;  // FORMS_SCRIPT_TIMEOUT
+    bool starts;                         // what start_from_environment answers
+    bool runs;
+    std::vector<std::vector<std::string>> log;  // the step and script-failed lines
+  };
+  forms::testing::write_file("good.script", "wait\topen\tw_road_main\n");
+  forms::testing::write_file("bad.script", "# road\nwait\topen\tw_road_main\nclik\tw_road_main.cb_1\n");
+  const std::string missing = (forms::testing::install_dir() / "none.script").string();
+  const environment_case cases[] = {
+      {"a normal start", std::nullopt, std::nullopt, true, false, {}},
+      {"an empty name", "", std::nullopt, true, false, {}},
+      {"a good script", "good.script", std::nullopt, true, true, {}},
+      {"a good script and its timeout", "good.script", "500", true, true, {}},
+      {"a bad line", "bad.script", std::nullopt, false, false,
+       {{"step", "3", "clik", "w_road_main.cb_1", "unknown verb “clik”"}, {"script-failed", "3"}}},
+      {"a file that is not there", "none.script", std::nullopt, false, false,
+       {{"step", "0", "", "", "the script " + missing + " cannot be read"}, {"script-failed", "0"}}},
+      {"a timeout that is no number", "good.script", "soon", false, false, {{"script-failed", "0"}}},
+      {"a timeout of 0", "good.script", "0", false, false, {{"script-failed", "0"}}},
+  };
+  for (const environment_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forms::testing::log_capture log;
+    if (c.script) {
+      const std::string path = c.script->empty() ? "" : (forms::testing::install_dir() / *c.script).string();
+      setenv("FORMS_SCRIPT", path.c_str(), 1);
+    } else {
+      unsetenv("FORMS_SCRIPT");
+    }
+    if (c.timeout) setenv("FORMS_SCRIPT_TIMEOUT", c.timeout->c_str(), 1);
+    else unsetenv("FORMS_SCRIPT_TIMEOUT");
+    EXPECT_EQ(forms::scripted::start_from_environment(), c.starts);
+    EXPECT_EQ(forms::scripted::running(), c.runs);
+    EXPECT_EQ(forms::scripted::failed(), !c.starts);
+    EXPECT_EQ(of_kind({log.lines(), 0}, {"step", "script-failed"}), c.log);
+    forms::scripted::reset();
+  }
+  unsetenv("FORMS_SCRIPT");
+  unsetenv("FORMS_SCRIPT_TIMEOUT");
 }
 
 TEST_F(ScriptRunner, AFailedStepInAMessageBoxOverAFrameWithSheetsEndsTheProgram) {

@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 
+#include "forms/testing/ui_ports.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/ui.h"
 
@@ -41,20 +42,29 @@ TEST(Socket, ConnectsAndCloses) {
   forms::close(w);
 }
 
-TEST(Socket, ARefusedConnectionEndsInTheErrorState) {
-  QTcpServer server;
-  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-  const quint16 port = server.serverPort();
-  server.close();
-  auto w = forms::open<w_net>();
-  forms::tcp_socket& s = *w->ole_winsock;
-  s.set_remotehost("127.0.0.1");
-  s.set_remoteport(port);
-  s.connect();
-  wait_while(s, 6);
-  wait_while(s, 4);
-  EXPECT_EQ(s.state(), 9);
-  forms::close(w);
+TEST(Socket, ARefusedConnectionEndsInTheErrorStateAndAnUnansweredOneStaysConnecting) {
+  // Ports of the test's own, held while it runs: no other test's server can take them meanwhile.
+  using kind = forms::testing::held_port::kind;
+  struct port_case {
+    const char* name;
+    kind port;
+    int state;
+  };
+  for (const port_case c : {port_case{"refusing", kind::refusing, 9}, port_case{"never answering", kind::never_answering, 6}}) {
+    SCOPED_TRACE(c.name);
+    forms::testing::held_port held(c.port);
+    auto w = forms::open<w_net>();
+    forms::tcp_socket& s = *w->ole_winsock;
+    s.set_remotehost("127.0.0.1");
+    s.set_remoteport(held.port());
+    s.connect();
+    wait_while(s, 4);
+    wait_while(s, 6);  // two seconds without an answer keep it connecting
+    EXPECT_EQ(s.state(), c.state);
+    s.close();
+    EXPECT_EQ(s.state(), 0);
+    forms::close(w);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "forms/core/message.h"
+#include "forms/testing/testing.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/ui.h"
 
@@ -534,3 +537,35 @@ TEST_F(WindowTest, AClickOnTheWindowsOwnAreaRaisesItsClickedEventAndAClickOnACon
   ASSERT_EQ(w->clicks.size(), 1u);
   EXPECT_EQ(w->clicks[0], std::make_pair(forms::pixel_to_unit_x(140), forms::pixel_to_unit_y(100)));
 }
+
+namespace {
+
+// One colour, as an icon's picture shows it.
+QRgb icon_colour(const QIcon& icon) { return icon.pixmap(16, 16).toImage().pixel(8, 8); }
+
+void write_png(const std::string& name, Qt::GlobalColor c) {
+  QImage img(16, 16, QImage::Format_ARGB32);
+  img.fill(c);
+  ASSERT_TRUE(img.save(QString::fromStdString((forms::testing::install_dir() / name).string())));
+}
+
+TEST_F(WindowTest, WindowsWithoutAnIconOfTheirOwnShowTheApplicationsIcon) {
+  write_png("app.png", Qt::red);
+  write_png("own.png", Qt::green);
+  auto plain = forms::open<w_host>();  // opened before the application has its icon
+  forms::application app;
+  app.set_icon("APP.PNG");  // found as files are found, letter case aside
+  EXPECT_EQ(icon_colour(QApplication::windowIcon()), QColor(Qt::red).rgb());
+  EXPECT_EQ(icon_colour(plain->widget()->windowIcon()), QColor(Qt::red).rgb());
+
+  plain->set_icon("AppIcon!");
+  EXPECT_EQ(icon_colour(plain->widget()->windowIcon()), QColor(Qt::red).rgb());
+  plain->set_icon("own.png");
+  EXPECT_EQ(icon_colour(plain->widget()->windowIcon()), QColor(Qt::green).rgb());
+  app.set_icon("app.png");  // a window with its own icon keeps it
+  EXPECT_EQ(icon_colour(plain->widget()->windowIcon()), QColor(Qt::green).rgb());
+  app.set_icon("");
+  QApplication::setWindowIcon(QIcon());
+}
+
+}  // namespace

@@ -176,7 +176,7 @@ long W::dw_2_ue_keyenter() { return 0; }
 long W::dw_2_ue_dropdown() {
   forms::window* w = dynamic_cast<forms::window*>(tab_1->getparent());
   if (!w) return 0;
-  // Placed as uf_get_x1 and uf_get_y1 place it.
+  // Placed as uf_get_x1 and uf_get_y1 place it (a header height that is no number refuses).
   return orderform::calendar_drop_down(*dw_2, *w, "uo_comctl_month_fordw_time", /*header_nan_refuses=*/true);
 }
 

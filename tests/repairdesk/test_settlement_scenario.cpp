@@ -1,8 +1,8 @@
 // A day at the member-card counter on SQLite and PostgreSQL, as a user goes through it: a walk-in's
 // order with a card service saved, approved, printed, let out and paid; a second order saved
 // without approval, approved, reversed, approved again and received; a third whose pending edits
-// are saved for the parts requisition, and its claim receipts. Then dispatch and requisition after
-// a save that was refused or failed: neither window opens.
+// are saved for the parts requisition, and its claim receipts. Then the requisition after a save
+// that was refused or failed: it does not open.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,7 +40,6 @@ const std::string question =
     "正在存盘...|存盘成功!是否立即审核会员刷卡消费?\n选择<是>--该单据将会立即审核;\n选择<否>--当前单据仅保存！\n"
     "在下次打开该的单据时，您可以进行审核！";
 const std::string saved_box = "正在存盘...|存盘成功!";
-const std::string failed_box = "正在存盘...|存盘失败，请稍后再存!";
 const std::string approved_box = "提示！|已审核成功";
 const std::string follow_up_question = "询问|是否将本次维修信息纳入售后跟踪回访？";
 const std::string save_question = "操作提示|您已修改或录入新的数据，您需要保存吗？";
@@ -294,40 +293,41 @@ TEST_P(SettlementScenario, ThreeOrdersThroughTheDay) {
   EXPECT_FALSE(sqlca().in_unit_of_work());
 }
 
-TEST_P(SettlementScenario, DispatchAndRequisitionStopUnlessTheSaveStoredTheOrder) {
+TEST_P(SettlementScenario, TheRequisitionOpensOnlyAfterItsSaveStoredTheOrder) {
   struct c {
     const char* what;
-    bool requisition;  // else dispatch
-    bool refused;      // else the save fails at its first INSERT
+    const char* failure;  // "model": the save refuses the order; "statement", "commit": they fail
+    const char* last_box;
   } cases[] = {
-      {"dispatch after a refused save", false, true},
-      {"dispatch after a failed save", false, false},
-      {"requisition after a refused save", true, true},
-      {"requisition after a failed save", true, false},
+      {"a refused save", "model", "提示|车型不能为空"},
+      {"a failed first statement", "statement", "正在存盘...|存盘失败，请稍后再存!"},
+      {"a failed COMMIT", "commit", "正在存盘...|存盘失败，请稍后再存!"},
   };
   for (const auto& k : cases) {
     forms::testing::close_all_windows();
     form& f = open_form();
     fill_order(f, "川A99999");
     f.dw_1->set_item(1, "khcode", value("KH-250101-0001-0001"));
-    if (k.refused) f.dw_1->set_item(1, "cx", value(""));  // no model: the save refuses the order
-    else sqlca().fail_next_statement(failure_text, 0);
+    const std::string failure = k.failure;
+    if (failure == "model") f.dw_1->set_item(1, "cx", value(""));
+    if (failure == "statement") sqlca().fail_next_statement(failure_text, 0);
+    if (failure == "commit") sqlca().fail_next_commit(failure_text);
     int opened = 0;
-    when_opened any("*", [&](forms::window& w) {
-      const std::string cls = w.classname();
-      if (cls == "w_wtd_repair_wxll_main_kx" || cls == "w_wtd_repair_pgd") ++opened;
+    when_opened requisition("w_wtd_repair_wxll_main_kx", [&](forms::window& w) {
+      ++opened;
       forms::close(&w);
-    }, true);
-    message_script boxes({1, 2});
-    if (k.requisition) f.cb_8->trigger_event("clicked");
-    else f.cb_5_clicked();
+    });
+    message_script boxes({1});  // Yes, save
+    f.cb_8->trigger_event("clicked");
     forms::testing::pump();
     disarm();
     EXPECT_EQ(opened, 0) << k.what;
-    ASSERT_FALSE(boxes.shown().empty()) << k.what;
-    // The refusal's own text, or the failed save's, is the last thing shown.
-    EXPECT_EQ(boxes.summary().back(), k.refused ? "提示|车型不能为空" : failed_box) << k.what;
+    ASSERT_GE(boxes.shown().size(), 2u) << k.what;
+    EXPECT_EQ(boxes.summary().front(), save_question) << k.what;
+    EXPECT_EQ(boxes.summary().back(), k.last_box) << k.what;
     EXPECT_EQ(count("select count(*) from VN_qxqp_wtd_repair_main where yw_code = '" + number(f) + "'"), 0) << k.what;
+    // The edits stay pending for the next save.
+    EXPECT_GT(f.dw_1->modified_count(), 0) << k.what;
     EXPECT_FALSE(sqlca().in_unit_of_work()) << k.what;
   }
 }

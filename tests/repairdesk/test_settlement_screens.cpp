@@ -1,115 +1,123 @@
-// Pictures of the settlement form as the user sees it, on the demo database: the blank order, the
-// question of a plate that two customers carry, the calendar under the order date, and the approved
-// demo order; written to <build>/screenshots/settlement/<platform>/. Under Xvfb
-// (QT_QPA_PLATFORM=xcb, see CMakeLists.txt) a picture is the X server's screen, so the message box
-// shows over the form; offscreen, the form alone (the box is shown and answered all the same).
+// Pictures of the settlement form at work as the X server shows them, for looking at: the order
+// before its save, the approval question and the follow-up question (real boxes, photographed and
+// answered), the approved form, the print chooser and the payment window. Run under Xvfb by the
+// test settlement_screenshots_under_xvfb (REPAIRDESK_SETTLEMENT_SCREENSHOTS names the folder);
+// skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QImage>
-#include <QAbstractButton>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
-#include <QThread>
+#include <QTimer>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "baselib/uo_comctl_month_fordw_time.h"
-#include "forms/testing/testing.h"
+#include "baselib/w_repair_check_jsd_fukuan.h"
+#include "baselib/win_report_choose_ckdj.h"
+#include "forms/sql/transaction.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/automation.h"
-#include "tests/repairdesk/settlement_fixture.h"
+#include "tests/repairdesk/settlement_save_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using forms::value;
+using forms::testing::when_opened;
+using settlement_test::form;
 
-bool on_x_server() { return QGuiApplication::platformName() == "xcb"; }
-
-void settle() {
-  for (int i = 0; i < 5; ++i) {
-    forms::testing::pump();
-    QThread::msleep(on_x_server() ? 60 : 5);
-  }
-}
-
-QImage picture(QWidget& top) {
-  if (on_x_server()) return top.screen()->grabWindow(0).toImage();
-  return top.grab().toImage();
-}
-
-class SettlementScreens : public settlement_test::form_case {
+class SettlementScreens : public settlement_test::save_case {
  protected:
-  fs::path folder() const {
-    const fs::path out =
-        forms::testing::binary_dir() / "screenshots" / "settlement" / QGuiApplication::platformName().toStdString();
-    fs::create_directories(out);
-    return out;
+  void SetUp() override {
+    const char* out = std::getenv("REPAIRDESK_SETTLEMENT_SCREENSHOTS");
+    if (!out || !*out || QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "pictures are taken under Xvfb only (REPAIRDESK_SETTLEMENT_SCREENSHOTS)";
+    if (is_postgresql()) GTEST_SKIP() << "one engine is enough for pictures";
+    folder = out;
+    fs::create_directories(folder);
+    // The boxes are to be shown, not answered: the runtime's answers are read once, at their first
+    // use, and this run (one test in its process) uses them before the database case names a file.
+    forms::automation::set_messagebox_answerer(nullptr);
+    save_case::SetUp();
   }
+  // The screen's pixels of a top-level widget, frame included.
+  void shoot(QWidget* w, const std::string& name) {
+    forms::testing::pump();
+    QApplication::processEvents();
+    const QRect r = w->frameGeometry();
+    const QPixmap p = w->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+    EXPECT_TRUE(p.save(QString::fromStdString((folder / (name + ".png")).string()))) << name;
+  }
+  void shoot(forms::window& w, const std::string& name) {
+    forms::testing::pump();
+    EXPECT_TRUE(forms::testing::screenshot(w, folder / (name + ".png"))) << name;
+  }
+  // The next message boxes, one after the other, are photographed (an empty name: not) and
+  // answered: Yes, or the box's default button. The poll ends with the last.
+  void boxes_then(std::vector<std::pair<std::string, bool>> boxes) {
+    auto* poll = new QTimer;
+    poll->setInterval(50);
+    auto next = std::make_shared<std::size_t>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, boxes, next] {
+      // A box answered already may still be the modal widget, or the next box may take its place.
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible() || box->property("answered").toBool()) return;
+      box->setProperty("answered", true);
+      const auto [name, yes] = boxes[(*next)++];
+      if (*next == boxes.size()) {
+        poll->stop();
+        poll->deleteLater();
+      }
+      if (!name.empty()) shoot(box, name);
+      QAbstractButton* b = box->defaultButton();
+      for (QAbstractButton* c : box->buttons())
+        if (yes && box->buttonRole(c) == QMessageBox::YesRole) b = c;
+      if (!b) b = box->buttons().front();
+      b->click();
+    });
+    poll->start();
+  }
+  fs::path folder;
 };
 
-TEST_P(SettlementScreens, TheFormTheQuestionOfTwoCustomersTheCalendarAndAnApprovedOrder) {
-  if (is_postgresql()) GTEST_SKIP() << "the pictures are taken once, on SQLite";
-  auto& f = open_form();
-  QWidget& top = *f.widget()->window();
-  if (on_x_server()) top.move(0, 0);
-  settle();
-  EXPECT_TRUE(picture(top).save(QString::fromStdString((folder() / "01_blank_order.png").string())));
-
-  // 川A66666: two customers, the question. The test run answers every box itself (FORMS_ANSWERS),
-  // so the question is drawn as the runtime draws it (a message box of its title, text, icon and
-  // buttons over the form) while the picture is taken; Yes then opens the customer picker (its
-  // picture too), which is closed without a choice.
-  bool shot = false;
-  forms::automation::set_messagebox_answerer([&](const forms::automation::messagebox_request& r) -> std::optional<int> {
-    if (r.title != "询问") return std::nullopt;
-    QMessageBox box(QMessageBox::Question, QString::fromStdString(r.title), QString::fromStdString(r.text),
-                    QMessageBox::NoButton, &top);
-    box.addButton("是(&Y)", QMessageBox::YesRole);
-    box.addButton("否(&N)", QMessageBox::NoRole);
-    box.addButton("取消", QMessageBox::RejectRole);
-    box.show();
-    settle();
-    shot = picture(top).save(QString::fromStdString((folder() / "02_two_customers_question.png").string()));
-    box.hide();
-    return 1;
+TEST_P(SettlementScreens, TheOrderItsQuestionsTheChooserAndThePayment) {
+  fill_order(*w, "川A12345");
+  w->dw_1->set_item(1, "khcode", forms::value("KH-250101-0001-0001"));
+  shoot(*w, "order_before_save");
+  ASSERT_EQ(save(*w), 1);
+  // An edit, then 保存: the approval question answered Yes, the approval's box, the follow-up
+  // question answered No.
+  w->dw_1->set_item(1, "lxr", forms::value("王五"));
+  boxes_then({{"box_approval_question", true}, {"box_approved", false}, {"box_follow_up_question", false}});
+  w->post_event("ue_save");
+  forms::testing::pump();
+  shoot(*w, "order_approved");
+  // 打印: the chooser with the thirteen layouts.
+  when_opened chooser("win_report_choose_ckdj", [this](forms::window& c) {
+    shoot(c, "print_chooser");
+    forms::close(&c);
   });
-  bool picker = false;
-  forms::testing::when_opened pick("w_bus_sel", [&](forms::window& w) {
-    settle();
-    picker = picture(top).save(QString::fromStdString((folder() / "02b_customer_picker.png").string()));
-    forms::close(&w);
+  w->trigger_event("ue_print");
+  forms::testing::pump();
+  EXPECT_EQ(chooser.runs(), 1);
+  // The posting: the payment window with the order's amount, paid in full.
+  when_opened payment("w_repair_check_jsd_fukuan", [this](forms::window& p) {
+    shoot(p, "payment_window");
+    if (static_cast<w_repair_check_jsd_fukuan&>(p).of_answer("1") != 1) forms::close(&p);
   });
-  f.dw_1->set_row(1);
-  f.dw_1->set_column("cp");
-  f.dw_1->set_text("川A66666");
-  f.dw_1->accept_text();
-  forms::automation::set_messagebox_answerer(nullptr);
-  EXPECT_TRUE(shot);
-  EXPECT_TRUE(picker);
-  EXPECT_EQ(f.dw_1->get_item_string(1, "cz"), std::nullopt);  // nobody chosen, nothing filled
-
-  // The calendar under the order date.
-  f.dw_1->set_column("yw_date");
-  EXPECT_EQ(f.dw_1->trigger_event("ue_dropdown").as_long(), 1);
-  settle();
-  uo_comctl_month_fordw_time* calendar = nullptr;
-  for (forms::control* c : f.control_list())
-    if (auto* cal = dynamic_cast<uo_comctl_month_fordw_time*>(c)) calendar = cal;
-  ASSERT_NE(calendar, nullptr);
-  EXPECT_TRUE(picture(top).save(QString::fromStdString((folder() / "03_calendar_under_yw_date.png").string())));
-  calendar->of_cancel();  // Esc
-  settle();
-
-  // The approved demo order.
-  find(f, "W202501020001");
-  settle();
-  EXPECT_EQ(f.st_sh->text(), "已审核");
-  EXPECT_TRUE(picture(top).save(QString::fromStdString((folder() / "04_approved_order.png").string())));
+  // Its two saves show their boxes: photographed once.
+  boxes_then({{"box_saved", false}, {"", false}});
+  w->trigger_event("ue_fukuan");
+  forms::testing::pump();
+  EXPECT_EQ(payment.runs(), 1);
+  shoot(*w, "order_paid");
 }
 
 FORMS_DATABASE_TEST_SUITE(SettlementScreens);

@@ -6,44 +6,22 @@
 //     Yes, or the debt sum, then the fill): under 3 ms;
 //   - ue_find's list of the 10,000 unsettled orders in the empty header: within 1.3× of a DataStore
 //     retrieve of the same rows with the same DataWindow object.
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <QCoreApplication>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
-#include "appcore/globals/globals.h"
-#include "db/dbinit/dbinit_lib.h"
+#include "bench/settlement/settlement_bench.h"
 #include "forms/dw/datastore.h"
 #include "forms/dw/dwobject.h"
 #include "forms/sql/transaction.h"
-#include "forms/ui/automation.h"
-#include "forms/ui/runtime.h"
 #include "forms/ui/window.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
-#include "toolbar/qdx_nvo_api.h"
-#include "win32/win32.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using forms::value;
-
-std::string driver() {
-  if (const char* d = std::getenv("REPAIRDESK_SQLITE_DRIVER")) return d;
-  return "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
-}
-
-fs::path work_dir() {
-  static fs::path d = fs::temp_directory_path() / ("bench_settlement_form_" + std::to_string(::getpid()));
-  return d;
-}
 
 // The order the form opens on, with 200 lines in each line grid.
 const std::string big_order = "K202501030800000000";
@@ -56,15 +34,8 @@ void run(forms::transaction& t, const std::string& sql) {
 }
 
 void connect() {
-  fs::create_directories(work_dir());
-  const fs::path file = work_dir() / "shop.db";
-  std::ofstream(file).flush();
+  settlement_bench::connect_new_database("shop.db");
   forms::transaction& t = forms::sqlca();
-  t.dbms = "odbc";
-  t.dbparm = "connectstring='Driver=" + driver() + ";Database=" + file.string() + "'";
-  if (t.connect() != 0) throw std::runtime_error(t.sqlerrtext());
-  std::string err;
-  if (dbinit::build_database(t, {.demo = false}, &err) != 0) throw std::runtime_error(err);
   const std::string n10k = "with recursive n(i) as (select 0 union all select i + 1 from n where i < 9999) ";
   const std::string n50k = "with recursive n(i) as (select 0 union all select i + 1 from n where i < 49999) ";
   run(t, "insert into BA_qxqp_repair_repaircustomer_info (customer_id, mc, cz, cx, linkman, mobile, 录入人) " + n10k +
@@ -178,23 +149,9 @@ BENCHMARK(BM_find_list_datastore)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qt(argc, argv);
-  forms::detail::ensure_runtime();
-  win32::install();
-  if (!g_api) g_api = forms::create<qdx_nvo_api>().release();
-  gs_operid = "0001";
-  gs_opername = "管理员";
   // The customer match's questions are answered Yes; any other box (a close question) No.
-  forms::automation::set_messagebox_answerer([](const forms::automation::messagebox_request& r) -> std::optional<int> {
-    return r.title == "询问" ? 1 : 2;
-  });
-  connect();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  forms::sqlca().disconnect();
-  std::error_code ec;
-  fs::remove_all(work_dir(), ec);
-  return 0;
+  return settlement_bench::run(
+      argc, argv, "bench_settlement_form",
+      [](const forms::automation::messagebox_request& r) -> std::optional<int> { return r.title == "询问" ? 1 : 2; },
+      connect);
 }

@@ -8,29 +8,22 @@
 //   - its 600-line settlement sheet to a PDF (under 2 s).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "appcore/globals/globals.h"
-#include "db/dbinit/dbinit_lib.h"
+#include "bench/settlement/settlement_bench.h"
 #include "forms/core/datetime.h"
 #include "forms/core/decimal.h"
 #include "forms/dw/datastore.h"
 #include "forms/dwui/dw_print.h"
 #include "forms/sql/transaction.h"
 #include "forms/ui/automation.h"
-#include "forms/ui/runtime.h"
 #include "forms/ui/window.h"
 #include "repairdesk/orderform/numbering.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
-#include "toolbar/qdx_nvo_api.h"
-#include "win32/win32.h"
 
 namespace {
 
@@ -41,28 +34,10 @@ using form = w_repair_check_kx_hyjsd_jsd;
 
 constexpr int lines = 200, remarks = 20;
 
-std::string driver() {
-  if (const char* d = std::getenv("REPAIRDESK_SQLITE_DRIVER")) return d;
-  return "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
-}
-
-fs::path work_dir() {
-  static fs::path d = fs::temp_directory_path() / ("bench_settlement_" + std::to_string(::getpid()));
-  return d;
-}
-
 void connect() {
   static bool done = false;
   if (done) return;
-  fs::create_directories(work_dir());
-  const fs::path file = work_dir() / "settlement.db";
-  std::ofstream(file).flush();
-  forms::transaction& t = forms::sqlca();
-  t.dbms = "odbc";
-  t.dbparm = "connectstring='Driver=" + driver() + ";Database=" + file.string() + "'";
-  if (t.connect() != 0) throw std::runtime_error(t.sqlerrtext());
-  std::string err;
-  if (dbinit::build_database(t, {.demo = false, .min_cost = true}, &err) != 0) throw std::runtime_error(err);
+  settlement_bench::connect_new_database("settlement.db");
   done = true;
 }
 
@@ -213,7 +188,7 @@ void BM_sheet_of_600_lines_to_pdf(benchmark::State& state) {
   const std::string n = orderform::k_number(forms::sqlca());
   fill_new_order(f, n, next_plate());
   if (save(f) != 1) state.SkipWithError("the save failed");
-  const fs::path pdf = work_dir() / "sheet.pdf";
+  const fs::path pdf = settlement_bench::work_dir() / "sheet.pdf";
   long rows = 0;
   for (auto _ : state) {
     forms::datastore ds;
@@ -229,20 +204,7 @@ BENCHMARK(BM_sheet_of_600_lines_to_pdf)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qt(argc, argv);
-  forms::detail::ensure_runtime();
-  win32::install();
-  if (!g_api) g_api = forms::create<qdx_nvo_api>().release();
-  gs_operid = "0001";
-  gs_opername = "演示员";
   // Every box takes its first button: OK, and Yes to the follow-up of the first approval.
-  forms::automation::set_messagebox_answerer([](const forms::automation::messagebox_request&) { return 1; });
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  forms::sqlca().disconnect();
-  std::error_code ec;
-  fs::remove_all(work_dir(), ec);
-  return 0;
+  return settlement_bench::run(
+      argc, argv, "bench_settlement_save", [](const forms::automation::messagebox_request&) { return 1; });
 }

@@ -1,5 +1,6 @@
 #include "baselib/w_car_cw_ysjsd_customer_vip_public.h"
 
+#include "baselib/money_fields.h"
 #include "forms/core/format.h"
 #include "forms/core/message.h"
 #include "forms/sql/transaction.h"
@@ -14,28 +15,15 @@ w_car_cw_ysjsd_customer_vip_public::w_car_cw_ysjsd_customer_vip_public() {
   set_minbox(false);
   set_resizable(false);
   resize(2200, 1100);
-  auto label = [this](const char* name, int y, const char* text) {
-    auto* s = add<forms::statictext>(name, 80, y, 420, 80);
-    s->set_text(text);
-    s->set_textalign(forms::alignment::right);
-    return s;
-  };
-  auto value_text = [this](const char* name, int y) {
-    auto* s = add<forms::statictext>(name, 540, y, 1500, 80);
-    s->set_border(true);
-    s->set_borderstyle(5);
-    s->set_backcolor(16777215);
-    return s;
-  };
-  st_1 = label("st_1", 60, "单据：");
-  st_order = value_text("st_order", 60);
-  st_2 = label("st_2", 170, "应收金额：");
-  st_ysje = value_text("st_ysje", 170);
-  st_3 = label("st_3", 280, "已收金额：");
-  st_bcsk = value_text("st_bcsk", 280);
-  st_4 = label("st_4", 390, "未收金额：");
-  st_wfje = value_text("st_wfje", 390);
-  st_5 = label("st_5", 510, "本次收款：");
+  st_1 = add_field_caption(*this, "st_1", 60, "单据：");
+  st_order = add_field_value(*this, "st_order", 60);
+  st_2 = add_field_caption(*this, "st_2", 170, "应收金额：");
+  st_ysje = add_field_value(*this, "st_ysje", 170);
+  st_3 = add_field_caption(*this, "st_3", 280, "已收金额：");
+  st_bcsk = add_field_value(*this, "st_bcsk", 280);
+  st_4 = add_field_caption(*this, "st_4", 390, "未收金额：");
+  st_wfje = add_field_value(*this, "st_wfje", 390);
+  st_5 = add_field_caption(*this, "st_5", 510, "本次收款：");
   sle_je = add<forms::singlelineedit>("sle_je", 540, 500, 700, 88);
   sle_je->set_taborder(10);
   cb_1 = add<forms::commandbutton>("cb_1", 1100, 780, 440, 110);

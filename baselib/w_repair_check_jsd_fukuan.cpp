@@ -1,6 +1,7 @@
 #include "baselib/w_repair_check_jsd_fukuan.h"
 
 #include "baselib/ledger_receipt.h"
+#include "baselib/money_fields.h"
 #include "forms/core/format.h"
 #include "forms/core/message.h"
 #include "forms/sql/transaction.h"
@@ -30,30 +31,17 @@ w_repair_check_jsd_fukuan::w_repair_check_jsd_fukuan() {
   set_minbox(false);
   set_resizable(false);
   resize(2200, 1200);
-  auto label = [this](const char* name, int y, const char* text) {
-    auto* s = add<forms::statictext>(name, 80, y, 420, 80);
-    s->set_text(text);
-    s->set_textalign(forms::alignment::right);
-    return s;
-  };
-  auto value_text = [this](const char* name, int y) {
-    auto* s = add<forms::statictext>(name, 540, y, 1500, 80);
-    s->set_border(true);
-    s->set_borderstyle(5);
-    s->set_backcolor(16777215);
-    return s;
-  };
-  st_1 = label("st_1", 60, "客户：");
-  st_khmc = value_text("st_khmc", 60);
-  st_2 = label("st_2", 170, "单号：");
-  st_yw_code = value_text("st_yw_code", 170);
-  st_3 = label("st_3", 280, "车牌号码：");
-  st_cp = value_text("st_cp", 280);
-  st_4 = label("st_4", 390, "应收金额：");
-  st_zje = value_text("st_zje", 390);
-  st_5 = label("st_5", 500, "结算状态：");
-  st_zt = value_text("st_zt", 500);
-  st_6 = label("st_6", 620, "本次收款：");
+  st_1 = add_field_caption(*this, "st_1", 60, "客户：");
+  st_khmc = add_field_value(*this, "st_khmc", 60);
+  st_2 = add_field_caption(*this, "st_2", 170, "单号：");
+  st_yw_code = add_field_value(*this, "st_yw_code", 170);
+  st_3 = add_field_caption(*this, "st_3", 280, "车牌号码：");
+  st_cp = add_field_value(*this, "st_cp", 280);
+  st_4 = add_field_caption(*this, "st_4", 390, "应收金额：");
+  st_zje = add_field_value(*this, "st_zje", 390);
+  st_5 = add_field_caption(*this, "st_5", 500, "结算状态：");
+  st_zt = add_field_value(*this, "st_zt", 500);
+  st_6 = add_field_caption(*this, "st_6", 620, "本次收款：");
   sle_je = add<forms::singlelineedit>("sle_je", 540, 610, 700, 88);
   sle_je->set_taborder(10);
 
@@ -150,7 +138,16 @@ int w_repair_check_jsd_fukuan::of_answer(const std::string& answer) {
       forms::sqlerror_box();
       return -1;
     }
-    if (found_row > 0) {
+    // What was received already (a receipt before the posting, or a posting whose save then
+    // failed) is not received again: the receivable never takes more than is unpaid.
+    if (found_row > 0 && answer == "1" && amount > row.wfje)
+      amount = row.wfje > forms::decimal(0) ? row.wfje : forms::decimal(0);
+    if (found_row > 0 && answer == "-1" && amount > row.wfje) {
+      forms::messagebox("提示", "部分付款的金额不能大于未收金额" + money(row.wfje) + "！", forms::icon::exclamation);
+      sle_je->setfocus();
+      return -1;
+    }
+    if (found_row > 0 && amount > forms::decimal(0)) {
       switch (record_receipt(t, row, amount)) {
         case receipt_result::stored:
         case receipt_result::no_ledger:

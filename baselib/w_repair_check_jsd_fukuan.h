@@ -3,9 +3,10 @@
 // payment state). It answers in stringparm: "1" paid in full (付清), "0" on account (挂帐), "-1"
 // partly paid (部分付款, the amount typed, above 0 and below the amount due), "" on 取消 or the title
 // bar's close. For "1" and "-1" the amount received (the whole amount due for "1") is added to bcsk
-// of the order's receivable when it has one, in one unit of work; when that fails the window stays
-// open with the database's error and answers nothing yet. An order deleted or already posted on
-// another workstation meanwhile is refused with a message and answered "".
+// of the order's receivable when it has one, in one unit of work, never more than it shows unpaid:
+// "1" records only what is still unpaid, and a part payment above it is refused. When the store
+// fails the window stays open with the database's error and answers nothing yet. An order deleted
+// or already posted on another workstation meanwhile is refused with a message and answered "".
 #include <string>
 
 #include "appcore/globals/structures.h"

@@ -79,7 +79,7 @@ inline std::string gs_version = "V20170207";
 inline bool gb_largefont = false;
 inline std::string gs_datemask = "yyyy-mm-dd";
 inline std::string gs_organ;  // organisation code put into str_bw_open.organ
-inline std::int16_t is_shoujicount = 0;  // how many numbers is_电话号码 holds
+inline std::int32_t is_shoujicount = 0;  // how many numbers is_电话号码 holds (a list may pass 32,767)
 inline std::string is_电话号码;          // mobile numbers joined with ";", for the SMS windows
 inline forms::ref<n_cst_function> gfunc;
 inline forms::ref<n_cst_appmanager> napp;

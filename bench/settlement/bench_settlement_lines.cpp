@@ -8,52 +8,26 @@
 //     20 ms.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 #include "appcore/globals/globals.h"
-#include "db/dbinit/dbinit_lib.h"
+#include "bench/settlement/settlement_bench.h"
 #include "forms/core/decimal.h"
 #include "forms/dw/dwobject.h"
 #include "forms/sql/transaction.h"
 #include "forms/ui/automation.h"
-#include "forms/ui/runtime.h"
 #include "forms/ui/window.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
-#include "toolbar/qdx_nvo_api.h"
-#include "win32/win32.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using forms::value;
-
-std::string driver() {
-  if (const char* d = std::getenv("REPAIRDESK_SQLITE_DRIVER")) return d;
-  return "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
-}
-
-fs::path work_dir() {
-  static fs::path d = fs::temp_directory_path() / ("bench_settlement_lines_" + std::to_string(::getpid()));
-  return d;
-}
 
 // The schema with 5,000 fees in the catalogue (their codes out of name order, so the sort works).
 void connect() {
-  fs::create_directories(work_dir());
-  const fs::path file = work_dir() / "lines.db";
-  std::ofstream(file).flush();
+  settlement_bench::connect_new_database("lines.db");
   forms::transaction& t = forms::sqlca();
-  t.dbms = "odbc";
-  t.dbparm = "connectstring='Driver=" + driver() + ";Database=" + file.string() + "'";
-  if (t.connect() != 0) throw std::runtime_error(t.sqlerrtext());
-  std::string err;
-  if (dbinit::build_database(t, {.demo = false, .min_cost = true}, &err) != 0) throw std::runtime_error(err);
   const char* fees =
       "insert into BA_qxqp_otherfree_shezhi_info (fymc, fy, cb, code) "
       "with recursive n(i) as (select 1 union all select i + 1 from n where i < 5000) "
@@ -141,20 +115,6 @@ BENCHMARK(BM_insert_200_then_delete_line_1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qt(argc, argv);
-  forms::detail::ensure_runtime();
-  win32::install();
-  if (!g_api) g_api = forms::create<qdx_nvo_api>().release();
-  gs_operid = "0001";
-  gs_opername = "演示员";
-  forms::automation::set_messagebox_answerer([](const forms::automation::messagebox_request&) { return 1; });
-  connect();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  forms::sqlca().disconnect();
-  std::error_code ec;
-  fs::remove_all(work_dir(), ec);
-  return 0;
+  return settlement_bench::run(
+      argc, argv, "bench_settlement_lines", [](const forms::automation::messagebox_request&) { return 1; }, connect);
 }

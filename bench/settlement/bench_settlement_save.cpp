@@ -8,28 +8,22 @@
 //   - its 600-line settlement sheet to a PDF (under 2 s).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "appcore/globals/globals.h"
-#include "db/dbinit/dbinit_lib.h"
+#include "bench/settlement/settlement_bench.h"
 #include "forms/core/datetime.h"
 #include "forms/core/decimal.h"
 #include "forms/dw/datastore.h"
 #include "forms/dwui/dw_print.h"
 #include "forms/sql/transaction.h"
 #include "forms/ui/automation.h"
-#include "forms/ui/runtime.h"
 #include "forms/ui/window.h"
 #include "repairdesk/orderform/numbering.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
-#include "toolbar/qdx_nvo_api.h"
-#include "win32/win32.h"
 
 namespace {
 
@@ -40,28 +34,10 @@ using form = w_repair_check_kx_hyjsd_jsd;
 
 constexpr int lines = 200, remarks = 20;
 
-std::string driver() {
-  if (const char* d = std::getenv("REPAIRDESK_SQLITE_DRIVER")) return d;
-  return "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
-}
-
-fs::path work_dir() {
-  static fs::path d = fs::temp_directory_path() / ("bench_settlement_" + std::to_string(::getpid()));
-  return d;
-}
-
 void connect() {
   static bool done = false;
   if (done) return;
-  fs::create_directories(work_dir());
-  const fs::path file = work_dir() / "settlement.db";
-  std::ofstream(file).flush();
-  forms::transaction& t = forms::sqlca();
-  t.dbms = "odbc";
-  t.dbparm = "connectstring='Driver=" + driver() + ";Database=" + file.string() + "'";
-  if (t.connect() != 0) throw std::runtime_error(t.sqlerrtext());
-  std::string err;
-  if (dbinit::build_database(t, {.demo = false, .min_cost = true}, &err) != 0) throw std::runtime_error(err);
+  settlement_bench::connect_new_database("settlement.db");
   done = true;
 }
 
@@ -137,52 +113,39 @@ void BM_save_new_order(benchmark::State& state) {
 }
 BENCHMARK(BM_save_new_order)->Unit(benchmark::kMillisecond);
 
-// The same rows by hand: one INSERT per row with its columns bound, the read of each line's new
-// key as the grids read it, one COMMIT.
+// The same rows by hand: the INSERTs the grids send for that order (each line carrying the
+// order's number, the column set and values the grids hold), the customer's, each run with
+// execute, the read of each line's new key as the grids read it, one COMMIT.
 void BM_save_new_order_by_hand(benchmark::State& state) {
-  connect();
+  form& f = the_form();
   forms::transaction& t = forms::sqlca();
   long long id = 0;
   for (auto _ : state) {
     state.PauseTiming();
     clear_tables();
     const std::string n = orderform::k_number(t), plate = next_plate();
+    fill_new_order(f, n, plate);
+    f.dw_1->set_item(1, "yw_code", value(n));
+    for (u_dw* g : {f.dw_2, f.dw_3, f.dw_4, f.dw_6, f.dw_7})
+      for (long r = 1; r <= g->row_count(); ++r) g->set_item(r, "yw_code", value(n));
+    std::vector<std::string> header = f.dw_1->engine().pending_statements(), rows;
+    for (u_dw* g : {f.dw_2, f.dw_3, f.dw_4, f.dw_6, f.dw_7})
+      for (std::string& sql : g->engine().pending_statements()) rows.push_back(std::move(sql));
     state.ResumeTiming();
     const std::string code = orderform::next_customer_code(t, orderform::settlement_customer_codes, gs_operid);
     t.execute("insert into BA_qxqp_repair_repaircustomer_info (mc, cx, cz, address, phone, fdjhm, linkman, cjhm, mobile, "
               "customer_id, 录入人) values (:mc, '大众朗逸', '王五', null, '13900000009', null, null, null, null, :id, :op)",
               {{"mc", value(plate)}, {"id", value(code)}, {"op", value(gs_operid)}});
-    t.execute("insert into VN_qxqp_wtd_repair_main (jsd_id, yw_code, cp, cx, cz, czdh, xllb, khcode, djzt, llzt, zje, "
-              "wxfzj, clfzj, fjfzj, ysje, fjfcb, sh) values (:n, :n, :cp, '大众朗逸', '王五', '13900000009', '美容', :k, "
-              "'未结算', '已领料', :zje, :w, :c, :f, :y, 0, 0)",
-              {{"n", value(n)}, {"cp", value(plate)}, {"k", value(code)}, {"zje", value(decimal(17000))},
-               {"w", value(decimal(6000))}, {"c", value(decimal(7000))}, {"f", value(decimal(4000))},
-               {"y", value(decimal(17000))}});
-    for (int i = 1; i <= lines; ++i) {
-      t.execute("insert into VN_qxqp_wtd_repair_xiangmu (xh, yw_code, xlxm, xlf, zk, ssje, jz_bj) values (:xh, :n, "
-                "'精致洗车', :f, 1, :s, 'O')",
-                {{"xh", value(i)}, {"n", value(n)}, {"f", value(decimal(30))}, {"s", value(decimal(30))}});
+    bool failed = false;
+    for (const std::string& sql : header) failed = t.execute(sql) != 0 || failed;
+    for (const std::string& sql : rows) {
+      failed = t.execute(sql) != 0 || failed;
       t.last_identity(id);
     }
-    for (int i = 1; i <= lines; ++i) {
-      t.execute("insert into vn_qxqp_car_repair_part (xh, yw_code, pjbm, pjmc, sl, zk, je) values (:xh, :n, :p, "
-                "'机油滤清器', 1, 1, :j)",
-                {{"xh", value(i)}, {"n", value(n)}, {"p", value("P" + std::to_string(i))}, {"j", value(decimal(35))}});
-      t.last_identity(id);
-    }
-    for (int i = 1; i <= lines; ++i) {
-      t.execute("insert into VN_qxqp_wtd_repair_otherfree (xh, yw_code, fymc, je, zk, ssje) values (:xh, :n, '拖车费', "
-                ":j, 1, :s)",
-                {{"xh", value(i)}, {"n", value(n)}, {"j", value(decimal(20))}, {"s", value(decimal(20))}});
-      t.last_identity(id);
-    }
-    for (int i = 1; i <= remarks; ++i) {
-      t.execute("insert into VN_qxqp_wtd_beizhu (yw_code, nr2) values (:n, '客户自带机油')", {{"n", value(n)}});
-      t.last_identity(id);
-    }
-    t.execute("insert into VN_qxqp_wtd_repair_baoxian (yw_code, bx_lp, sb_sp) values (:n, 0, 0)", {{"n", value(n)}});
+    if (failed) state.SkipWithError(("an INSERT failed: " + t.sqlerrtext()).c_str());
     if (t.commit() != 0) state.SkipWithError("commit failed");
   }
+  state.counters["rows"] = 1 + 1 + 3 * lines + remarks + 1;
 }
 BENCHMARK(BM_save_new_order_by_hand)->Unit(benchmark::kMillisecond);
 
@@ -225,7 +188,7 @@ void BM_sheet_of_600_lines_to_pdf(benchmark::State& state) {
   const std::string n = orderform::k_number(forms::sqlca());
   fill_new_order(f, n, next_plate());
   if (save(f) != 1) state.SkipWithError("the save failed");
-  const fs::path pdf = work_dir() / "sheet.pdf";
+  const fs::path pdf = settlement_bench::work_dir() / "sheet.pdf";
   long rows = 0;
   for (auto _ : state) {
     forms::datastore ds;
@@ -241,20 +204,7 @@ BENCHMARK(BM_sheet_of_600_lines_to_pdf)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qt(argc, argv);
-  forms::detail::ensure_runtime();
-  win32::install();
-  if (!g_api) g_api = forms::create<qdx_nvo_api>().release();
-  gs_operid = "0001";
-  gs_opername = "演示员";
   // Every box takes its first button: OK, and Yes to the follow-up of the first approval.
-  forms::automation::set_messagebox_answerer([](const forms::automation::messagebox_request&) { return 1; });
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  forms::sqlca().disconnect();
-  std::error_code ec;
-  fs::remove_all(work_dir(), ec);
-  return 0;
+  return settlement_bench::run(
+      argc, argv, "bench_settlement_save", [](const forms::automation::messagebox_request&) { return 1; });
 }

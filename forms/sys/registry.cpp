@@ -1,9 +1,11 @@
 #include "forms/sys/registry.h"
 
+#include <fcntl.h>
 #include <odbcinst.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <vector>
@@ -77,11 +79,14 @@ std::string user_file() {
   return std::string(home ? home : "") + "/.odbc.ini";
 }
 
+// A missing file is made readable by its owner only; an existing one keeps its permissions.
 bool ensure_file(const fs::path& p) {
   std::error_code ec;
   if (fs::exists(p, ec)) return true;
-  std::ofstream f(p, std::ios::app);
-  return bool(f);
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 UWORD mode_of(registry_store store) {
@@ -115,8 +120,13 @@ bool prepare_odbc_environment() {
     if (const char* home = std::getenv("HOME"); home && *home)
       setenv("ODBCINI", (std::string(home) + "/.odbc.ini").c_str(), 0);
   }
+  // The folder names the database and its server: one made here is its owner's only, as the
+  // installation makes it; an existing folder keeps its permissions.
   fs::path folder = std::getenv("ODBCSYSINI");
-  fs::create_directories(folder, ec);
+  if (!fs::exists(folder, ec)) {
+    if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), ec);
+    ::mkdir(folder.c_str(), 0700);
+  }
   bool ok = fs::is_directory(folder, ec);
   ok = ensure_file(folder / "odbcinst.ini") && ok;
   ok = ensure_file(folder / "odbc.ini") && ok;

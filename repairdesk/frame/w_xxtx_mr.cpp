@@ -147,7 +147,7 @@ void w_xxtx_mr::cb_3_clicked() {
     forms::messagebox("提示", handed.message);
     return;
   }
-  is_shoujicount = static_cast<std::int16_t>(handed.count);
+  is_shoujicount = static_cast<std::int32_t>(handed.count);
   is_电话号码 = std::move(handed.numbers);
   open_class("w_sms_main_new");
 }

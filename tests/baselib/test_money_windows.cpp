@@ -140,6 +140,45 @@ TEST_P(MoneyWindows, AnOrderDeletedOrPostedMeanwhileIsRefused) {
   }
 }
 
+// Money received before the posting (a receipt, or a posting whose save failed afterwards) is not
+// received again: the receivable never shows more received than is due.
+TEST_P(MoneyWindows, APaymentNeverReceivesMoreThanIsUnpaid) {
+  struct unpaid_case {
+    const char* what;
+    const char* received;  // bcsk before the payment
+    std::function<void(w_repair_check_jsd_fukuan&)> act;
+    const char* answer;
+    const char* bcsk;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"付清 after a receipt of 100", "100", [](auto& w) { click(*w.cb_1); }, "1", "300", {}},
+      {"付清 once more after a failed save", "300", [](auto& w) { click(*w.cb_1); }, "1", "300", {}},
+      {"部分付款 of what is left", "250",
+       [](auto& w) {
+         w.sle_je->set_text("50");
+         click(*w.cb_3);
+       },
+       "-1", "300", {}},
+      {"部分付款 above what is left", "250",
+       [](auto& w) {
+         w.sle_je->set_text("120");
+         click(*w.cb_3);
+         EXPECT_TRUE(w.is_open());
+         click(*w.cb_4);
+       },
+       "", "250", {"提示|部分付款的金额不能大于未收金额50.00！"}},
+  };
+  for (const unpaid_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec(std::string("update VN_qxqp_repair_jiesuan_main set bcsk = ") + c.received);
+    message_script boxes;
+    EXPECT_EQ(pay(c.act), c.answer);
+    EXPECT_EQ(bcsk(), c.bcsk);
+    EXPECT_EQ(boxes.summary(), c.boxes);
+    EXPECT_FALSE(forms::sqlca().in_unit_of_work());
+  }
+}
+
 // A failure at each statement of 付清, and at its COMMIT: nothing stored, the database's text shown,
 // the window still open; once no failure is left to hit, the payment is stored exactly once.
 TEST_P(MoneyWindows, PaymentFailureAtEveryStatementAndCommit) {

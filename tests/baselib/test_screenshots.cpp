@@ -10,6 +10,7 @@
 #include "baselib/u_dw.h"
 #include "baselib/uo_comctl_month_fordw_time.h"
 #include "baselib/w_pick_list.h"
+#include "forms/dwui/datawindow.h"
 #include "forms/testing/testing.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/window.h"
@@ -98,8 +99,15 @@ TEST_P(Screenshots, EveryStandInWindow) {
       shoot(win, w.cls);
     }));
   }
-  // The calendar under a cell.
+  // The export and the filter of a grid's rows, and the calendar under a cell.
   forms::ref<w_t_cal_host> host = forms::open<w_t_cal_host>();
+  host->dw_1->settransobject(forms::sqlca());
+  host->dw_1->retrieve();
+  for (const char* cls : {"w_dw_export", "w_set_dwfilter"}) {
+    SCOPED_TRACE(cls);
+    ASSERT_TRUE(open_and_drive(cls, forms::value(forms::ref<forms::datawindow>(host->dw_1)),
+                               [&](forms::window& win) { shoot(win, cls); }));
+  }
   auto nvo = forms::create<nvo_month_dw>();
   nvo->idw_datawindow = host->dw_1;
   nvo->ld_datetime = forms::datetime(forms::date(2025, 1, 2), forms::time(10, 5, 0));

@@ -4,7 +4,7 @@ checks what it did. One end-to-end test is a script and, optionally, a file of c
 
     run_e2e.py --source <repo> --build <build> --out <folder> --script road.script
                [--checks road_checks.py] [--timeout-ms 10000] [--ini section.key=value ...]
-               [--postgresql]
+               [--postgresql] [--sms-gateway] [--fails-at <line>]
 
 The test runs under Xvfb (the CTest command wraps it in xvfb-run); without a display it ends with
 77, which CTest counts as skipped. Steps:
@@ -15,22 +15,32 @@ The test runs under Xvfb (the CTest command wraps it in xvfb-run); without a dis
    data, and the lines it prints go into repairdesk.ini, its password file into private/; the
    installation's database file is removed, so only the server can answer. Without a cluster the
    run is skipped (with CI=true it fails); the database is dropped at the end.
+   With --sms-gateway the reference SMS gateway (smsapi/reference/sms_gateway.py) listens on
+   127.0.0.1 for the run with an account of its own and the demo database's ("demo", no password)
+   (class SmsGateway); the script and the --ini values are used with @SMS_GATEWAY@, @SMS_USER@ and
+   @SMS_PASSWORD@ replaced by its address and account, and a step "log" with the text
+   "stop the SMS gateway" stops it, as a gateway that goes down.
 2. A window manager (openbox) runs on the display, as on a user's desktop. The program starts in
    the installation folder with FORMS_SCRIPT, FORMS_LOG and FORMS_PRINT_TO and its own HOME, and
    must end by itself (the script's last step, or the program's own end).
 3. The run passes when the program ended with status 0 and every step of the script logged "ok";
-   then the checks file's check(run) runs (see class Run for what it can ask).
-4. The log, the screenshots (the script writes them under shots/ of the installation folder) and
-   the PDFs printed go to the output folder, which is kept.
+   then the checks file's check(run) runs (see class Run for what it can ask). With --fails-at the
+   step on that line must fail instead: the steps before it logged "ok", it logged its error and
+   "script-failed", no later step ran, and the program ended with status 3.
+4. The log, the program's standard output and error (program.out), the screenshots (the script
+   writes them under shots/ of the installation folder) and the PDFs printed go to the output
+   folder, which is kept.
 """
 import argparse
 import ctypes
+import json
 import os
 import shutil
 import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 
@@ -163,6 +173,11 @@ class Run:
     # The demo installation keeps one SQLite file; with --postgresql the server answers instead
     # (every value as text).
     server = None  # a Server when the data is on the test cluster
+    sms = None     # the SmsGateway of a run with --sms-gateway
+
+    def output(self):
+        """The program's standard output and error."""
+        return open(os.path.join(self.out, "program.out"), encoding="utf-8", errors="replace").read()
 
     def database_file(self):
         return os.path.join(self.shop, "vnkqxmr80demo.db")
@@ -189,6 +204,65 @@ class Run:
             return False
         finally:
             con.close()
+
+
+class SmsGateway:
+    """The reference SMS gateway on 127.0.0.1 for one run: two accounts, its message log in the
+    output folder. It stops when the program's log shows the note "stop the SMS gateway"."""
+
+    user, password, balance = "shop", "Kw8 &+%=9q", 100
+    stop_note = ["note", "stop the SMS gateway"]
+
+    def __init__(self, source, work, out):
+        self.program = os.path.join(source, "smsapi", "reference", "sms_gateway.py")
+        self.accounts = os.path.join(work, "sms_accounts.json")
+        self.log = os.path.join(out, "sms_gateway_log.jsonl")
+        self.process = None
+        self.stopped_by_note = False
+
+    def start(self):
+        with open(self.accounts, "w", encoding="utf-8") as f:
+            json.dump({self.user: {"password": self.password, "balance": self.balance},
+                       "demo": {"password": "", "balance": self.balance}}, f)
+        self.process = subprocess.Popen([sys.executable, self.program, "--port", "0", "--accounts", self.accounts,
+                                         "--log", self.log], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        text=True)
+        first = self.process.stdout.readline().strip()
+        if not first.startswith("port="):
+            raise RuntimeError("the SMS gateway did not start: %r" % first)
+        self.base = "http://127.0.0.1:%s/cgi/" % first[len("port="):]
+
+    def script(self, text):
+        for name, value in (("@SMS_GATEWAY@", self.base), ("@SMS_USER@", self.user),
+                            ("@SMS_PASSWORD@", self.password)):
+            text = text.replace(name, value)
+        return text
+
+    def watch(self, forms_log, running):
+        """Stops the gateway once the program logs the stop note (a thread of its own)."""
+        def run():
+            while running() and self.process.poll() is None:
+                if any(l[:2] == self.stop_note for l in read_log(forms_log)):
+                    self.stopped_by_note = True
+                    self.stop()
+                    return
+                time.sleep(0.05)
+        threading.Thread(target=run, daemon=True).start()
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
+
+    def messages(self):
+        """The messages it accepted, each a dict (user, mobiles, text, ctx, time)."""
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()]
+
+    def log_text(self):
+        return open(self.log, encoding="utf-8").read() if os.path.exists(self.log) else ""
 
 
 class Server:
@@ -272,6 +346,8 @@ def main():
     a.add_argument("--run-seconds", type=int, default=120)
     a.add_argument("--ini", action="append", default=[])
     a.add_argument("--postgresql", action="store_true")
+    a.add_argument("--sms-gateway", action="store_true")
+    a.add_argument("--fails-at", type=int)
     args = a.parse_args()
     if not os.environ.get("DISPLAY"):
         print("no X display (Xvfb): skipped")
@@ -287,6 +363,7 @@ def main():
     os.makedirs(args.out)
     work = tempfile.mkdtemp(prefix="repairdesk-e2e-")
     server = None
+    sms = None
     try:
         shop = os.path.join(work, "shop")
         home = os.path.join(work, "home")
@@ -299,16 +376,28 @@ def main():
             server.install(shop)
             with open(os.path.join(args.out, "setup-server.out"), "w", encoding="utf-8") as f:
                 f.write(server.output)
+        script = os.path.abspath(args.script)
+        if args.sms_gateway:
+            sms = SmsGateway(args.source, work, args.out)
+            sms.start()
+            args.ini = [sms.script(i) for i in args.ini]
+            script = os.path.join(work, os.path.basename(args.script))
+            with open(args.script, encoding="utf-8") as f, open(script, "w", encoding="utf-8") as out:
+                out.write(sms.script(f.read()))
         if args.ini:
             set_ini(os.path.join(shop, "repairdesk.ini"), args.ini)
         log = os.path.join(args.out, "forms.log")
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", HOME=home, FORMS_LOG=log,
-                   FORMS_SCRIPT=os.path.abspath(args.script), FORMS_SCRIPT_TIMEOUT=str(args.timeout_ms),
+                   FORMS_SCRIPT=script, FORMS_SCRIPT_TIMEOUT=str(args.timeout_ms),
                    FORMS_PRINT_TO=os.path.join(args.out, "print"))
         for name in ("ODBCSYSINI", "ODBCINI", "FORMS_ANSWERS", "FORMS_EXIT_ON"):
             env.pop(name, None)
         wm = start_window_manager(home)
-        program = subprocess.Popen([os.path.join(args.build, "bin", "repairdesk")], cwd=shop, env=env)
+        output = open(os.path.join(args.out, "program.out"), "w")
+        program = subprocess.Popen([os.path.join(args.build, "bin", "repairdesk")], cwd=shop, env=env,
+                                   stdout=output, stderr=subprocess.STDOUT)
+        if sms:
+            sms.watch(log, lambda: program.poll() is None)
         try:
             status = program.wait(timeout=args.run_seconds)
         except subprocess.TimeoutExpired:
@@ -316,6 +405,7 @@ def main():
             program.wait()
             status = None
         finally:
+            output.close()
             if wm:
                 wm.terminate()
                 wm.wait()
@@ -327,14 +417,27 @@ def main():
 
         run = Run(shop, args.out, status, read_log(log))
         run.server = server
+        run.sms = sms
+        expected_status = 3 if args.fails_at else 0
         if status is None:
             run.failures.append("the program did not end within %d s" % args.run_seconds)
-        elif status != 0:
-            run.failures.append("the program ended with status %d" % status)
+        elif status != expected_status:
+            run.failures.append("the program ended with status %d, not %d" % (status, expected_status))
         results = {l[1]: l[4] for l in run.lines(["step"]) if len(l) >= 5}
-        for number in script_steps(args.script):
+        steps = script_steps(args.script)
+        if args.fails_at and args.fails_at not in steps:
+            run.failures.append("line %d of the script is not a step" % args.fails_at)
+        for number in steps:
             result = results.get(str(number))
-            if result != "ok":
+            if args.fails_at and number > args.fails_at:
+                if result is not None:
+                    run.failures.append("step %d ran after the failed step: %s" % (number, result))
+            elif args.fails_at and number == args.fails_at:
+                if result is None or result == "ok":
+                    run.failures.append("step %d did not fail: %s" % (number, result or "did not run"))
+                if run.count(["script-failed", str(number)]) != 1:
+                    run.failures.append("no script-failed line for step %d" % number)
+            elif result != "ok":
                 run.failures.append("step %d: %s" % (number, result or "did not run"))
         if args.checks and not run.failures:
             scope = {}
@@ -346,12 +449,16 @@ def main():
         if run.failures:
             for f in run.failures:
                 print("FAILED: " + f, file=sys.stderr)
+            print("--- the program's output ---", file=sys.stderr)
+            print(open(os.path.join(args.out, "program.out"), errors="replace").read(), file=sys.stderr)
             print("--- the log ---", file=sys.stderr)
             for l in run.log:
                 print("\t".join(l), file=sys.stderr)
             return 1
         return 0
     finally:
+        if sms:
+            sms.stop()
         if server:
             server.drop()
         shutil.rmtree(work, ignore_errors=True)

@@ -3,6 +3,7 @@
 #include <climits>
 #include <memory>
 
+#include "appcore/globals/globals.h"
 #include "forms/core/datetime.h"
 #include "forms/core/decimal.h"
 #include "forms/sql/transaction.h"
@@ -106,10 +107,8 @@ std::optional<std::string> save_case::text(const std::string& sql) {
   return s;
 }
 
-std::string save_case::code_prefix() {
-  forms::datetime now;
-  EXPECT_EQ(forms::sqlca().server_now(now), 0);
-  return orderform::customer_day_prefix(orderform::settlement_customer_codes, now.date());
+std::string save_case::next_code() {
+  return orderform::next_customer_code(forms::sqlca(), orderform::settlement_customer_codes, gs_operid);
 }
 
 void save_case::disarm() { forms::sqlca().fail_next_statement("never", INT_MAX); }

@@ -44,8 +44,8 @@ class save_case : public baselib_test::db_case {
   static std::array<long long, 6> stored(const std::string& number);
   static long long customers();
   static std::optional<std::string> text(const std::string& sql);
-  // The day prefix of the settlement form's customer codes today ("QXKH-" + the server's yymmdd).
-  static std::string code_prefix();
+  // The code the next walk-in of the operator gets today ("QXKH-" + the server's yymmdd + …).
+  static std::string next_code();
   // Disarms a failure armed with fail_next_statement that has not fired.
   static void disarm();
   // Whether the toolbar button of that caption is enabled.

@@ -274,6 +274,33 @@ TEST_F(Reminders, TheHandOverPassesTheNumbersShownToTheSmsWindowWhichClearsThem)
   }
 }
 
+// A list longer than a 16-bit count holds: the count handed over is the list's own.
+TEST_F(Reminders, TheHandOverCountsAListOfMoreThan32767Rows) {
+  exec("DELETE FROM hykb");
+  exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 32768) "
+       "INSERT INTO hykb (hykb_kh, hykb_zt, cz, phone, yxq_date) "
+       "SELECT 'N' || CAST(i AS VARCHAR(8)), 1, '甲', '139' || CAST(10000000 + i AS VARCHAR(8)), '" +
+       forms::today().add_days(10).iso() + "' FROM n");
+  switches("'t'", "30");
+  auto w = open_window();
+  ASSERT_EQ(w->dw[0]->row_count(), 32768);
+  std::string shown_count;
+  long handed = 0;
+  forms::testing::when_opened sms("w_sms_main_new", [&](forms::window& x) {
+    shown_count = static_cast<w_sms_main_new&>(x).st_6->text();
+    handed = is_shoujicount;
+    forms::close(&x);
+  });
+  message_script boxes;
+  forms::testing::click(*w->cb_3);
+  forms::testing::pump();
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(handed, 32768);
+  EXPECT_EQ(shown_count, "32768");
+  EXPECT_EQ(is_shoujicount, 0);
+  forms::close(w);
+}
+
 TEST_F(Reminders, AfterARefusalTheNextHandOverHoldsEachNumberOnce) {
   exec("INSERT INTO hykb (hykb_kh, hykb_zt, cz, phone, yxq_date) VALUES ('C4', 1, '丁', '', '2000-01-01')");
   switches("'t'", "30");

@@ -260,6 +260,21 @@ TEST_P(records_test, card_bookings) {
     if (k.result > 0) EXPECT_EQ((*o)[2].get_item_string(1, "wxgz"), k.how.lines_on_top ? "美容" : std::optional<std::string>()) << k.what;
     EXPECT_TRUE(boxes.shown().empty()) << k.what;
   }
+  // A failed read of the card says why and books nothing.
+  {
+    auto o = order_scenario::make_order(form_kind::settlement);
+    (*o)[1].insert_row(0);
+    (*o)[1].set_item(1, "cp", value("川A0"));
+    forms::testing::message_script boxes;
+    sqlca().fail_next_statement(failure_text);
+    EXPECT_EQ(book_card_services(sqlca(), o->grids[1], o->grids[2], o->grids[8], "HY0001", {"X001"}, {true, true, true},
+                                 "赵七"),
+              -1);
+    disarm();
+    EXPECT_EQ(boxes.summary(), std::vector<std::string>{std::string("错误|") + failure_text});
+    EXPECT_EQ((*o)[1].get_item_string(1, "cp"), "川A0");
+    EXPECT_EQ((*o)[2].row_count() + (*o)[8].row_count(), 0);
+  }
   // Storing the uses at once: a failure at the INSERT, the identity read or the COMMIT stores
   // nothing, says so, and keeps the rows pending in the grid.
   for (int step = 0; step < 3; ++step) {

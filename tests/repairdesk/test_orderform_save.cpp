@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 
 #include "forms/sql/transaction.h"
 #include "forms/testing/ui_testing.h"
@@ -42,6 +43,19 @@ class save_test : public orderform_test::core_test {
   }
   static void disarm() {
     sqlca().fail_next_statement("never", INT_MAX);
+  }
+  // The settlement form's save of the order, cleaned and stamped: its lines in the order's unit of
+  // work, the remarks, claims and card uses after them, a taken number renumbered by the server time.
+  static save_request settlement_request(order_scenario::order& o) {
+    stamp_and_clean(o.grids.header(), standard_line_keys(o.grids), o.grids[7], true);
+    save_request r;
+    r.trans = &sqlca();
+    r.header = o.grids.header();
+    r.lines = o.grids.pick({2, 3, 4});
+    r.further = o.grids.pick({6, 7, 8});
+    r.rule = numbering::k_server_time;
+    r.carriers = standard_carriers(o.grids);
+    return r;
   }
   void wipe() {
     for (const char* t : {"VN_qxqp_wtd_repair_main", "VN_qxqp_wtd_repair_xiangmu", "vn_qxqp_car_repair_part",
@@ -165,14 +179,7 @@ TEST_P(save_test, a_failed_order_commit_stores_nothing_and_restores_the_customer
   fill_new_order(*o, "K202501021030001234", "川A88888");
   (*o)[1].set_item(1, "khcode", value::null(forms::value_type::string));
   const std::string code = next_customer_code(sqlca(), settlement_customer_codes, "07");
-  stamp_and_clean(o->grids.header(), standard_line_keys(o->grids), o->grids[7], true);
-  save_request r;
-  r.trans = &sqlca();
-  r.header = o->grids.header();
-  r.lines = o->grids.pick({2, 3, 4});
-  r.further = o->grids.pick({6, 7, 8});
-  r.rule = numbering::k_server_time;
-  r.carriers = standard_carriers(o->grids);
+  save_request r = settlement_request(*o);
   r.khcode_before = std::optional<std::string>();
   customer_row c;
   c.mc = "川A88888";
@@ -213,6 +220,34 @@ TEST_P(save_test, a_taken_number_is_renumbered_and_restamped) {
   EXPECT_EQ(text("select jsd_id from VN_qxqp_bjd_repair_main where yw_code = 'BJ1'"), "W202501020002");
   EXPECT_EQ((*o)[1].get_item_string(1, "jsd_id"), "W202501020002");
   EXPECT_EQ(count("select count(*) from VN_qxqp_wtd_repair_xiangmu where yw_code = 'W202501020001'"), 0);
+}
+
+TEST_P(save_test, a_taken_k_number_is_renumbered_from_the_server_time) {
+  // The clock moves on a ten-thousandth of a second at each reading (SQLite's server is this
+  // workstation; PostgreSQL reads its own clock).
+  auto tick = std::make_shared<int>(0);
+  forms::set_clock([tick] {
+    return forms::datetime(forms::date(2025, 1, 2), forms::time(10, 30, 0, 123400 + 100 * (*tick)++));
+  });
+  const std::string taken = "K202501021030001234";
+  exec("insert into VN_qxqp_wtd_repair_main (yw_code, jsd_id, cp) values ('" + taken + "', '" + taken + "', '川A1')");
+  auto o = make_order(form_kind::settlement);
+  fill_new_order(*o, taken, "川A88888");
+  save_request r = settlement_request(*o);
+  forms::testing::message_script boxes;
+  const save_outcome out = save_unit(r);
+  ASSERT_EQ(out.result, 1);
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_TRUE(out.renumbered);
+  EXPECT_NE(out.number, taken);
+  EXPECT_EQ(out.number.size(), 19u);
+  EXPECT_EQ(out.number[0], 'K');
+  EXPECT_EQ(stored(out.number), (std::array<long long, 8>{1, 1, 1, 1, 1, 1, 1, 0}));  // no customer to register
+  EXPECT_EQ((*o)[1].get_item_string(1, "jsd_id"), out.number);
+  EXPECT_EQ((*o)[8].get_item_string(1, "cz_id"), out.number);
+  // The order stored first keeps its number and has no line of the new one.
+  EXPECT_EQ(count("select count(*) from VN_qxqp_wtd_repair_main where yw_code = '" + taken + "' and cp = '川A1'"), 1);
+  EXPECT_EQ(count("select count(*) from VN_qxqp_wtd_repair_xiangmu where yw_code = '" + taken + "'"), 0);
 }
 
 TEST_P(save_test, scratch_and_missing_numbers) {

@@ -209,6 +209,8 @@ TEST_P(SmsSetup, AFailedEncryptionAtOpeningLeavesTheClearPassword) {
   };
   const std::string no_key_here = (forms::testing::install_dir() / "repairdesk.ini" / "sms.key").string();
   const injected cases[] = {
+      // The row is read first, then its password encrypted in place.
+      {"the update", [] { forms::sqlca().fail_next_statement("table locked", 1); }, "错误|table locked"},
       {"the commit", [] { forms::sqlca().fail_next_commit("disk full"); }, "错误|disk full"},
       {"no key can be made", [&] { write_settings("key_file = " + no_key_here); },
        "错误|短信密钥文件无法读取或创建：" + no_key_here},

@@ -5,9 +5,12 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "forms/sys/ini_document.h"
@@ -54,6 +57,56 @@ TEST(registry_prepare, keeps_folders_already_chosen) {
   EXPECT_FALSE(fs::exists(install_dir() / "odbc"));
   EXPECT_EQ(forms::registry_set("HKCU\\Software\\ODBC\\ODBC.INI\\d", "Database", "x.db"), 1);
   EXPECT_EQ(*forms::ini_document(read_file(install_dir() / "user.ini")).get("d", "Database"), "x.db");
+}
+
+// The folder and files a start makes are its owner's only, whatever the umask; what exists keeps
+// its permissions.
+TEST(registry_prepare, makes_the_odbc_folder_private_and_keeps_what_exists) {
+  struct row {
+    const char* name;
+    const char* folder;  // below the installation
+    std::optional<fs::perms> folder_before, file_before;  // nothing: absent before the start
+    fs::perms folder_after, file_after;
+  };
+  const auto all = fs::perms::all;
+  const row rows[] = {
+      {"made by the start", "a/odbc", std::nullopt, std::nullopt, fs::perms::owner_all,
+       fs::perms::owner_read | fs::perms::owner_write},
+      {"made by the start below a missing folder", "b/below/odbc", std::nullopt, std::nullopt, fs::perms::owner_all,
+       fs::perms::owner_read | fs::perms::owner_write},
+      {"an open folder of the user's", "c/odbc", fs::perms(0755), std::nullopt, fs::perms(0755),
+       fs::perms::owner_read | fs::perms::owner_write},
+      {"an open folder and file of the user's", "d/odbc", fs::perms(0755), fs::perms(0644), fs::perms(0755), fs::perms(0644)},
+  };
+  const mode_t old_mask = ::umask(022);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const fs::path folder = install_dir() / r.folder;
+    if (r.folder_before) {
+      fs::create_directories(folder);
+      fs::permissions(folder, *r.folder_before);
+    }
+    if (r.file_before) {
+      forms::testing::write_file(folder / "odbc.ini", "");
+      fs::permissions(folder / "odbc.ini", *r.file_before);
+    }
+    setenv("ODBCSYSINI", folder.c_str(), 1);
+    ASSERT_TRUE(forms::prepare_odbc_environment());
+    EXPECT_EQ(fs::status(folder).permissions() & all, r.folder_after);
+    EXPECT_EQ(fs::status(folder / "odbc.ini").permissions() & all, r.file_after);
+    EXPECT_EQ(fs::status(folder / "odbcinst.ini").permissions() & all, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  ::umask(old_mask);
+  unsetenv("ODBCSYSINI");
+}
+
+// The installation's own folder, as a start without any chosen folder makes it.
+TEST(registry_prepare, the_installation_odbc_folder_is_its_owners_only) {
+  const mode_t old_mask = ::umask(022);
+  ASSERT_FALSE(fs::exists(install_dir() / "odbc"));
+  ASSERT_TRUE(forms::prepare_odbc_environment());
+  ::umask(old_mask);
+  EXPECT_EQ(fs::status(install_dir() / "odbc").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST_F(registry, each_kind_of_key_lands_in_its_file) {

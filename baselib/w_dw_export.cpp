@@ -3,10 +3,12 @@
 #include <xlsxwriter.h>
 
 #include <atomic>
+#include <fstream>
 #include <system_error>
 #include <unistd.h>
 
 #include "forms/core/message.h"
+#include "forms/core/text.h"
 #include "forms/dwui/datawindow.h"
 #include "forms/ui/file_dialog.h"
 #include "forms/ui/messagebox.h"
@@ -24,6 +26,52 @@ fs::path temporary_beside(const fs::path& file) {
                                std::to_string(++serial) + ".tmp");
 }
 
+// The columns a file holds: those the grid shows (a hidden column, such as a stored hash or a
+// working flag, stays out), in their order.
+std::vector<int> shown_columns(forms::dw_engine& e) {
+  std::vector<int> columns;
+  for (int c = 1; c <= e.column_count(); ++c)
+    if (e.column(c)->geo.visible.text != "0") columns.push_back(c);
+  return columns;
+}
+
+std::string heading_of(const forms::dw_column& col) { return col.header_text.empty() ? col.name : col.header_text; }
+
+std::string csv_field(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string r = "\"";
+  for (char c : s) {
+    if (c == '"') r += '"';
+    r += c;
+  }
+  return r + "\"";
+}
+
+// The same rows and columns as the workbook: the headings, then each row's values as shown (a
+// number as its value).
+int write_csv(forms::datawindow& dw, const fs::path& file, bool gbk) {
+  forms::dw_engine& e = dw.engine();
+  const std::vector<int> columns = shown_columns(e);
+  std::string text;
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    text += (i ? "," : "") + csv_field(heading_of(*e.column(columns[i])));
+  text += "\r\n";
+  for (long r = 1; r <= e.row_count(); ++r) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const forms::value v = e.get_item(r, columns[i]);
+      if (i) text += ',';
+      if (!v.is_null()) text += csv_field(v.is_number() ? v.as_string() : e.display_text(r, columns[i]));
+    }
+    text += "\r\n";
+  }
+  std::ofstream f(file, std::ios::binary | std::ios::trunc);
+  if (!f) return -1;
+  if (gbk) f << forms::to_gbk(text);
+  else f << "\xEF\xBB\xBF" << text;
+  f.close();
+  return f ? 1 : -1;
+}
+
 int write_xlsx(forms::datawindow& dw, const fs::path& file, std::string* error) {
   forms::dw_engine& e = dw.engine();
   lxw_workbook_options options{};
@@ -34,14 +82,9 @@ int write_xlsx(forms::datawindow& dw, const fs::path& file, std::string* error) 
     return -1;
   }
   lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-  std::vector<int> columns;
-  for (int c = 1; c <= e.column_count(); ++c)
-    if (e.column(c)->geo.visible.text != "0") columns.push_back(c);
+  const std::vector<int> columns = shown_columns(e);
   lxw_col_t x = 0;
-  for (int c : columns) {
-    const forms::dw_column* col = e.column(c);
-    worksheet_write_string(ws, 0, x++, (col->header_text.empty() ? col->name : col->header_text).c_str(), nullptr);
-  }
+  for (int c : columns) worksheet_write_string(ws, 0, x++, heading_of(*e.column(c)).c_str(), nullptr);
   for (long r = 1; r <= e.row_count(); ++r) {
     x = 0;
     for (int c : columns) {
@@ -115,8 +158,7 @@ int w_dw_export::write_file(forms::datawindow& dw, const fs::path& file, format 
   if (f == format::xlsx) {
     rc = write_xlsx(dw, tmp, error);
   } else {
-    rc = dw.engine().save_as_csv(tmp.string(), f == format::csv_gbk ? forms::dw_engine::text_encoding::gbk
-                                                                     : forms::dw_engine::text_encoding::utf8_bom);
+    rc = write_csv(dw, tmp, f == format::csv_gbk);
     if (rc != 1 && error) *error = "无法写入文件";
   }
   std::error_code ec;

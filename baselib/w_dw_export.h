@@ -1,8 +1,8 @@
 #pragma once
 // Exports the rows a grid shows (opened with the DataWindow control as its object parameter) to a
 // file the user names in the save dialog: an Excel workbook (.xlsx), or CSV text in UTF-8 (with a
-// byte-order mark) or in GBK. The first row holds the columns' headings; numbers stay numbers in
-// the workbook. The file is written under a temporary name in the same folder and renamed when it
+// byte-order mark) or in GBK. Both hold the columns the grid shows (hidden ones stay out): the
+// first row their headings, then each row's values as shown; numbers stay numbers in the workbook. The file is written under a temporary name in the same folder and renamed when it
 // is complete, so a failure (an unwritable folder, a full disk) leaves no half-written file and an
 // existing file of that name as it was.
 #include <filesystem>

@@ -101,6 +101,10 @@ w_public_window::grid_state w_public_window::capture(const std::string& name, fo
 
 void w_public_window::of_reset_changes() {
   states_.clear();
+  if (pending_only_) {
+    have_state_ = true;
+    return;
+  }
   for (const char* name : counted_grids)
     if (forms::datawindow* dw = find_grid(*this, name)) states_.push_back(capture(name, *dw));
   have_state_ = true;
@@ -120,6 +124,10 @@ int w_public_window::of_set_item_unchanged(forms::datawindow& dw, long row, form
 }
 
 void w_public_window::of_reset_changes(forms::datawindow& dw) {
+  if (pending_only_) {
+    have_state_ = true;
+    return;
+  }
   if (!have_state_) {
     of_reset_changes();
     return;
@@ -145,6 +153,11 @@ bool w_public_window::differs(const grid_state& s, forms::datawindow& dw) const 
 }
 
 bool w_public_window::of_has_changes() const {
+  if (pending_only_) {
+    for (forms::datawindow* dw : changed_grids_checked())
+      if (dw->modified_count() + dw->deleted_count() > 0) return true;
+    return false;
+  }
   if (!have_state_) return false;
   for (const char* name : counted_grids) {
     forms::datawindow* dw = find_grid(*this, name);

@@ -18,6 +18,10 @@
 // of_set_item_unchanged (totals and the like) never count. So the blank order that opening
 // prepares, totals recomputed after loading and a saved order ask nothing, while an edit, a line
 // added from a picker, a deleted stored line, or a grid that failed to store does.
+//
+// A window whose scripts write nothing on their own (an editor of a table of many rows) may count
+// what the grids still have to store instead (of_count_pending_changes): no copy of the rows is
+// taken then.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +77,8 @@ class w_public_window : public forms::window {
   int of_set_item_unchanged(forms::datawindow& dw, long row, forms::dw_col col, const forms::value& v);
   // Whether dw_1, dw_2, dw_3, dw_4 or dw_6 differ from that state (edits in progress not accepted).
   bool of_has_changes() const;
+  // From now on a change is whatever the grids still have to store (modified and deleted rows).
+  void of_count_pending_changes() { pending_only_ = true; }
   // The grids counted, by name, in that order (those the form has).
   std::vector<forms::datawindow*> changed_grids_checked() const;
 
@@ -89,4 +95,5 @@ class w_public_window : public forms::window {
 
   std::vector<grid_state> states_;
   bool have_state_ = false;
+  bool pending_only_ = false;
 };

@@ -19,7 +19,7 @@
 
 #include "appcore/globals/globals.h"
 #include "baselib/uo_comctl_statusbar.h"
-#include "db/dbinit/dbinit_lib.h"
+#include "bench/support/bench_database.h"
 #include "forms/core/object.h"
 #include "forms/sql/transaction.h"
 #include "forms/ui/menu.h"
@@ -29,12 +29,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string first_existing(std::initializer_list<const char*> paths) {
-  for (const char* p : paths)
-    if (fs::exists(p)) return p;
-  throw std::runtime_error("not installed: " + std::string(*paths.begin()));
-}
 
 // Every code the menu's items carry.
 void collect_codes(forms::menu& m, std::set<std::string>& codes) {
@@ -47,19 +41,8 @@ void collect_codes(forms::menu& m, std::set<std::string>& codes) {
 // The demo database in a folder of its own, sqlca connected; operator 0600 holds every code of the
 // menu, 0601 one code.
 fs::path prepare_database() {
-  const fs::path top = fs::temp_directory_path() / ("bench_menu_" + std::to_string(::getpid()));
-  fs::create_directories(top / "home");
-  setenv("HOME", (top / "home").c_str(), 1);
-  const std::string driver =
-      first_existing({"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so", "/usr/lib/odbc/libsqlite3odbc.so"});
-  const fs::path db = top / "menu.db";
-  std::ofstream(db).flush();
+  const fs::path top = bench::demo_database("menu");
   forms::transaction& t = forms::sqlca();
-  t.dbms = "odbc";
-  t.dbparm = "connectstring='Driver=" + driver + ";Database=" + db.string() + "'";
-  if (t.connect() != 0) throw std::runtime_error(t.sqlerrtext());
-  std::string error;
-  if (dbinit::build_database(t, {true, true}, &error) != 0) throw std::runtime_error(error);
 
   auto bar = forms::create_object("m_main_mr");
   std::set<std::string> codes;

@@ -6,41 +6,20 @@
 
 #include <QApplication>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "baselib/w_bus_sel.h"
 #include "baselib/w_wtd_repair_wtd_query_new.h"
-#include "db/dbinit/dbinit_lib.h"
+#include "bench/support/bench_database.h"
 #include "forms/sql/transaction.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string first_existing(std::initializer_list<const char*> paths) {
-  for (const char* p : paths)
-    if (fs::exists(p)) return p;
-  throw std::runtime_error("not installed: " + std::string(*paths.begin()));
-}
-
 void prepare_database() {
-  const fs::path top = fs::temp_directory_path() / ("bench_pickers_" + std::to_string(::getpid()));
-  fs::create_directories(top / "home");
-  setenv("HOME", (top / "home").c_str(), 1);
-  const std::string driver =
-      first_existing({"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so", "/usr/lib/odbc/libsqlite3odbc.so"});
-  const fs::path db = top / "pickers.db";
-  std::ofstream(db).flush();
+  bench::demo_database("pickers");
   forms::transaction& t = forms::sqlca();
-  t.dbms = "odbc";
-  t.dbparm = "connectstring='Driver=" + driver + ";Database=" + db.string() + "'";
-  if (t.connect() != 0) throw std::runtime_error(t.sqlerrtext());
-  std::string error;
-  if (dbinit::build_database(t, {true, true}, &error) != 0) throw std::runtime_error(error);
   const char* owners[] = {"张三", "李四", "王五", "赵六", "O'Brien", "钱七", "孙八", "周九"};
   for (int i = 0; i < 10000; ++i) {
     const std::string n = std::to_string(100000 + i);

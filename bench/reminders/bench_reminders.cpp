@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "db/dbinit/dbinit_lib.h"
+#include "bench/support/bench_database.h"
 #include "forms/core/datetime.h"
 #include "forms/dw/definition.h"
 #include "forms/dwui/datawindow.h"
@@ -29,32 +29,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string first_existing(std::initializer_list<const char*> paths) {
-  for (const char* p : paths)
-    if (fs::exists(p)) return p;
-  throw std::runtime_error("not installed: " + std::string(*paths.begin()));
-}
-
 void must(int rc, forms::transaction& t, const std::string& what) {
   if (rc != 0) throw std::runtime_error(what + ": " + t.sqlerrtext());
 }
 
 // The shop's database, made once; sqlca connected to it.
 fs::path prepare_shop() {
-  const fs::path top = fs::temp_directory_path() / ("bench_reminders_" + std::to_string(::getpid()));
-  fs::create_directories(top);
+  const fs::path top = bench::demo_database("reminders");
   fs::current_path(top);
   forms::settings().reload();
-  const std::string driver =
-      first_existing({"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so", "/usr/lib/odbc/libsqlite3odbc.so"});
-  const fs::path db = top / "shop.db";
-  std::ofstream(db).flush();
   forms::transaction& t = forms::sqlca();
-  t.dbms = "odbc";
-  t.dbparm = "connectstring='Driver=" + driver + ";Database=" + db.string() + "'";
-  must(t.connect(), t, "connect");
-  std::string error;
-  if (dbinit::build_database(t, {true, true}, &error) != 0) throw std::runtime_error(error);
 
   const forms::date today = forms::today();
   must(t.execute("DELETE FROM hykb"), t, "cards");

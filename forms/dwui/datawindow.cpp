@@ -68,6 +68,7 @@ datawindow::datawindow() : relay_(std::make_unique<detail::dw_event_relay>(this)
   set_borderstyle(5);
 
   event("itemchanged", &datawindow::on_itemchanged);
+  event("itemerror", &datawindow::on_itemerror);
   event("editchanged", &datawindow::on_editchanged);
   event("itemfocuschanged", &datawindow::on_itemfocuschanged);
   event("rowfocuschanged", &datawindow::on_rowfocuschanged);

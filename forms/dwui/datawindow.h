@@ -15,9 +15,13 @@
 //       1 rejects it, the edit text goes back to the stored value and the cursor stays where it is
 //       (in the cell, or where the script moved it); 2 rejects it and lets the cursor move on.
 //       accept_text() inside the event stores the value and raises nothing.
-//       A text the column's type refuses (letters in a number or date column) is not offered: the
-//       user gets the runtime's message and the cursor stays in the cell. A text longer than the
-//       column's char(n) is offered; accepted (0), it gets the same message instead of being stored.
+//       A text the column's type refuses (letters in a number or date column) is not offered: it
+//       raises itemerror instead. A text longer than the column's char(n) is offered; accepted
+//       (0), it raises itemerror instead of being stored.
+//   itemerror(long row, dwobject dwo, string data) → long
+//       the text typed into a cell is not a value of the column's type or does not fit it; data =
+//       the text. 0 shows the runtime's message; 1 shows none (the script has told the user).
+//       Either way the value never reaches the row and the cursor stays in the cell with the text.
 //   editchanged(long row, dwobject dwo, string data)   every keystroke; data = the text so far
 //   itemfocuschanged(long row, dwobject dwo)           the current cell moved to another column or
 //       row, by the user or by set_row, scroll_to_row or set_column (not by retrieve, insert_row,
@@ -239,6 +243,7 @@ class datawindow : public control, public dw_listener {
 
   // ---- Class events ----
   virtual long on_itemchanged(long row, value dwo, std::string data) { return 0; }
+  virtual long on_itemerror(long row, value dwo, std::string data) { return 0; }
   virtual long on_editchanged(long row, value dwo, std::string data) { return 0; }
   virtual long on_itemfocuschanged(long row, value dwo) { return 0; }
   virtual long on_rowfocuschanged(long currentrow) { return 0; }

@@ -304,7 +304,10 @@ datawindow::accept_result datawindow::run_accept() {
   const auto v = column_value(*c, *data);
   if (!v) {
     ref<control> self(this);
-    bad_value_message(col, shown);
+    const value handled = raise("itemerror", {value::long_(static_cast<std::int32_t>(row)),
+                                              to_value(dwobject_named(engine_.definition(), c->name)), value(shown)});
+    if (!self) return accept_result::rejected_stay;
+    if (handled.is_null() || handled.as_long() != 1) bad_value_message(col, shown);
     if (!self) return accept_result::rejected_stay;
     if (QWidget* w = editor(); w && has_focus()) w->setFocus();
     return accept_result::invalid;
@@ -336,7 +339,10 @@ datawindow::accept_result datawindow::run_accept() {
   // char(n)); that is the item error, after the script had its say, and the cursor stays.
   if (!cy.stored && !cy.lost && engine_.set_item(cy.row, col, cy.v) != 1) {
     if (edit_.open && edit_.row == cy.row && edit_.col == col) {
-      bad_value_message(col, shown);
+      const value handled = raise("itemerror", {value::long_(static_cast<std::int32_t>(cy.row)),
+                                                to_value(dwobject_named(engine_.definition(), c->name)), value(shown)});
+      if (!self) return accept_result::rejected_stay;
+      if (handled.is_null() || handled.as_long() != 1) bad_value_message(col, shown);
       if (!self) return accept_result::rejected_stay;
       if (QWidget* w = editor(); w && has_focus()) w->setFocus();
     }

@@ -506,4 +506,13 @@ void reset() {
 
 void register_part_locator(verb v, part_locator f) { rs().locators[v] = std::move(f); }
 
+std::optional<input::spot> locate_part(verb v, control& c, const step& s, input::outcome& why) {
+  auto it = rs().locators.find(v);
+  if (it == rs().locators.end()) {
+    why = input::outcome::fail("this program has no " + s.name + " parts");
+    return std::nullopt;
+  }
+  return it->second(c, s, why);
+}
+
 }  // namespace forms::scripted

@@ -59,5 +59,8 @@ void reset();
 // control and the step; it answers the spot, or sets `why` (wait: it may still come; fail: never).
 using part_locator = std::function<std::optional<input::spot>(control& c, const step& s, input::outcome& why)>;
 void register_part_locator(verb v, part_locator f);
+// Where the registered locator puts the part (for tests that click it as a step would); nullopt
+// with `why` set when it cannot, or when no library registered one for the verb.
+std::optional<input::spot> locate_part(verb v, control& c, const step& s, input::outcome& why);
 
 }  // namespace forms::scripted

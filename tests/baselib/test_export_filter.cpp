@@ -138,6 +138,10 @@ TEST_F(ExportFilter, CsvInUtf8WithMarkOrInGbk) {
   const std::string utf8 = forms::testing::read_file(out / "a.csv");
   EXPECT_EQ(utf8.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_NE(utf8.find("张三"), std::string::npos);
+  // As the workbook: the headings of the columns shown, the hidden column left out.
+  EXPECT_EQ(utf8.substr(3, utf8.find("\r\n") - 3), "卡号,持卡人,余额,到期日");
+  EXPECT_NE(utf8.find("\r\nHY0003,O'Brien,500.5,2025-03-01\r\n"), std::string::npos) << utf8;
+  EXPECT_EQ(utf8.find(",a\r\n"), std::string::npos);
   answer = (out / "b.csv").string();
   export_as([](w_dw_export& e) { e.rb_gbk->set_checked(true); });
   const std::string gbk = forms::testing::read_file(out / "b.csv");

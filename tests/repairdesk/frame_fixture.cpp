@@ -145,6 +145,9 @@ void exec(const std::string& sql) {
 }
 
 void demo_test::SetUp() {
+  // The toolbars of the work windows draw through the one drawing wrapper, as the program makes it.
+  win32::install();
+  if (!g_api) g_api = forms::create<qdx_nvo_api>().release();
   dir = forms::testing::install_dir();
   copy_assets(dir);
   write_settings();

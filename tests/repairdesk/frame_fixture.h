@@ -1,8 +1,9 @@
 #pragma once
 // A demo installation for the start-up screens' and the frames' tests: the installation folder of
 // the test process with the pictures of assets/install, the driver and engine links under win32/
-// as scripts/install-demo makes them, the demo database built at libsodium's minimum cost, and
-// sqlca connected to it. A recording "browser" notes every page the program opens.
+// as scripts/install-demo makes them, the demo database built at libsodium's minimum cost, sqlca
+// connected to it, and the toolbars' drawing wrapper g_api. A recording "browser" notes every page
+// the program opens.
 #include <gtest/gtest.h>
 
 #include <filesystem>

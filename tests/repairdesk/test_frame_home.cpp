@@ -318,6 +318,7 @@ TEST_F(Home, PicturePageOpensItsFunctionsByTagOrTextAfterTheGrantTest) {
   EXPECT_TRUE(sheet->is_sheet());
   EXPECT_EQ(sheet->parentwindow().get(), frame.get());
   EXPECT_EQ(sheet->title(), "修理项目设置");
+  forms::close(sheet);  // it lies over the picture page
   click(*home->dw_2, "t_0108");  // a text without a tag: its text names the function (a window)
   ASSERT_EQ(windows_of("w_basic_car_otherfree_info_list").size(), 1u);
   EXPECT_FALSE(windows_of("w_basic_car_otherfree_info_list")[0]->is_sheet());

@@ -180,6 +180,37 @@ TEST_F(editing, AValueTheColumnTypeRefusesGetsTheRuntimesMessageAndNeverReachesT
   }
 }
 
+// itemerror sees the row, the column and the text, for a text the column's type refuses and for
+// one longer than its char(n); 1 keeps the runtime's message away, any other result shows it. The
+// value never reaches the row either way.
+TEST_F(editing, ItemerrorTellsTheRowAndColumnAndMayReplaceTheMessage) {
+  std::string too_long;
+  for (int i = 0; i < 41; ++i) too_long += "查";
+  const std::pair<const char*, std::string> typed[] = {{"price", "12元"}, {"name", too_long}};
+  for (const auto& [column, text] : typed)
+    for (long result : {1L, 0L}) {
+      SCOPED_TRACE(std::string(column) + " " + std::to_string(result));
+      show("d_t_grid");
+      changes.clear();
+      record_changes();
+      const forms::value before = dw->get_item(1, column);
+      std::vector<std::string> seen;
+      dw->script("itemerror", [&](long row, forms::value dwo, std::string data) -> long {
+        seen.push_back(std::to_string(row) + "|" + dwo_name(dwo) + "|" + data);
+        return result;
+      });
+      forms::testing::message_script boxes;
+      dw->set_column(column);
+      retype(text);
+      press(*dw, Qt::Key_Tab);
+      EXPECT_EQ(seen, std::vector<std::string>{"1|" + std::string(column) + "|" + text});
+      EXPECT_EQ(boxes.shown().size(), result == 1 ? 0u : 1u);
+      EXPECT_EQ(dw->get_item(1, column), before);
+      EXPECT_EQ(dw->get_column_name(), column);
+      EXPECT_EQ(dw->get_text(), text);
+    }
+}
+
 TEST_F(editing, ATextLongerThanTheColumnIsRefusedAfterItemchangedHadItsSay) {
   // name is char(40): a 41st character would fail the save on PostgreSQL.
   std::string too_long;

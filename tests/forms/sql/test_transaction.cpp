@@ -47,6 +47,9 @@ TEST_P(sql, connects_and_knows_its_engine) {
     std::string mode;
     ASSERT_EQ(t().select_into("PRAGMA journal_mode", {mode}), 0) << t().sqlerrtext();
     EXPECT_EQ(mode, "wal") << "readers and the writer must not block each other";
+    long long store = 0;
+    ASSERT_EQ(t().select_into("PRAGMA temp_store", {store}), 0) << t().sqlerrtext();
+    EXPECT_EQ(store, 2) << "a savepoint's journal stays in memory";
   }
   // Connecting again reconnects; disconnecting twice is harmless.
   EXPECT_EQ(db().connect(t()), 0) << t().sqlerrtext();

@@ -1,0 +1,42 @@
+#include "bench/support/bench_database.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <stdexcept>
+
+#include "db/dbinit/dbinit_lib.h"
+#include "forms/sql/transaction.h"
+
+namespace bench {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string first_existing(std::initializer_list<const char*> paths) {
+  for (const char* p : paths)
+    if (fs::exists(p)) return p;
+  throw std::runtime_error("not installed: " + std::string(*paths.begin()));
+}
+}  // namespace
+
+fs::path demo_database(const std::string& name) {
+  const fs::path top = fs::temp_directory_path() / ("bench_" + name + "_" + std::to_string(::getpid()));
+  fs::create_directories(top / "home");
+  setenv("HOME", (top / "home").c_str(), 1);
+  const std::string driver =
+      first_existing({"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so", "/usr/lib/odbc/libsqlite3odbc.so"});
+  const fs::path db = top / (name + ".db");
+  std::ofstream(db).flush();
+  forms::transaction& t = forms::sqlca();
+  t.dbms = "odbc";
+  t.dbparm = "connectstring='Driver=" + driver + ";Database=" + db.string() + "'";
+  if (t.connect() != 0) throw std::runtime_error(t.sqlerrtext());
+  std::string error;
+  if (dbinit::build_database(t, {true, true}, &error) != 0) throw std::runtime_error(error);
+  return top;
+}
+
+}  // namespace bench

@@ -251,6 +251,34 @@ TEST_P(SettlementHeader, WfDataobjectAddsTheUnsettledConditionForStaffStartingWi
   EXPECT_NE(select, f.is_select);
 }
 
+// Letters in a date cell never reach the row: the control's message, the cursor stays in the cell.
+TEST_P(SettlementHeader, LettersInADateCellGetTheControlsRefusal) {
+  auto& f = open_form();
+  f.dw_1->set_item(1, "cc_date", value(forms::date(2025, 1, 5)));
+  const auto order_time = f.dw_1->get_item_datetime(1, "yw_date");
+  ASSERT_TRUE(order_time);
+  struct typed_case {
+    const char* column;
+    const char* text;
+  };
+  for (const typed_case& c : {typed_case{"yw_date", "2025-01-0x 10:00"}, typed_case{"yw_date", "明天上午"},
+                              typed_case{"cc_date", "abc"}, typed_case{"cc_date", "2025-1a-05"}}) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.text);
+    f.dw_1->set_row(1);
+    f.dw_1->set_column(c.column);
+    f.dw_1->set_text(c.text);
+    message_script boxes;
+    EXPECT_EQ(f.dw_1->accept_text(), -1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("输入的值不正确"), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_EQ(f.dw_1->get_column_name(), c.column);
+    EXPECT_EQ(f.dw_1->get_item_datetime(1, "yw_date"), order_time);
+    EXPECT_EQ(f.dw_1->get_item_date(1, "cc_date"), std::optional<forms::date>(forms::date(2025, 1, 5)));
+    f.dw_1->set_text(std::string(c.column) == "yw_date" ? forms::string_of(*order_time, "yyyy-mm-dd hh:mm:ss")
+                                                        : std::string("2025-01-05"));
+  }
+}
+
 FORMS_DATABASE_TEST_SUITE(SettlementHeader);
 
 }  // namespace

@@ -2,7 +2,7 @@
 // page, its 会员卡刷卡消费 function, a new order; the card HY0001 chosen and its services 精致洗车 and
 // 全车打蜡 booked; 更换机油 typed as an item and its rate changed; 拖车费 typed as a fee and its amount
 // changed; lines added and deleted from the right-click menus; the calendar under the completion
-// time. On the way, pictures into <build>/screenshots/settlement/<platform>/: each tab page, the open
+// time. On the way, pictures into <build>/screenshots/settlement_lines/<platform>/: each tab page, the open
 // card list, a line menu, the calendar. Under Xvfb (QT_QPA_PLATFORM=xcb, see CMakeLists.txt) the
 // windows are real X windows.
 #include <gtest/gtest.h>
@@ -78,12 +78,12 @@ int edit(forms::datawindow& dw, long row, const std::string& column, const std::
   return dw.accept_text();
 }
 
-class SettlementScenario : public frame_test::demo_test {
+class SettlementLinesRoad : public frame_test::demo_test {
  protected:
   void SetUp() override {
     demo_test::SetUp();
     if (HasFatalFailure()) return;
-    out = forms::testing::binary_dir() / "screenshots" / "settlement" / QGuiApplication::platformName().toStdString();
+    out = forms::testing::binary_dir() / "screenshots" / "settlement_lines" / QGuiApplication::platformName().toStdString();
     fs::create_directories(out);
   }
   void TearDown() override {
@@ -123,7 +123,7 @@ class SettlementScenario : public frame_test::demo_test {
   fs::path out;
 };
 
-TEST_F(SettlementScenario, FromTheHomeSheetACardOrderWithItemsAndFees) {
+TEST_F(SettlementLinesRoad, FromTheHomeSheetACardOrderWithItemsAndFees) {
   frame_test::sign_in("0001", "演示员");
   auto frame = forms::open<w_main_navig_mr>();
   ASSERT_TRUE(frame.valid());

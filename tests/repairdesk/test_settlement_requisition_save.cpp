@@ -1,6 +1,7 @@
-// The parts requisition (添加领料) on an order with unsaved changes, answered 是: the whole order is
-// stored by the toolbar's save first, and the requisition gets the number the order was stored
-// under; a save that is refused or fails shows its own message and the requisition never opens.
+// The parts requisition (添加领料) on an order with unsaved changes, answered 是: the requisition
+// gets the number the save stored the order under, and a save that fails among the order's lines
+// stores nothing and keeps the requisition closed. (The scenario runs the plain round trip, a
+// refused save and a failure at the header or the COMMIT.)
 #include <gtest/gtest.h>
 
 #include <array>
@@ -45,31 +46,13 @@ class RequisitionAfterSave : public save_case {
   }
 };
 
-TEST_P(RequisitionAfterSave, YesStoresTheWholeOrderAndThePartsAreIssuedToIt) {
-  fill_order(*w, "川A12345");
-  w->dw_1->set_item(1, "khcode", value("KH-250101-0001-0001"));
-  const std::string n = number(*w);
-  std::string handed;
-  auto window = requisition(&handed);
-  message_script boxes({1});
-  w->cb_8->trigger_event("clicked");
-  // The save's own question (存盘成功!是否立即审核) is not asked: only the requisition's.
-  EXPECT_EQ(boxes.summary(), std::vector<std::string>{question});
-  EXPECT_EQ((stored(n)), (std::array<long long, 6>{1, 1, 1, 1, 1, 1}));
-  ASSERT_EQ(window->runs(), 1);
-  EXPECT_EQ(handed, n);
-  EXPECT_EQ(part_codes(*w), "P0003 ");
-  EXPECT_EQ(text("select pjbm from vn_qxqp_car_repair_part where yw_code = '" + n + "'"), "P0003");
-  EXPECT_EQ(pending(*w), 0);
-}
-
 TEST_P(RequisitionAfterSave, AnOrderRenumberedByTheSaveIsHandedOverUnderItsNewNumber) {
   fill_order(*w, "川A12345");
   w->dw_1->set_item(1, "khcode", value("KH-250101-0001-0001"));
   const std::string taken = number(*w);
   // Another workstation stored an order under the same number meanwhile.
-  baselib_test::exec("insert into VN_qxqp_wtd_repair_main (yw_code, jsd_id, cp, cx, cz, djzt, sh) values ('" + taken + "', '" +
-       taken + "', '川B00001', '大众朗逸', '李四', '未结算', 0)");
+  baselib_test::exec("insert into VN_qxqp_wtd_repair_main (yw_code, jsd_id, cp, cx, cz, djzt, sh) values ('" + taken +
+                     "', '" + taken + "', '川B00001', '大众朗逸', '李四', '未结算', 0)");
   std::string handed;
   auto window = requisition(&handed);
   message_script boxes({1});
@@ -86,21 +69,14 @@ TEST_P(RequisitionAfterSave, AnOrderRenumberedByTheSaveIsHandedOverUnderItsNewNu
   EXPECT_EQ(part_codes(*w), "P0003 ");
 }
 
-TEST_P(RequisitionAfterSave, ARefusedOrFailedSaveKeepsTheRequisitionClosed) {
+TEST_P(RequisitionAfterSave, ASaveFailingAmongTheLinesKeepsTheRequisitionClosed) {
+  // The statements of the save: the header's INSERT, then the first item line's and its key's read-back.
   struct c {
     const char* what;
-    std::function<void(form&)> arrange;
-    const char* message;
+    int pass;
   } cases[] = {
-      {"no model: the save refuses", [](form& f) { f.dw_1->set_item(1, "cx", value("")); }, "提示|车型不能为空"},
-      {"the header's INSERT fails", [](form&) { forms::sqlca().fail_next_statement("磁盘已满", 0); },
-       "正在存盘...|存盘失败，请稍后再存!"},
-      {"an item line's INSERT fails", [](form&) { forms::sqlca().fail_next_statement("磁盘已满", 1); },
-       "正在存盘...|存盘失败，请稍后再存!"},
-      {"the read-back of that line's key fails", [](form&) { forms::sqlca().fail_next_statement("磁盘已满", 2); },
-       "正在存盘...|存盘失败，请稍后再存!"},
-      {"the COMMIT fails", [](form&) { forms::sqlca().fail_next_commit("磁盘已满"); },
-       "正在存盘...|存盘失败，请稍后再存!"},
+      {"an item line's INSERT fails", 1},
+      {"the read-back of that line's key fails", 2},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -110,11 +86,11 @@ TEST_P(RequisitionAfterSave, ARefusedOrFailedSaveKeepsTheRequisitionClosed) {
     const std::string n = number(f);
     std::string handed;
     auto window = requisition(&handed);
-    k.arrange(f);
+    forms::sqlca().fail_next_statement("磁盘已满", k.pass);
     message_script boxes({1});
     f.cb_8->trigger_event("clicked");
     disarm();
-    EXPECT_EQ(boxes.summary(), (std::vector<std::string>{question, k.message}));
+    EXPECT_EQ(boxes.summary(), (std::vector<std::string>{question, "正在存盘...|存盘失败，请稍后再存!"}));
     EXPECT_EQ(window->runs(), 0);
     EXPECT_EQ((stored(n)), (std::array<long long, 6>{}));
     EXPECT_EQ(baselib_test::count("select count(*) from vn_qxqp_car_repair_part where yw_code = '" + n + "'"), 0);

@@ -19,6 +19,8 @@
 #include "forms/dwui/datawindow.h"
 #include "forms/ui/units.h"
 #include "forms/ui/window.h"
+#include "repairdesk/frame/w_back_splash_mr.h"
+#include "repairdesk/frame/w_main_navig_mr.h"
 #include "toolbar/qdx_nvo_api.h"
 #include "win32/win32.h"
 
@@ -112,6 +114,19 @@ void sign_in(const std::string& code, const std::string& name) {
   gs_operid = code;
   gs_employee_no = code;
   gs_opername = name;
+}
+
+w_back_splash_mr* open_home_sheet(const std::string& code, const std::string& name) {
+  sign_in(code, name);
+  auto frame = forms::open<w_main_navig_mr>();
+  EXPECT_TRUE(frame.valid());
+  if (!frame.valid()) return nullptr;
+  frame->widget()->setWindowState(Qt::WindowNoState);
+  frame->widget()->setGeometry(0, 0, 1366, 768);
+  auto home = forms::last_instance<w_back_splash_mr>();
+  EXPECT_TRUE(home.valid());
+  forms::testing::pump();
+  return home.get();
 }
 
 std::vector<forms::window*> windows_of(const std::string& class_name) {

@@ -34,7 +34,6 @@
 #include "forms/ui/menu.h"
 #include "forms/ui/units.h"
 #include "repairdesk/frame/w_back_splash_mr.h"
-#include "repairdesk/frame/w_main_navig_mr.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
 #include "tests/repairdesk/frame_fixture.h"
 
@@ -124,14 +123,8 @@ class SettlementLinesRoad : public frame_test::demo_test {
 };
 
 TEST_F(SettlementLinesRoad, FromTheHomeSheetACardOrderWithItemsAndFees) {
-  frame_test::sign_in("0001", "演示员");
-  auto frame = forms::open<w_main_navig_mr>();
-  ASSERT_TRUE(frame.valid());
-  frame->widget()->setWindowState(Qt::WindowNoState);
-  frame->widget()->setGeometry(0, 0, 1366, 768);
-  auto home = forms::last_instance<w_back_splash_mr>();
-  ASSERT_TRUE(home.valid());
-  forms::testing::pump();
+  w_back_splash_mr* home = frame_test::open_home_sheet("0001", "演示员");
+  ASSERT_NE(home, nullptr);
 
   // 会员管理, then its 会员卡刷卡消费: the form opens on a new order.
   const long module = row_of(*home->dw_1, "module_id", "3");

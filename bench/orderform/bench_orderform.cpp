@@ -2,7 +2,8 @@
 //   - the next "W" number and the next customer code with 100,000 orders and customers stored,
 //     against the same on empty tables (the key ranges must keep them within 2×);
 //   - a new 200-line order stored by save_unit, against its INSERTs written by hand in one
-//     transaction (within 1.3×);
+//     transaction (within 1.3×); both also on PostgreSQL when a cluster is given
+//     (REPAIRDESK_PG_SOCKET and REPAIRDESK_PG_DRIVER, as scripts/bench sets them);
 //   - that order loaded into its seven grids (under 50 ms);
 //   - its settlement sheet written to a PDF (under 300 ms).
 #include <benchmark/benchmark.h>
@@ -72,21 +73,67 @@ void make_database(const fs::path& file, bool full) {
   t.disconnect();
 }
 
-// sqlca on one of the databases (connected once per file).
-void use_database(bool full) {
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+bool postgresql_given() { return !env("REPAIRDESK_PG_SOCKET").empty() && !env("REPAIRDESK_PG_DRIVER").empty(); }
+const std::string pg_database = "bench_orderform_" + std::to_string(::getpid());
+std::string pg_connection(const std::string& database) {
+  return "Driver=" + env("REPAIRDESK_PG_DRIVER") + ";Servername=" + env("REPAIRDESK_PG_SOCKET") + ";Database=" + database +
+         ";UID=postgres";
+}
+void pg_admin(const std::string& sql) {
+  forms::transaction t;
+  t.dbms = "odbc";
+  t.dbparm = "connectstring='" + pg_connection("postgres") + "'";
+  if (t.connect() != 0 || t.execute(sql) != 0) throw std::runtime_error(sql + ": " + t.sqlerrtext());
+  t.disconnect();
+}
+
+enum class store { sqlite_empty, sqlite_full, postgresql_empty };
+
+// sqlca on one of the databases (made once, connected when another was in use).
+void use_database(store which) {
   static int current = -1;
-  if (current == static_cast<int>(full)) return;
-  const fs::path file = work_dir() / (full ? "full.db" : "empty.db");
-  if (!fs::exists(file)) {
-    fs::create_directories(work_dir());
-    make_database(file, full);
-  }
+  static bool pg_made = false;
+  if (current == static_cast<int>(which)) return;
   forms::transaction& t = forms::sqlca();
   t.disconnect();
   t.dbms = "odbc";
-  t.dbparm = "connectstring='Driver=" + driver() + ";Database=" + file.string() + "'";
+  if (which == store::postgresql_empty) {
+    t.dbparm = "connectstring='" + pg_connection(pg_database) + "'";
+    if (!pg_made) {
+      pg_admin("CREATE DATABASE " + pg_database + " ENCODING 'UTF8' TEMPLATE template0");
+      pg_made = true;
+      std::string err;
+      if (t.connect() != 0 || dbinit::build_database(t, {}, &err) != 0) throw std::runtime_error(t.sqlerrtext() + err);
+      t.disconnect();
+    }
+  } else {
+    const bool full = which == store::sqlite_full;
+    const fs::path file = work_dir() / (full ? "full.db" : "empty.db");
+    if (!fs::exists(file)) {
+      fs::create_directories(work_dir());
+      make_database(file, full);
+    }
+    t.dbparm = "connectstring='Driver=" + driver() + ";Database=" + file.string() + "'";
+  }
   if (t.connect() != 0) throw std::runtime_error(t.sqlerrtext());
-  current = static_cast<int>(full);
+  current = static_cast<int>(which);
+}
+void use_database(bool full) { use_database(full ? store::sqlite_full : store::sqlite_empty); }
+
+// The engine of a save benchmark's first argument (0 SQLite, 1 PostgreSQL); false when it cannot run.
+bool use_engine(benchmark::State& state) {
+  const bool pg = state.range(0) != 0;
+  if (pg && !postgresql_given()) {
+    state.SkipWithError("no PostgreSQL cluster given (REPAIRDESK_PG_SOCKET, REPAIRDESK_PG_DRIVER)");
+    return false;
+  }
+  use_database(pg ? store::postgresql_empty : store::sqlite_empty);
+  state.SetLabel(pg ? "postgresql" : "sqlite");
+  return true;
 }
 
 // The last day of the stored orders: its sequence is full (0100), the next is 0101.
@@ -141,7 +188,7 @@ void clear_orders() {
 }
 
 void BM_save_200_lines(benchmark::State& state) {
-  use_database(false);
+  if (!use_engine(state)) return;
   for (auto _ : state) {
     state.PauseTiming();
     clear_orders();
@@ -151,16 +198,17 @@ void BM_save_200_lines(benchmark::State& state) {
       state.SkipWithError("save failed");
   }
 }
-BENCHMARK(BM_save_200_lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_save_200_lines)->ArgName("pg")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 
 // The same rows as the save writes, by hand: one INSERT per row with its columns bound, one COMMIT.
-// With range 1 each line's INSERT is followed by the read of its new key, as the grids read it so
-// that the stored lines can be changed or deleted without reading the order again.
+// With the second argument 1 each line grid's INSERTs are followed by a read of the last new key.
+// Each runs through transaction::execute, prepared anew and, on PostgreSQL, in a savepoint of its
+// own; the save prepares each shape once under one savepoint per grid, so there it comes out ahead.
 void BM_save_200_lines_by_hand(benchmark::State& state) {
-  const bool ids = state.range(0) != 0;
+  const bool ids = state.range(1) != 0;
   long long id = 0;
-  use_database(false);
+  if (!use_engine(state)) return;
   forms::transaction& t = forms::sqlca();
   for (auto _ : state) {
     state.PauseTiming();
@@ -193,13 +241,13 @@ void BM_save_200_lines_by_hand(benchmark::State& state) {
     if (t.commit() != 0) state.SkipWithError("commit failed");
   }
 }
-BENCHMARK(BM_save_200_lines_by_hand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_save_200_lines_by_hand)->ArgNames({"pg", "ids"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 
 void store_the_order_once() {
   static bool done = false;
-  if (done) return;
   use_database(false);
+  if (done) return;
   clear_orders();
   auto o = two_hundred_lines("W202501020001");
   if (order_scenario::save_like_quick_repair(*o, {.register_customer = false}).result != 1)
@@ -242,6 +290,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   forms::sqlca().disconnect();
+  if (postgresql_given()) {
+    try {
+      pg_admin("DROP DATABASE IF EXISTS " + pg_database + " WITH (FORCE)");
+    } catch (const std::exception&) {
+      // Never made: no PostgreSQL benchmark ran.
+    }
+  }
   std::error_code ec;
   fs::remove_all(work_dir(), ec);
   return 0;

@@ -363,8 +363,17 @@ int dw_engine::update(bool accept, bool reset_flags) {
     raise_dberror(code, text, with_values(s.sql, s.vars), s.buf, s.row);
     return -1;
   };
+  // Rows of one shape share one prepared statement; the savepoint above stands for each of them.
+  statement_cache statements(*trans_);
+  const std::string identity_name =
+      identity_col >= 0 ? run.name(def_->columns[static_cast<std::size_t>(identity_col)]) : std::string();
   for (const auto& s : run.out) {
-    if (trans_->execute(s.sql, s.vars) != 0) return undo(trans_->sqldbcode(), trans_->sqlerrtext(), s);
+    long long idv = 0;
+    const bool read_key = s.kind == stmt_kind::ins && identity_col >= 0;
+    // A row stored without its key could not be changed or deleted by this grid: a failed read
+    // fails the update like a failed statement.
+    if ((read_key ? statements.insert(s.sql, s.vars, identity_name, idv) : statements.execute(s.sql, s.vars)) != 0)
+      return undo(trans_->sqldbcode(), trans_->sqlerrtext(), s);
     // An UPDATE or DELETE stands for exactly one row: none means the row is gone or changed
     // (as the where-clause mode compares it), more means the key is not unique.
     const long long n = trans_->sqlnrows();
@@ -374,16 +383,10 @@ int dw_engine::update(bool accept, bool reset_flags) {
                          std::to_string(n) + " rows.",
                   s);
     }
-    if (s.kind == stmt_kind::ins && identity_col >= 0) {
-      long long idv = 0;
-      const int read = trans_->last_identity(idv);
-      // A read that failed leaves a stored row the grid could not find again: nothing stays.
-      if (read < 0) return undo(trans_->sqldbcode(), trans_->sqlerrtext(), s);
-      if (read == 0) {
-        identities.emplace_back(s.id, cols_[static_cast<std::size_t>(identity_col)]->get(s.id));
-        cols_[static_cast<std::size_t>(identity_col)]->put(s.id, value(idv));
-        touch();
-      }
+    if (read_key) {
+      identities.emplace_back(s.id, cols_[static_cast<std::size_t>(identity_col)]->get(s.id));
+      cols_[static_cast<std::size_t>(identity_col)]->put(s.id, value(idv));
+      touch();
     }
   }
   if (trans_->savepoint(transaction::savepoint_op::release, mark) != 0)

@@ -30,9 +30,8 @@ class sqlite_dialect : public dialect {
     t.set_status(0, 1);
     return 0;
   }
-  int last_identity(transaction& t, long long& out) const override {
-    return t.select_into("SELECT last_insert_rowid()", {out});
-  }
+  const char* identity_query() const override { return "SELECT last_insert_rowid()"; }
+  bool identity_by_returning() const override { return false; }
   std::vector<std::string> session_setup() const override {
     // WAL: readers never block the writer and see the last commit; LIKE compares exactly. The
     // journal of a savepoint (a grid's update is one) kept in memory, not in a temporary file: a
@@ -57,7 +56,8 @@ class postgresql_dialect : public dialect {
   int now(transaction& t, datetime& out) const override {
     return t.select_into("SELECT CAST(clock_timestamp() AS timestamp)", {out});
   }
-  int last_identity(transaction& t, long long& out) const override { return t.select_into("SELECT lastval()", {out}); }
+  const char* identity_query() const override { return "SELECT lastval()"; }
+  bool identity_by_returning() const override { return true; }
   std::vector<std::string> session_setup() const override { return {"SET client_encoding TO 'UTF8'"}; }
   bool savepoint_per_statement() const override { return true; }
   std::string type_double() const override { return "double precision"; }
@@ -71,11 +71,7 @@ class neutral_dialect : public sqlite_dialect {
  public:
   engine kind() const override { return engine::other; }
   const char* name() const override { return "odbc"; }
-  // 100: no value to read back, which is no failure of the statement before it.
-  int last_identity(transaction& t, long long& out) const override {
-    t.set_status(100, 0, "identity values cannot be read back on this database");
-    return 100;
-  }
+  const char* identity_query() const override { return nullptr; }
   std::vector<std::string> session_setup() const override { return {}; }
 };
 

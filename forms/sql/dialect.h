@@ -19,8 +19,12 @@ class dialect {
   // The server's current time with microseconds. SQLite runs on the workstation, so its time is the
   // workstation clock (forms::now(), which tests can replace); PostgreSQL asks the server.
   virtual int now(transaction& t, datetime& out) const = 0;
-  // The identity value that the last INSERT on this connection generated.
-  virtual int last_identity(transaction& t, long long& out) const = 0;
+  // The query giving the identity value that the last INSERT on this connection generated;
+  // nullptr when the engine has none known to us.
+  virtual const char* identity_query() const = 0;
+  // True when an INSERT hands its new key back itself through the driver (INSERT … RETURNING):
+  // the SQLite driver returns no rows for it.
+  virtual bool identity_by_returning() const = 0;
 
   // Statements run once after connecting (outside any unit of work).
   virtual std::vector<std::string> session_setup() const = 0;

@@ -248,12 +248,91 @@ struct transaction::impl {
   int fail_statement_pass = 0;  // statements still to run before fail_statement fires
   std::unordered_map<std::string, parsed_statement> parsed;
   std::unordered_set<detail::cursor_state*> cursors;
+  std::unordered_set<statement_cache::impl*> caches;
 
   const parsed_statement& parse(std::string_view sql) {
     auto it = parsed.find(std::string(sql));
     if (it != parsed.end()) return it->second;
     if (parsed.size() > 512) parsed.clear();
     return parsed.emplace(std::string(sql), parse_host_variables(sql)).first->second;
+  }
+};
+
+// The prepared statements of a statement_cache (its transaction's friend).
+struct statement_cache::impl {
+  ref<transaction> trans;
+  std::unordered_map<std::string, odbc::statement> prepared;  // by marker text and value types
+  odbc::statement identity;  // the engine's identity query, once prepared
+  std::vector<odbc::bound_parameter> store;
+  std::vector<const value*> values;
+  std::string key;
+
+  void drop() {
+    prepared.clear();
+    identity.reset();
+  }
+
+  // Runs `sql` prepared once: 0 or -1 (status set); `st` is the handle it ran on.
+  int run(std::string_view sql, const host_vars& vars, SQLHSTMT& st) {
+    transaction& t = *trans;
+    const parsed_statement& p = t.d_->parse(sql);
+    if (t.marker_values(p, vars, values) != 0) return -1;
+    if (t.begin_unit() != 0) return -1;
+    if (t.injected_failure()) return -1;
+    // A marker bound with another type is another statement for a server that prepared it.
+    key = p.odbc_text;
+    key += '\0';
+    for (const value* v : values) key += static_cast<char>('A' + static_cast<int>(v->type()));
+    auto it = prepared.find(key);
+    if (it == prepared.end()) {
+      odbc::statement fresh(t.d_->dbc);
+      if (!fresh) {
+        auto dg = odbc::read_diagnostic(SQL_HANDLE_DBC, t.d_->dbc);
+        return t.fail(dg.text, dg.native, dg.state);
+      }
+      SQLRETURN r = SQLPrepare(fresh.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(p.odbc_text.c_str())),
+                               static_cast<SQLINTEGER>(p.odbc_text.size()));
+      if (!SQL_SUCCEEDED(r)) {
+        auto dg = odbc::read_diagnostic(SQL_HANDLE_STMT, fresh.get());
+        return t.fail(dg.text, dg.native, dg.state);
+      }
+      it = prepared.emplace(key, std::move(fresh)).first;
+    }
+    st = it->second.get();
+    std::string err = odbc::bind_parameters(st, values, store);
+    if (!err.empty()) return t.fail(err);
+    return execute(st);
+  }
+
+  int execute(SQLHSTMT st) {
+    transaction& t = *trans;
+    SQLRETURN r = SQLExecute(st);
+    if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
+      auto dg = odbc::read_diagnostic(SQL_HANDLE_STMT, st);
+      SQLFreeStmt(st, SQL_CLOSE);
+      return t.fail(dg.text, dg.native, dg.state);
+    }
+    SQLLEN n = 0;
+    t.set_status(0, r != SQL_NO_DATA && SQL_SUCCEEDED(SQLRowCount(st, &n)) && n > 0 ? n : 0);
+    return 0;
+  }
+
+  // The one value of the first row of `st`'s result, then the result closed.
+  int read_key(SQLHSTMT st, long long& id) {
+    transaction& t = *trans;
+    SQLRETURN r = SQLFetch(st);
+    SQLLEN ind = 0;
+    long long v = 0;
+    if (SQL_SUCCEEDED(r)) r = SQLGetData(st, 1, SQL_C_SBIGINT, &v, sizeof v, &ind);
+    if (!SQL_SUCCEEDED(r)) {
+      auto dg = r == SQL_NO_DATA ? odbc::diagnostic{{}, 0, "the INSERT gave no key"} : odbc::read_diagnostic(SQL_HANDLE_STMT, st);
+      SQLFreeStmt(st, SQL_CLOSE);
+      return t.fail(dg.text, dg.native, dg.state);
+    }
+    SQLFreeStmt(st, SQL_CLOSE);
+    if (ind == SQL_NULL_DATA) return t.fail("the INSERT gave no key");
+    id = v;
+    return 0;
   }
 };
 
@@ -382,6 +461,7 @@ int transaction::disconnect() {
     c->open = false;
   }
   d_->cursors.clear();
+  for (statement_cache::impl* c : d_->caches) c->drop();  // they prepare again on the next connection
   if (in_unit_) SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK);
   in_unit_ = false;
   SQLRETURN r = SQLDisconnect(d_->dbc);
@@ -487,26 +567,36 @@ int transaction::savepoint(savepoint_op op, std::string_view name) {
   return run_internal((verb + std::string(name)).c_str(), nullptr);
 }
 
-int transaction::run(std::string_view sql, const host_vars& vars, statement_kind kind, odbc::statement& st) {
-  if (!d_->connected) return not_connected();
-  const parsed_statement& p = d_->parse(sql);
+int transaction::marker_values(const parsed_statement& p, const host_vars& vars, std::vector<const value*>& values) {
   if (!p.error.empty()) return fail(p.error);
-  std::vector<const value*> values;
+  values.clear();
   values.reserve(p.names.size());
   for (const std::string& name : p.names) {
     auto it = std::find_if(vars.begin(), vars.end(), [&](const host_var& h) { return iequals(h.name, name); });
     if (it == vars.end()) return fail("host variable :" + name + " has no value");
     values.push_back(&it->val);
   }
+  return 0;
+}
+
+bool transaction::injected_failure() {
+  if (!d_->fail_statement || d_->fail_statement_pass-- != 0) return false;
+  std::string text = std::move(*d_->fail_statement);
+  d_->fail_statement.reset();
+  fail(std::move(text));
+  return true;
+}
+
+int transaction::run(std::string_view sql, const host_vars& vars, statement_kind kind, odbc::statement& st) {
+  if (!d_->connected) return not_connected();
+  const parsed_statement& p = d_->parse(sql);
+  std::vector<const value*> values;
+  if (marker_values(p, vars, values) != 0) return -1;
   if (kind == statement_kind::outside && in_unit_) {
     return fail("this statement cannot run inside a unit of work; commit or roll back first");
   }
   if (kind == statement_kind::write && begin_unit() != 0) return -1;
-  if (d_->fail_statement && d_->fail_statement_pass-- == 0) {
-    std::string text = std::move(*d_->fail_statement);
-    d_->fail_statement.reset();
-    return fail(std::move(text));
-  }
+  if (injected_failure()) return -1;
   st = odbc::statement(d_->dbc);
   if (!st) {
     auto dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
@@ -674,7 +764,9 @@ int transaction::execute_script(std::string_view script, std::string* failed_sta
 int transaction::last_identity(long long& id) {
   clear_status();
   if (!d_->connected) return not_connected();
-  return sql_dialect().last_identity(*this, id);
+  const char* query = sql_dialect().identity_query();
+  if (!query) return fail("identity values cannot be read back on this database");
+  return select_into(query, {id});
 }
 
 int transaction::server_now(datetime& now) {
@@ -768,6 +860,71 @@ int cursor::close() {
   t.d_->cursors.erase(s_.get());
   s_->st.reset();
   s_->open = false;
+  return 0;
+}
+
+// ---- statement_cache ------------------------------------------------------------------------------
+
+statement_cache::statement_cache(transaction& t) : d_(std::make_unique<impl>()) {
+  d_->trans = &t;
+  t.d_->caches.insert(d_.get());
+}
+
+statement_cache::~statement_cache() {
+  if (d_->trans) d_->trans->d_->caches.erase(d_.get());
+}
+
+int statement_cache::execute(std::string_view sql, const host_vars& vars) {
+  if (!d_->trans) return -1;  // the transaction object is gone
+  transaction& t = *d_->trans;
+  t.clear_status();
+  if (!t.connected()) return t.not_connected();
+  SQLHSTMT st = SQL_NULL_HSTMT;
+  if (d_->run(sql, vars, st) != 0) return -1;
+  SQLFreeStmt(st, SQL_CLOSE);
+  return 0;
+}
+
+int statement_cache::insert(std::string_view sql, const host_vars& vars, std::string_view identity_column,
+                            long long& id) {
+  if (!d_->trans) return -1;
+  transaction& t = *d_->trans;
+  t.clear_status();
+  if (!t.connected()) return t.not_connected();
+  const dialect& d = t.sql_dialect();
+  const bool returning = d.identity_by_returning();
+  if (!returning && !d.identity_query()) return t.fail("identity values cannot be read back on this database");
+  SQLHSTMT st = SQL_NULL_HSTMT;
+  if (returning) {
+    if (d_->run(std::string(sql) + " RETURNING " + std::string(identity_column), vars, st) != 0) return -1;
+    const long long n = t.sqlnrows();
+    if (t.injected_failure()) {
+      SQLFreeStmt(st, SQL_CLOSE);
+      return -1;
+    }
+    if (d_->read_key(st, id) != 0) return -1;
+    t.set_status(0, std::max<long long>(n, 1));
+    return 0;
+  }
+  if (d_->run(sql, vars, st) != 0) return -1;
+  SQLFreeStmt(st, SQL_CLOSE);
+  const long long n = t.sqlnrows();
+  if (t.injected_failure()) return -1;
+  if (!d_->identity) {
+    odbc::statement fresh(t.d_->dbc);
+    const char* q = d.identity_query();
+    if (!fresh) {
+      auto dg = odbc::read_diagnostic(SQL_HANDLE_DBC, t.d_->dbc);
+      return t.fail(dg.text, dg.native, dg.state);
+    }
+    if (!SQL_SUCCEEDED(SQLPrepare(fresh.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(q)), SQL_NTS))) {
+      auto dg = odbc::read_diagnostic(SQL_HANDLE_STMT, fresh.get());
+      return t.fail(dg.text, dg.native, dg.state);
+    }
+    d_->identity = std::move(fresh);
+  }
+  if (d_->execute(d_->identity.get()) != 0 || d_->read_key(d_->identity.get(), id) != 0) return -1;
+  t.set_status(0, n);
   return 0;
 }
 

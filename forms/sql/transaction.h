@@ -31,6 +31,7 @@ namespace forms {
 class dialect;
 class cursor;
 enum class statement_kind;
+struct parsed_statement;
 namespace odbc {
 class statement;
 }
@@ -204,16 +205,16 @@ class transaction : public object {
   // Cursors: DECLARE c CURSOR FOR <select>; OPEN c; FETCH c INTO ...; CLOSE c. See cursor below.
   cursor declare_cursor(std::string sql);
 
-  // The value of the identity column of the last INSERT on this connection (0; 100 when the
-  // database cannot give it back; -1 when the read fails).
+  // The value of the identity column of the last INSERT on this connection (0 or -1).
   int last_identity(long long& id);
   // The server's current time with microseconds (0 or -1).
   int server_now(datetime& now);
 
   // ---- Test hooks ----
-  // A statement (execute, select_into, query, cursor open; also each statement of a grid update)
-  // fails without running: -1 and this text. `pass` statements run first, so 0 fails the next one
-  // and 2 the third from now. A new call replaces one that has not fired yet.
+  // A statement (execute, select_into, query, cursor open; also each statement of a grid update,
+  // and the read of the key after each of its INSERTs into a table with an identity column) fails
+  // without running: -1 and this text. `pass` statements run first, so 0 fails the next one and 2
+  // the third from now. A new call replaces one that has not fired yet.
   void fail_next_statement(std::string errtext, int pass = 0);
   // Whether a failure armed with fail_next_statement is still to come.
   bool statement_failure_pending() const;
@@ -228,6 +229,11 @@ class transaction : public object {
 
  private:
   friend class cursor;
+  friend class statement_cache;
+  // The values of a parsed statement's markers from `vars`, in marker order (0 or -1).
+  int marker_values(const parsed_statement& p, const host_vars& vars, std::vector<const value*>& values);
+  // Whether fail_next_statement fires for this statement (then the status is set).
+  bool injected_failure();
   // Runs one statement on a new handle in `st`: binds the host variables, begins the unit of work
   // for a write, wraps it in a savepoint where the engine needs one. 0 or -1 (status set).
   int run(std::string_view sql, const host_vars& vars, statement_kind kind, odbc::statement& st);
@@ -268,6 +274,34 @@ class cursor {
   cursor(transaction* t, std::string sql);
   ref<transaction> trans_;
   std::unique_ptr<detail::cursor_state> s_;
+};
+
+// Statements that one operation of the runtime's own layers runs many times (a grid update's
+// INSERTs of one shape): each text is prepared once, on its first run, and then only executed
+// with the new values. It sets no savepoint of its own per statement: the caller holds one and
+// rolls back to it after a failure (until then a PostgreSQL transaction takes no other
+// statement). Status goes to the transaction as for every statement, and each run counts for
+// fail_next_statement. The prepared statements are freed with this object (or at disconnect).
+class statement_cache {
+ public:
+  explicit statement_cache(transaction& t);
+  ~statement_cache();
+  statement_cache(const statement_cache&) = delete;
+  statement_cache& operator=(const statement_cache&) = delete;
+
+  // A statement that writes: 0 (sqlnrows the rows it touched) or -1. Begins the unit of work.
+  int execute(std::string_view sql, const host_vars& vars);
+  // An INSERT, then the value the engine gave its identity column `identity_column`: read in the
+  // same statement where the engine returns it (PostgreSQL: RETURNING), else by the engine's own
+  // function (SQLite: last_insert_rowid()) prepared once. The read counts as a statement of its
+  // own for fail_next_statement. 0, or -1 when either fails: a failed read leaves the row
+  // inserted, for the caller to roll back.
+  int insert(std::string_view sql, const host_vars& vars, std::string_view identity_column, long long& id);
+
+  struct impl;
+
+ private:
+  std::unique_ptr<impl> d_;
 };
 
 // The program's one transaction object.

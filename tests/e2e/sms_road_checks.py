@@ -37,12 +37,19 @@ def check(run):
                sms.password not in rows[0][1], "row 101: %r" % (rows,))
     key = os.path.join(run.shop, "private", "sms.key")
     run.expect(os.path.exists(key) and stat.S_IMODE(os.stat(key).st_mode) == 0o600, "the key file is 0600")
+    run.expect(stat.S_IMODE(os.stat(os.path.dirname(key)).st_mode) == 0o700, "its folder is 0700")
     settings = open(os.path.join(run.shop, "repairdesk.ini"), encoding="utf-8", errors="replace").read()
     run.expect(sms.base in settings, "the gateway address is in repairdesk.ini")
     # The password is nowhere in the clear: the log, the program's output, the settings, the gateway's log.
     secret = sms.password
-    for name, text in [("the log", "\n".join("\t".join(l) for l in run.log)), ("the output", run.output()),
-                       ("repairdesk.ini", settings), ("the gateway's log", sms.log_text())]:
+    places = [("the log", "\n".join("\t".join(l) for l in run.log)), ("the output", run.output()),
+              ("repairdesk.ini", settings), ("the gateway's log", sms.log_text())]
+    # The database file and its write-ahead log, when the data is kept on the workstation.
+    for name in os.listdir(run.shop):
+        if name.startswith(os.path.basename(run.database_file())):
+            with open(os.path.join(run.shop, name), "rb") as f:
+                places.append((name, f.read().decode("utf-8", "replace")))
+    for name, text in places:
         run.expect(secret not in text and "Kw8" not in text, "the password in " + name)
     run.expect(run.database_takes_a_write_lock(), "the database is left unlocked")
     for shot in ["01_settings.png", "02_send.png", "03_invalid_number.png", "04_wrong_password.png"]:

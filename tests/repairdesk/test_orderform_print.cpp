@@ -103,7 +103,7 @@ TEST_P(print_test, the_settlement_sheet_lists_every_line_with_totals_and_page_nu
 TEST_P(print_test, the_work_order_and_the_car_out_pass) {
   const std::string work = print("dw_repair_check_wtd_print1");
   if (work.empty()) GTEST_SKIP() << "no pdftotext";
-  for (const char* s : {"委托单", "维修项目", "估计配件", "备注", "客户要求洗车后交车", "预计交车"})
+  for (const char* s : {"委托单", "W202501020001", "维修项目", "估计配件", "备注", "客户要求洗车后交车", "预计交车"})
     EXPECT_NE(work.find(s), std::string::npos) << s;
   const std::string pass = print("dw_repair_check_jsd_fxt");
   for (const char* s : {"车辆放行条", "W202501020001", "川A12345", "2025-01-02", "门卫签字"})

@@ -29,6 +29,31 @@ class dw_database : public forms::testing::database_test {
     if (sqlca().select_into(sql, {into(v)}) != 0) return "<" + std::to_string(sqlca().sqlcode()) + ">";
     return v.value_or("<null>");
   }
+  // The picture table, keyed by an identity column.
+  void make_picture_table() {
+    db().run_script("CREATE TABLE VN_qxqp_wtd_repair_pic (yw_code varchar(20) NOT NULL, xh " +
+                    dialect_for(db().kind()).identity_primary_key() + ", pic varchar(200), bz varchar(200))");
+  }
+  // A store of the pictures of order Y1 (none stored) with two new rows, a.jpg and b.jpg.
+  void two_new_pictures(dwtest::recording_store& s) {
+    ASSERT_EQ(s.set_dataobject("dw_car_recevice_repair_pic"), 1);
+    s.settransobject(sqlca());
+    ASSERT_EQ(s.retrieve({value("Y1")}), 0);
+    for (const char* pic : {"a.jpg", "b.jpg"}) {
+      long r = s.insert_row(0);
+      s.set_item(r, "yw_code", value("Y1"));
+      s.set_item(r, "pic", value(pic));
+    }
+  }
+  // Each row's key, read back, finds that row in the table.
+  void expect_keys_find_their_rows(dwtest::recording_store& s) {
+    for (long r = 1; r <= 2; ++r) {
+      auto xh = s.get_item_number(r, "xh");
+      ASSERT_TRUE(xh.has_value());
+      EXPECT_EQ(db_text("SELECT pic FROM VN_qxqp_wtd_repair_pic WHERE xh = " + std::to_string(static_cast<long>(*xh))),
+                r == 1 ? "a.jpg" : "b.jpg");
+    }
+  }
 };
 
 TEST_P(dw_database, retrieve_binds_arguments_and_patterns) {
@@ -357,26 +382,12 @@ TEST_P(dw_database, a_constraint_violation_raises_dberror_and_keeps_the_rows_pen
 }
 
 TEST_P(dw_database, identity_keys_are_read_back_after_insert) {
-  const dialect& d = dialect_for(db().kind());
-  db().run_script("CREATE TABLE VN_qxqp_wtd_repair_pic (yw_code varchar(20) NOT NULL, xh " + d.identity_primary_key() +
-                  ", pic varchar(200), bz varchar(200))");
+  make_picture_table();
   dwtest::recording_store s;
-  ASSERT_EQ(s.set_dataobject("dw_car_recevice_repair_pic"), 1);
-  s.settransobject(sqlca());
-  ASSERT_EQ(s.retrieve({value("Y1")}), 0);
-  for (const char* pic : {"a.jpg", "b.jpg"}) {
-    long r = s.insert_row(0);
-    s.set_item(r, "yw_code", value("Y1"));
-    s.set_item(r, "pic", value(pic));
-  }
+  two_new_pictures(s);
   EXPECT_EQ(s.pending_statements()[0], "INSERT INTO VN_qxqp_wtd_repair_pic (yw_code, pic) VALUES ('Y1', 'a.jpg')");
   ASSERT_EQ(s.update(), 1) << (s.dberrors.empty() ? "" : s.dberrors[0].text);
-  for (long r = 1; r <= 2; ++r) {
-    auto xh = s.get_item_number(r, "xh");
-    ASSERT_TRUE(xh.has_value());
-    EXPECT_EQ(db_text("SELECT pic FROM VN_qxqp_wtd_repair_pic WHERE xh = " + std::to_string(static_cast<long>(*xh))),
-              r == 1 ? "a.jpg" : "b.jpg");
-  }
+  expect_keys_find_their_rows(s);
   // The read-back key finds the row again.
   s.set_item(2, "bz", value("右前"));
   ASSERT_EQ(s.update(), 1);
@@ -386,35 +397,39 @@ TEST_P(dw_database, identity_keys_are_read_back_after_insert) {
   EXPECT_EQ(s.get_item(2, "compute_xh").as_long(), 2);
 }
 
-TEST_P(dw_database, a_failed_identity_read_back_fails_the_update_and_keeps_the_rows_pending) {
-  // Without its key the stored row could not be found again by the next update: the update is undone.
-  const dialect& d = dialect_for(db().kind());
-  db().run_script("CREATE TABLE VN_qxqp_wtd_repair_pic (yw_code varchar(20) NOT NULL, xh " + d.identity_primary_key() +
-                  ", pic varchar(200), bz varchar(200))");
-  dwtest::recording_store s;
-  ASSERT_EQ(s.set_dataobject("dw_car_recevice_repair_pic"), 1);
-  s.settransobject(sqlca());
-  s.dberror_result = 1;
-  ASSERT_EQ(s.retrieve({value("Y1")}), 0);
-  for (const char* pic : {"a.jpg", "b.jpg"}) {
-    long r = s.insert_row(0);
-    s.set_item(r, "yw_code", value("Y1"));
-    s.set_item(r, "pic", value(pic));
-  }
-  // The statements: a.jpg's INSERT, its read-back, b.jpg's INSERT, its read-back.
-  for (const int pass : {1, 3}) {
-    SCOPED_TRACE(pass);
-    sqlca().fail_next_statement("连接已断开", pass);
-    EXPECT_EQ(s.update(), -1);
-    ASSERT_FALSE(s.dberrors.empty());
-    EXPECT_EQ(s.dberrors.back().text, "连接已断开");
+TEST_P(dw_database, a_failed_key_read_fails_the_update_and_keeps_its_rows_pending) {
+  make_picture_table();
+  // The update runs: INSERT a.jpg, its key read, INSERT b.jpg, its key read.
+  struct c {
+    int pass;
+    long row;
+  } cases[] = {{1, 1}, {3, 2}};
+  for (const auto& k : cases) {
+    dwtest::recording_store s;
+    two_new_pictures(s);
+    // The caller's own write before the update stays pending.
+    ASSERT_EQ(sqlca().execute("INSERT INTO VN_qxqp_wtd_repair_pic (yw_code, pic) VALUES ('Y0', 'x.jpg')"), 0);
+    sqlca().fail_next_statement("no key", k.pass);
+    EXPECT_EQ(s.update(), -1) << k.pass;
+    ASSERT_EQ(s.dberrors.size(), 1u) << k.pass;
+    EXPECT_EQ(s.dberrors[0].text, "no key");
+    EXPECT_EQ(s.dberrors[0].row, k.row);
+    EXPECT_NE(s.dberrors[0].syntax.find("INSERT INTO VN_qxqp_wtd_repair_pic"), std::string::npos);
+    EXPECT_EQ(sqlca().sqlcode(), -1);
+    EXPECT_TRUE(sqlca().in_unit_of_work());
+    EXPECT_EQ(db_text("SELECT count(*) FROM VN_qxqp_wtd_repair_pic WHERE yw_code = 'Y1'"), "0") << k.pass;
+    EXPECT_EQ(db_text("SELECT count(*) FROM VN_qxqp_wtd_repair_pic WHERE yw_code = 'Y0'"), "1") << k.pass;
+    // No row keeps a key that the rollback took back; both are sent again, once.
+    EXPECT_FALSE(s.get_item_number(1, "xh").has_value());
+    EXPECT_FALSE(s.get_item_number(2, "xh").has_value());
     EXPECT_EQ(s.modified_count(), 2);
-    for (long r = 1; r <= 2; ++r) EXPECT_FALSE(s.get_item_number(r, "xh").has_value()) << r;
-    EXPECT_EQ(db_text("SELECT count(*) FROM VN_qxqp_wtd_repair_pic"), "0");
+    ASSERT_EQ(s.update(), 1) << (s.dberrors.size() > 1 ? s.dberrors[1].text : "");
+    ASSERT_EQ(sqlca().commit(), 0);
+    expect_keys_find_their_rows(s);
+    EXPECT_EQ(db_text("SELECT count(*) FROM VN_qxqp_wtd_repair_pic"), "3");
+    ASSERT_EQ(sqlca().execute("DELETE FROM VN_qxqp_wtd_repair_pic"), 0);
+    ASSERT_EQ(sqlca().commit(), 0);
   }
-  ASSERT_EQ(s.update(), 1) << (s.dberrors.empty() ? "" : s.dberrors.back().text);
-  ASSERT_EQ(sqlca().commit(), 0);
-  EXPECT_EQ(db_text("SELECT count(*) FROM VN_qxqp_wtd_repair_pic"), "2");
 }
 
 TEST_P(dw_database, a_datastore_from_a_select) {

@@ -499,6 +499,54 @@ TEST_P(sql, the_dialect_covers_what_is_not_common) {
   EXPECT_GE(now.date().year(), 2024);
 }
 
+TEST_P(sql, a_statement_cache_runs_prepared_statements_under_the_callers_savepoint) {
+  const dialect& d = t().sql_dialect();
+  ASSERT_EQ(t().execute_script("CREATE TABLE pic (xh " + d.identity_primary_key() +
+                               ", code varchar(20) UNIQUE, note varchar(20))"),
+            0)
+      << t().sqlerrtext();
+  statement_cache c(t());
+  ASSERT_EQ(t().savepoint(transaction::savepoint_op::set, "grid"), 0);
+  // One text, its marker bound with another type now and then: each run stores its own values.
+  const value notes[] = {value(1), value("一"), value::null(value_type::string), value(2)};
+  long long keys[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(c.insert("INSERT INTO pic (code, note) VALUES (:c, :n)", {{"c", value("P" + std::to_string(i))}, {"n", notes[i]}},
+                       "xh", keys[i]),
+              0)
+        << i << " " << t().sqlerrtext();
+    EXPECT_EQ(t().sqlnrows(), 1);
+    if (i > 0) EXPECT_EQ(keys[i], keys[i - 1] + 1);
+  }
+  long long last = 0;
+  ASSERT_EQ(t().last_identity(last), 0);
+  EXPECT_EQ(last, keys[3]);
+  ASSERT_EQ(c.execute("UPDATE pic SET note = :n WHERE xh >= :x", {{"n", value("改")}, {"x", value(keys[2])}}), 0);
+  EXPECT_EQ(t().sqlnrows(), 2);
+  // A failing statement: the driver's text; back to the savepoint, and the cache goes on.
+  EXPECT_EQ(c.insert("INSERT INTO pic (code, note) VALUES (:c, :n)", {{"c", value("P0")}, {"n", value(3)}}, "xh", last), -1);
+  EXPECT_EQ(t().sqlcode(), -1);
+  EXPECT_FALSE(t().sqlerrtext().empty());
+  ASSERT_EQ(t().savepoint(transaction::savepoint_op::rollback_to, "grid"), 0);
+  EXPECT_EQ(count("pic"), 0);
+  ASSERT_EQ(c.execute("INSERT INTO pic (code, note) VALUES (:c, :n)", {{"c", value("P9")}, {"n", value(9)}}), 0);
+  ASSERT_EQ(t().savepoint(transaction::savepoint_op::release, "grid"), 0);
+  ASSERT_EQ(t().commit(), 0);
+  query_result res;
+  ASSERT_EQ(t().query("SELECT code, note FROM pic", {}, res), 0);
+  ASSERT_EQ(res.rows.size(), 1u);
+  EXPECT_EQ(res.rows[0][1].as_string(), "9");
+  // After a reconnect it prepares its statements again on the new connection.
+  ASSERT_EQ(db().connect(t()), 0);
+  ASSERT_EQ(c.insert("INSERT INTO pic (code, note) VALUES (:c, :n)", {{"c", value("Q")}, {"n", value(1)}}, "xh", last), 0)
+      << t().sqlerrtext();
+  ASSERT_EQ(t().commit(), 0);
+  EXPECT_EQ(count("pic"), 2);
+  t().disconnect();
+  EXPECT_EQ(c.execute("DELETE FROM pic", {}), -1);
+  EXPECT_EQ(t().sqlerrtext(), "Transaction not connected");
+}
+
 TEST_P(sql, a_missing_database_file_is_a_connection_failure) {
   if (is_postgresql()) {
     transaction x;

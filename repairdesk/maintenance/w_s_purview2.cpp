@@ -249,7 +249,7 @@ std::vector<std::string> w_s_purview2::of_checked() const {
   return out;
 }
 
-long w_s_purview2::ue_save(std::int16_t abswitch) {
+long w_s_purview2::ue_save(forms::value abswitch) {
   super::ue_save(abswitch);
   if (dw_2->accept_text() != 1) return -1;
   if (operid_.empty()) return 1;

@@ -3,8 +3,10 @@
 // reversal, for an order without payments, stores the unapproved header and removes the
 // receivable in one unit of work. A failure stores nothing and gives the header its values back.
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "forms/core/datetime.h"
 #include "forms/core/decimal.h"
@@ -21,6 +23,17 @@ namespace {
 using forms::value;
 
 bool empty(const std::optional<std::string>& s) { return !s || s->empty(); }
+
+// The refusal of the first of the row's columns that is null or empty, in the order given; true
+// when one was shown.
+bool refused_for_empty(u_dw& h, long row, std::initializer_list<std::pair<const char*, const char*>> columns) {
+  for (const auto& [column, text] : columns)
+    if (empty(h.get_item_string(row, column))) {
+      forms::messagebox("提示", text);
+      return true;
+    }
+  return false;
+}
 
 value text_or_null(const std::optional<std::string>& s) {
   return s ? value(*s) : value::null(forms::value_type::string);
@@ -91,16 +104,12 @@ void w_repair_check_kx_hyjsd_jsd::ue_sh() {
     forms::messagebox("提示", "单据没有数据，不能审核");
     return;
   }
+  if (refused_for_empty(h, row,
+                        {{"yw_code", "维修单号为空，不能审核"}, {"cp", "车牌为空，不能审核"}, {"cz", "车主为空，不能审核"},
+                         {"khcode", "客户编码为空，不能审核"}}))
+    return;
   const auto yw_code = h.get_item_string(row, "yw_code");
   const auto cp = h.get_item_string(row, "cp");
-  const auto cz = h.get_item_string(row, "cz");
-  const auto khcode = h.get_item_string(row, "khcode");
-  for (const auto& [v, text] : {std::pair{&yw_code, "维修单号为空，不能审核"}, std::pair{&cp, "车牌为空，不能审核"},
-                                std::pair{&cz, "车主为空，不能审核"}, std::pair{&khcode, "客户编码为空，不能审核"}})
-    if (empty(*v)) {
-      forms::messagebox("提示", text);
-      return;
-    }
 
   const approval_marks before = approval_marks::of(h, row);
   h.set_item(row, "sh", value(1));
@@ -136,15 +145,12 @@ void w_repair_check_kx_hyjsd_jsd::ue_fsh() {
     forms::messagebox("提示", "单据没有数据，不能反审核");
     return;
   }
+  if (refused_for_empty(h, row,
+                        {{"yw_code", "维修单号为空，不能审核"}, {"khcode", "客户编号为空，不能反审核"},
+                         {"cz", "客户名称为空，不能反审核"}}))
+    return;
   const auto yw_code = h.get_item_string(row, "yw_code");
   const auto khcode = h.get_item_string(row, "khcode");
-  const auto cz = h.get_item_string(row, "cz");
-  for (const auto& [v, text] : {std::pair{&yw_code, "维修单号为空，不能审核"}, std::pair{&khcode, "客户编号为空，不能反审核"},
-                                std::pair{&cz, "客户名称为空，不能反审核"}})
-    if (empty(*v)) {
-      forms::messagebox("提示", text);
-      return;
-    }
   const forms::host_vars order{{"y", value(*yw_code)}, {"k", value(*khcode)}};
   std::optional<forms::decimal> received;
   if (forms::sqlca().select_into("select sum(bcsk) from VN_qxqp_repair_jiesuan_main where yw_code = :y and khcode = :k",

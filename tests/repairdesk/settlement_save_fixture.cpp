@@ -1,6 +1,7 @@
 #include "tests/repairdesk/settlement_save_fixture.h"
 
 #include <climits>
+#include <cstdio>
 #include <memory>
 
 #include "appcore/globals/globals.h"
@@ -100,6 +101,14 @@ std::array<long long, 6> save_case::stored(const std::string& n) {
 
 long long save_case::customers() { return baselib_test::count("select count(*) from BA_qxqp_repair_repaircustomer_info"); }
 
+long long save_case::ledger_rows(const std::string& n) {
+  return baselib_test::count("select count(*) from VN_qxqp_repair_jiesuan_main where yw_code = '" + n + "'");
+}
+
+long long save_case::follow_ups(const std::string& n) {
+  return baselib_test::count("select count(*) from VN_qxqp_repair_shouhou_service where by_2 = '" + n + "'");
+}
+
 std::optional<std::string> save_case::text(const std::string& sql) {
   std::optional<std::string> s;
   const int rc = forms::sqlca().select_into(sql, {forms::into(s)});
@@ -119,6 +128,17 @@ bool save_case::enabled(form& w, const std::string& caption) {
     if (caption == buttons[i]) return w.dw_button->of_isenabled(i + 1);  // by button number
   ADD_FAILURE() << "no button " << caption;
   return false;
+}
+
+std::string command_output(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
 }
 
 }  // namespace settlement_test

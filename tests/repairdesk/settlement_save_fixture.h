@@ -19,6 +19,20 @@ namespace settlement_test {
 
 using form = w_repair_check_kx_hyjsd_jsd;
 
+// The text of a failure injected with fail_next_statement or fail_next_commit.
+inline constexpr const char* failure_text = "failure injected";
+// The boxes of the saves and the approval, "title|text".
+inline const std::string saved_box = "正在存盘...|存盘成功!";
+inline const std::string failed_box = "正在存盘...|存盘失败，请稍后再存!";
+inline const std::string approval_question =
+    "正在存盘...|存盘成功!是否立即审核会员刷卡消费?\n选择<是>--该单据将会立即审核;\n选择<否>--当前单据仅保存！\n"
+    "在下次打开该的单据时，您可以进行审核！";
+inline const std::string approved_box = "提示！|已审核成功";
+inline const std::string follow_up_question = "询问|是否将本次维修信息纳入售后跟踪回访？";
+
+// What a shell command writes to its standard output.
+std::string command_output(const std::string& cmd);
+
 class save_case : public baselib_test::db_case {
  protected:
   void SetUp() override;
@@ -43,6 +57,9 @@ class save_case : public baselib_test::db_case {
   // What the database holds of an order: header, items, parts, fees, remarks, claims rows.
   static std::array<long long, 6> stored(const std::string& number);
   static long long customers();
+  // The order's receivable rows in the ledger, and its follow-up rows.
+  static long long ledger_rows(const std::string& number);
+  static long long follow_ups(const std::string& number);
   static std::optional<std::string> text(const std::string& sql);
   // The code the next walk-in of the operator gets today ("QXKH-" + the server's yymmdd + …).
   static std::string next_code();

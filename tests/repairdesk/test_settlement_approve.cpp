@@ -24,10 +24,10 @@ using forms::sqlca;
 using forms::value;
 using forms::testing::message_script;
 using settlement_test::form;
+using settlement_test::approved_box;
+using settlement_test::failure_text;
+using settlement_test::follow_up_question;
 
-constexpr const char* failure_text = "failure injected";
-const std::string approved_box = "提示！|已审核成功";
-const std::string follow_up_question = "询问|是否将本次维修信息纳入售后跟踪回访？";
 const std::string approval_failed = "提示|单据审核失败";
 const std::string reversed_box = "正在审核...|反审核成功!";
 const std::string reversal_failed = "提示|反审核失败";
@@ -35,12 +35,6 @@ const std::string paid_refusal = "提示|该单已经有付款记录，不能反
 
 class SettlementApproval : public settlement_test::save_case {
  protected:
-  static long long ledger_rows(const std::string& n) {
-    return count("select count(*) from VN_qxqp_repair_jiesuan_main where yw_code = '" + n + "'");
-  }
-  static long long follow_ups(const std::string& n) {
-    return count("select count(*) from VN_qxqp_repair_shouhou_service where by_2 = '" + n + "'");
-  }
   static std::string stored_state(const std::string& n) {
     return text("select coalesce(cast(sh as varchar(4)), '<null>') || '/' || coalesce(djzt, '<null>') || '/' || "
                 "case when gjwg_date is null then 'none' else 'time' end from VN_qxqp_wtd_repair_main where yw_code = '" +

@@ -26,10 +26,10 @@ using forms::value;
 using forms::testing::message_script;
 using forms::testing::when_opened;
 using settlement_test::form;
+using settlement_test::failed_box;
+using settlement_test::failure_text;
+using settlement_test::saved_box;
 
-constexpr const char* failure_text = "failure injected";
-const std::string saved_box = "正在存盘...|存盘成功!";
-const std::string failed_box = "正在存盘...|存盘失败，请稍后再存!";
 const std::string posted_refusal = "提示|已入账单据不允许再次入账，请在应收应付里面，应收明细里面选择到账即可交款";
 const std::string unapproved_refusal = "温馨提示|单据未审核，请先点审核后再入账";
 

@@ -28,19 +28,8 @@ using forms::value;
 using forms::testing::message_script;
 using forms::testing::when_opened;
 using settlement_test::form;
+using settlement_test::failure_text;
 
-constexpr const char* failure_text = "failure injected";
-
-std::string run(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 class SettlementPrint : public settlement_test::save_case {
  protected:
@@ -196,12 +185,12 @@ TEST_P(SettlementPrint, TheSheetAndThePassGoToPaper) {
   if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext";
   std::string sheet, pass;
   for (const fs::path& pdf : pdfs) {
-    const std::string t = run("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+    const std::string t = settlement_test::command_output("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
     (t.find("放行") != std::string::npos ? pass : sheet) = t;
     if (!is_postgresql()) {
       const fs::path shots = forms::testing::binary_dir() / "screenshots" / "settlement";
       fs::create_directories(shots);
-      run("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" +
+      settlement_test::command_output("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" +
           (shots / ("printed_" + pdf.stem().string())).string() + "'");
     }
   }

@@ -26,13 +26,11 @@ using forms::sqlca;
 using forms::value;
 using forms::testing::message_script;
 using settlement_test::form;
+using settlement_test::approval_question;
+using settlement_test::failed_box;
+using settlement_test::failure_text;
+using settlement_test::saved_box;
 
-constexpr const char* failure_text = "failure injected";
-const std::string failed_box = "正在存盘...|存盘失败，请稍后再存!";
-const std::string saved_box = "正在存盘...|存盘成功!";
-const std::string question =
-    "正在存盘...|存盘成功!是否立即审核会员刷卡消费?\n选择<是>--该单据将会立即审核;\n选择<否>--当前单据仅保存！\n"
-    "在下次打开该的单据时，您可以进行审核！";
 const std::string customer_question = "提示信息|新增加客户自动添加到客户信息中吗?";
 
 class SettlementSave : public settlement_test::save_case {
@@ -69,10 +67,10 @@ TEST_P(SettlementSave, TheToolbarSaveAsksAboutTheApprovalFor1OrNoValueOnly) {
     std::vector<std::string> boxes;
     bool approved, check_enabled;
   } cases[] = {
-      {"the toolbar's click (no value), No", std::nullopt, {2}, {question, saved_box}, false, true},
-      {"1, No", 1, {2}, {question, saved_box}, false, true},
+      {"the toolbar's click (no value), No", std::nullopt, {2}, {approval_question, saved_box}, false, true},
+      {"1, No", 1, {2}, {approval_question, saved_box}, false, true},
       {"no value, Yes: the approval follows", std::nullopt, {1, 1, 2},
-       {question, "提示！|已审核成功", "询问|是否将本次维修信息纳入售后跟踪回访？"}, true, false},
+       {approval_question, "提示！|已审核成功", "询问|是否将本次维修信息纳入售后跟踪回访？"}, true, false},
       {"0: no question", 0, {}, {}, false, false},
       {"2: no question", 2, {}, {}, false, false},
   };

@@ -34,25 +34,16 @@ using forms::value;
 using forms::testing::message_script;
 using forms::testing::when_opened;
 using settlement_test::form;
+using settlement_test::approval_question;
+using settlement_test::approved_box;
+using settlement_test::failure_text;
+using settlement_test::follow_up_question;
+using settlement_test::saved_box;
 
-constexpr const char* failure_text = "failure injected";
-const std::string question =
-    "正在存盘...|存盘成功!是否立即审核会员刷卡消费?\n选择<是>--该单据将会立即审核;\n选择<否>--当前单据仅保存！\n"
-    "在下次打开该的单据时，您可以进行审核！";
-const std::string saved_box = "正在存盘...|存盘成功!";
-const std::string approved_box = "提示！|已审核成功";
-const std::string follow_up_question = "询问|是否将本次维修信息纳入售后跟踪回访？";
 const std::string save_question = "操作提示|您已修改或录入新的数据，您需要保存吗？";
 
 std::string pdf_text(const fs::path& pdf) {
-  std::string out;
-  if (FILE* p = ::popen(("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null").c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
+  return settlement_test::command_output("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
 }
 
 class SettlementScenario : public settlement_test::save_case {
@@ -64,12 +55,6 @@ class SettlementScenario : public settlement_test::save_case {
   }
   static std::string stored(const std::string& n, const std::string& columns) {
     return text("select " + columns + " from VN_qxqp_wtd_repair_main where yw_code = '" + n + "'").value_or("<no row>");
-  }
-  static long long ledger_rows(const std::string& n) {
-    return count("select count(*) from VN_qxqp_repair_jiesuan_main where yw_code = '" + n + "'");
-  }
-  static long long follow_ups(const std::string& n) {
-    return count("select count(*) from VN_qxqp_repair_shouhou_service where by_2 = '" + n + "'");
   }
   // Prints through the chooser the layout it offers first, into `out`; the new PDF.
   static fs::path print_through(const fs::path& out, const std::function<void()>& start) {
@@ -148,7 +133,7 @@ TEST_P(SettlementScenario, ThreeOrdersThroughTheDay) {
     // 保存: the walk-in is registered, the question answered Yes, the approval's follow-up Yes.
     message_script boxes({1, 1, 1});
     press_save(a);
-    EXPECT_EQ(boxes.summary(), (std::vector<std::string>{question, approved_box, follow_up_question}));
+    EXPECT_EQ(boxes.summary(), (std::vector<std::string>{approval_question, approved_box, follow_up_question}));
   }
   EXPECT_EQ(a.ls_return, code);
   EXPECT_EQ(text("select mc || '/' || cz || '/' || 录入人 from BA_qxqp_repair_repaircustomer_info where customer_id = '" +
@@ -212,7 +197,7 @@ TEST_P(SettlementScenario, ThreeOrdersThroughTheDay) {
   {
     message_script boxes({2});
     press_save(b);
-    EXPECT_EQ(boxes.summary(), (std::vector<std::string>{question, saved_box}));
+    EXPECT_EQ(boxes.summary(), (std::vector<std::string>{approval_question, saved_box}));
   }
   EXPECT_TRUE(enabled(b, "审核"));
   EXPECT_EQ(stored(n2, "sh"), "0");

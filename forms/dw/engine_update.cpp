@@ -376,7 +376,10 @@ int dw_engine::update(bool accept, bool reset_flags) {
     }
     if (s.kind == stmt_kind::ins && identity_col >= 0) {
       long long idv = 0;
-      if (trans_->last_identity(idv) == 0) {
+      const int read = trans_->last_identity(idv);
+      // A read that failed leaves a stored row the grid could not find again: nothing stays.
+      if (read < 0) return undo(trans_->sqldbcode(), trans_->sqlerrtext(), s);
+      if (read == 0) {
         identities.emplace_back(s.id, cols_[static_cast<std::size_t>(identity_col)]->get(s.id));
         cols_[static_cast<std::size_t>(identity_col)]->put(s.id, value(idv));
         touch();

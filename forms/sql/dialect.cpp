@@ -71,9 +71,10 @@ class neutral_dialect : public sqlite_dialect {
  public:
   engine kind() const override { return engine::other; }
   const char* name() const override { return "odbc"; }
+  // 100: no value to read back, which is no failure of the statement before it.
   int last_identity(transaction& t, long long& out) const override {
-    t.set_status(-1, 0, "identity values cannot be read back on this database");
-    return -1;
+    t.set_status(100, 0, "identity values cannot be read back on this database");
+    return 100;
   }
   std::vector<std::string> session_setup() const override { return {}; }
 };

@@ -204,7 +204,8 @@ class transaction : public object {
   // Cursors: DECLARE c CURSOR FOR <select>; OPEN c; FETCH c INTO ...; CLOSE c. See cursor below.
   cursor declare_cursor(std::string sql);
 
-  // The value of the identity column of the last INSERT on this connection (0 or -1).
+  // The value of the identity column of the last INSERT on this connection (0; 100 when the
+  // database cannot give it back; -1 when the read fails).
   int last_identity(long long& id);
   // The server's current time with microseconds (0 or -1).
   int server_now(datetime& now);
@@ -214,6 +215,8 @@ class transaction : public object {
   // fails without running: -1 and this text. `pass` statements run first, so 0 fails the next one
   // and 2 the third from now. A new call replaces one that has not fired yet.
   void fail_next_statement(std::string errtext, int pass = 0);
+  // Whether a failure armed with fail_next_statement is still to come.
+  bool statement_failure_pending() const;
   // The next commit() fails with -1 and this text, and the unit of work is rolled back.
   void fail_next_commit(std::string errtext);
 

@@ -289,12 +289,6 @@ TEST_P(records_test, card_bookings) {
     const int rc = book_card_services(sqlca(), o->grids[1], o->grids[2], o->grids[8], "HY0001", {"X001"},
                                       {true, true, true}, "赵七");
     disarm();
-    if (step == 1) {
-      // A failed identity read does not fail the INSERT: the use is stored.
-      EXPECT_EQ(rc, 1);
-      EXPECT_EQ(count("select count(*) from hykckxfmx"), 1);
-      continue;
-    }
     EXPECT_EQ(rc, -1) << step;
     EXPECT_EQ(boxes.summary(), std::vector<std::string>{"正在存盘...|存盘失败，请稍后再存!"}) << step;
     EXPECT_EQ(count("select count(*) from hykckxfmx"), 0) << step;

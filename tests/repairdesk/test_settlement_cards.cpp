@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -210,8 +211,11 @@ TEST_P(Cards, AFailureAtAnyStatementStoresAllUsesOrNone) {
     message_script boxes;
     w->cb_11->trigger_event("clicked");
     if (boxes.shown().empty()) {
+      // Nothing shown: the failure must still be to come, else one went unreported.
+      EXPECT_TRUE(forms::sqlca().statement_failure_pending());
+      forms::sqlca().fail_next_statement("never", INT_MAX);
       EXPECT_EQ(uses(), 2);
-      break;  // nothing failed: every statement is behind us (the unused hook goes with the connection)
+      break;  // nothing failed: every statement is behind us
     }
     ASSERT_EQ(boxes.shown().size(), 1u);
     const auto& box = boxes.shown()[0];

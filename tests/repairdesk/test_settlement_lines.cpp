@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -168,6 +169,49 @@ TEST_P(Lines, DeletionsOfStoredLinesWaitForTheSave) {
   EXPECT_EQ(w->dw_2->deleted_count(), 2);
   EXPECT_EQ(numbers(*w->dw_2), "2 ");
   EXPECT_EQ(boxes.shown().size(), 3u);
+}
+
+TEST_P(Lines, ADeletedLineStaysStoredUntilASaveSucceeds) {
+  const std::string no = "K2025010200000000002";
+  stored_order(no, 3);
+  w->dw_1->set_item(1, "khcode", value("KH-250101-0001-0001"));
+  w->of_reset_changes();
+  auto stored_lines = [&] {
+    std::string s;
+    forms::cursor c = forms::sqlca().declare_cursor("select xh, xlxm from VN_qxqp_wtd_repair_xiangmu where yw_code = '" +
+                                                    no + "' order by xh");
+    EXPECT_EQ(c.open(), 0);
+    long long xh = 0;
+    std::optional<std::string> xlxm;
+    while (c.fetch({forms::into(xh), forms::into(xlxm)}) == 0) s += std::to_string(xh) + ":" + xlxm.value_or("") + " ";
+    c.close();
+    return s;
+  };
+  {
+    message_script yes({1});
+    w->dw_2->set_row(1);
+    w->ue_deletedw2();
+  }
+  ASSERT_EQ(numbers(*w->dw_2), "1 2 ");
+  // A save that fails at its COMMIT, or at a statement of the lines: the line is still stored, still
+  // pending on screen, and the others keep their stored numbers.
+  for (const bool at_commit : {true, false}) {
+    SCOPED_TRACE(at_commit ? "the COMMIT fails" : "a statement of the lines fails");
+    message_script boxes;
+    if (at_commit) forms::sqlca().fail_next_commit("磁盘已满");
+    else forms::sqlca().fail_next_statement("磁盘已满", 1);  // the header's UPDATE runs first
+    EXPECT_EQ(w->ue_save(value::integer(0)), -1);
+    forms::sqlca().fail_next_statement("never", INT_MAX);
+    EXPECT_EQ(boxes.summary(), std::vector<std::string>{"正在存盘...|存盘失败，请稍后再存!"});
+    EXPECT_EQ(stored_lines(), "1:项目1 2:项目2 3:项目3 ");
+    EXPECT_EQ(w->dw_2->deleted_count(), 1);
+    EXPECT_EQ(numbers(*w->dw_2), "1 2 ");
+  }
+  // Then the save goes through: the line is gone and the others are stored under their new numbers.
+  EXPECT_EQ(w->ue_save(value::integer(0)), 1);
+  EXPECT_EQ(stored_lines(), "1:项目2 2:项目3 ");
+  EXPECT_EQ(w->dw_2->deleted_count(), 0);
+  EXPECT_EQ(w->dw_2->modified_count(), 0);
 }
 
 TEST_P(Lines, TheItemGridsHeaderDeletionAsks) {

@@ -386,6 +386,37 @@ TEST_P(dw_database, identity_keys_are_read_back_after_insert) {
   EXPECT_EQ(s.get_item(2, "compute_xh").as_long(), 2);
 }
 
+TEST_P(dw_database, a_failed_identity_read_back_fails_the_update_and_keeps_the_rows_pending) {
+  // Without its key the stored row could not be found again by the next update: the update is undone.
+  const dialect& d = dialect_for(db().kind());
+  db().run_script("CREATE TABLE VN_qxqp_wtd_repair_pic (yw_code varchar(20) NOT NULL, xh " + d.identity_primary_key() +
+                  ", pic varchar(200), bz varchar(200))");
+  dwtest::recording_store s;
+  ASSERT_EQ(s.set_dataobject("dw_car_recevice_repair_pic"), 1);
+  s.settransobject(sqlca());
+  s.dberror_result = 1;
+  ASSERT_EQ(s.retrieve({value("Y1")}), 0);
+  for (const char* pic : {"a.jpg", "b.jpg"}) {
+    long r = s.insert_row(0);
+    s.set_item(r, "yw_code", value("Y1"));
+    s.set_item(r, "pic", value(pic));
+  }
+  // The statements: a.jpg's INSERT, its read-back, b.jpg's INSERT, its read-back.
+  for (const int pass : {1, 3}) {
+    SCOPED_TRACE(pass);
+    sqlca().fail_next_statement("连接已断开", pass);
+    EXPECT_EQ(s.update(), -1);
+    ASSERT_FALSE(s.dberrors.empty());
+    EXPECT_EQ(s.dberrors.back().text, "连接已断开");
+    EXPECT_EQ(s.modified_count(), 2);
+    for (long r = 1; r <= 2; ++r) EXPECT_FALSE(s.get_item_number(r, "xh").has_value()) << r;
+    EXPECT_EQ(db_text("SELECT count(*) FROM VN_qxqp_wtd_repair_pic"), "0");
+  }
+  ASSERT_EQ(s.update(), 1) << (s.dberrors.empty() ? "" : s.dberrors.back().text);
+  ASSERT_EQ(sqlca().commit(), 0);
+  EXPECT_EQ(db_text("SELECT count(*) FROM VN_qxqp_wtd_repair_pic"), "2");
+}
+
 TEST_P(dw_database, a_datastore_from_a_select) {
   std::string err;
   std::string syntax = syntax_from_sql(sqlca(), "SELECT id, code, price FROM dw_t_item WHERE code = :gs_operid", "style(type=grid)", err);

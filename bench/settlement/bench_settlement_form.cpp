@@ -34,7 +34,7 @@ void run(forms::transaction& t, const std::string& sql) {
 }
 
 void connect() {
-  settlement_bench::connect_new_database("shop.db");
+  settlement_bench::connect_new_database("settlement_form");
   forms::transaction& t = forms::sqlca();
   const std::string n10k = "with recursive n(i) as (select 0 union all select i + 1 from n where i < 9999) ";
   const std::string n50k = "with recursive n(i) as (select 0 union all select i + 1 from n where i < 49999) ";
@@ -151,7 +151,7 @@ BENCHMARK(BM_find_list_datastore)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   // The customer match's questions are answered Yes; any other box (a close question) No.
   return settlement_bench::run(
-      argc, argv, "bench_settlement_form",
+      argc, argv,
       [](const forms::automation::messagebox_request& r) -> std::optional<int> { return r.title == "询问" ? 1 : 2; },
       connect);
 }

@@ -26,7 +26,7 @@ using forms::value;
 
 // The schema with 5,000 fees in the catalogue (their codes out of name order, so the sort works).
 void connect() {
-  settlement_bench::connect_new_database("lines.db");
+  settlement_bench::connect_new_database("settlement_lines");
   forms::transaction& t = forms::sqlca();
   const char* fees =
       "insert into BA_qxqp_otherfree_shezhi_info (fymc, fy, cb, code) "
@@ -116,5 +116,5 @@ BENCHMARK(BM_insert_200_then_delete_line_1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   return settlement_bench::run(
-      argc, argv, "bench_settlement_lines", [](const forms::automation::messagebox_request&) { return 1; }, connect);
+      argc, argv, [](const forms::automation::messagebox_request&) { return 1; }, connect);
 }

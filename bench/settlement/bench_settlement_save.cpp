@@ -37,7 +37,7 @@ constexpr int lines = 200, remarks = 20;
 void connect() {
   static bool done = false;
   if (done) return;
-  settlement_bench::connect_new_database("settlement.db");
+  settlement_bench::connect_new_database("settlement_save");
   done = true;
 }
 
@@ -206,5 +206,5 @@ BENCHMARK(BM_sheet_of_600_lines_to_pdf)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   // Every box takes its first button: OK, and Yes to the follow-up of the first approval.
   return settlement_bench::run(
-      argc, argv, "bench_settlement_save", [](const forms::automation::messagebox_request&) { return 1; });
+      argc, argv, [](const forms::automation::messagebox_request&) { return 1; });
 }

@@ -10,9 +10,9 @@ long run_sms_session_click(const sms_session_click& click) {
     forms::messagebox("不能创建短信接口", click.open_failure_text.empty() ? wtsmsgeterrortext(h) : click.open_failure_text);
     return -1;
   }
-  forms::set_pointer("HourGlass!");
+  forms::set_pointer(forms::pointer::hourglass);
   const long result = click.call(h);
-  forms::set_pointer("Arrow!");
+  forms::set_pointer(forms::pointer::arrow);
   if (result < 0) {
     forms::messagebox("错误", wtsmsgeterrortext(h));
     wtsmsclose(h);

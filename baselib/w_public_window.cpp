@@ -32,17 +32,6 @@ w_public_window::w_public_window() {
   dw_button = add<datawin_toolbar>("dw_button");
   dw_button->move(0, 0);
 
-  event("ue_delete", &w_public_window::ue_delete);
-  event("ue_insert", &w_public_window::ue_insert);
-  event("ue_print", &w_public_window::ue_print);
-  event("ue_save", &w_public_window::ue_save);
-  event("ue_open", &w_public_window::ue_open);
-  event("ue_find", &w_public_window::ue_find);
-  event("ue_other", &w_public_window::ue_other);
-  event("ue_retrieve", &w_public_window::ue_retrieve);
-  event("ue_close", &w_public_window::ue_close);
-  event("ue_sum", &w_public_window::ue_sum);
-  event("ue_gettime", &w_public_window::ue_gettime);
   // The form's open (which replaces the ancestor's), then the state its changes are measured from,
   // once what the opening posted has run.
   event("open", [this] {

@@ -51,18 +51,18 @@ class w_public_window : public forms::window {
   w_public_window();
 
   // ---- The user events ----
-  virtual long ue_delete() { return 1; }
-  virtual long ue_insert() { return 1; }
-  virtual long ue_print() { return 1; }
+  FORMS_EVENT(virtual long, ue_delete) { return 1; }
+  FORMS_EVENT(virtual long, ue_insert) { return 1; }
+  FORMS_EVENT(virtual long, ue_print) { return 1; }
   // abswitch is null when the event arrives without an argument (a toolbar click posts it so).
-  virtual long ue_save(forms::value abswitch) { return 1; }
-  virtual long ue_open() { return 1; }
-  virtual long ue_find() { return 1; }
-  virtual long ue_other() { return 1; }
-  virtual long ue_retrieve() { return 1; }
-  virtual long ue_close();
-  virtual long ue_sum() { return 1; }
-  virtual void ue_gettime() {}
+  FORMS_EVENT(virtual long, ue_save, forms::value abswitch) { return 1; }
+  FORMS_EVENT(virtual long, ue_open) { return 1; }
+  FORMS_EVENT(virtual long, ue_find) { return 1; }
+  FORMS_EVENT(virtual long, ue_other) { return 1; }
+  FORMS_EVENT(virtual long, ue_retrieve) { return 1; }
+  FORMS_EVENT(virtual long, ue_close);
+  FORMS_EVENT(virtual long, ue_sum) { return 1; }
+  FORMS_EVENT(virtual void, ue_gettime) {}
 
   long on_closequery() override;
   long on_resize(unsigned long sizetype, int newwidth, int newheight) override;

@@ -11,8 +11,9 @@ function(rd_library name)
 endfunction()
 
 # rd_test(<name> SOURCES <files...> [DEPS <targets...>] [TIMEOUT <seconds>])
-# One test executable; every test case runs in a process of its own (gtest_discover_tests), and the
-# main of forms_testing gives each process its own installation folder and HOME.
+# One test executable; every test case runs in a process of its own (gtest_discover_tests), labelled
+# with the executable's name, and the main of forms_testing gives each process its own installation
+# folder and HOME.
 function(rd_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT A_TIMEOUT)
@@ -24,6 +25,7 @@ function(rd_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${A_TIMEOUT}
+               LABELS ${name}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/offscreen_screen.json;REPAIRDESK_SOURCE_DIR=${CMAKE_SOURCE_DIR};REPAIRDESK_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 

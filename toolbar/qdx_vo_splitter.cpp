@@ -59,13 +59,13 @@ void qdx_vo_splitter::of_setpointer() {
   const bool across = dw_left.valid() || dw_right.valid();
   const bool along = dw_up.valid() || dw_down.valid();
   if (across && along) {
-    set_pointer("Size!");
+    set_pointer(forms::pointer::size);
   } else if (across) {
-    set_pointer("SizeWE!");
+    set_pointer(forms::pointer::size_we);
   } else if (along) {
-    set_pointer("SizeNS!");
+    set_pointer(forms::pointer::size_ns);
   } else {
-    set_pointer("Arrow!");
+    set_pointer(forms::pointer::arrow);
   }
 }
 

@@ -29,8 +29,8 @@ class qdx_vo_splitter : public forms::statictext {
   // Either side may be nullptr, to register one side only.
   void of_setleftright(forms::control* dw_l, forms::control* dw_r);
   void of_setupdown(forms::control* dw_u, forms::control* dw_d);
-  // The pointer shape from the registered sides: both pairs "Size!", left-right "SizeWE!",
-  // up-down "SizeNS!", none "Arrow!".
+  // The pointer shape from the registered sides: both pairs pointer::size, left-right size_we,
+  // up-down size_ns, none arrow.
   void of_setpointer();
 
   void constructor() override;

@@ -15,7 +15,7 @@ w_toolbar::w_toolbar() {
   set_maxbox(true);
   set_resizable(true);
   set_backcolor(67108864);
-  set_icon("AppIcon!");
+  set_icon(forms::app_icon);
   set_toolbarvisible(true);
   set_center(true);
 

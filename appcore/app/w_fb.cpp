@@ -36,7 +36,7 @@ w_fb::w_fb() {
 
 void w_fb::on_open() {
   super::on_open();
-  forms::set_pointer("HourGlass!");
+  forms::set_pointer(forms::pointer::hourglass);
   dw_1->settransobject(forms::sqlca());
   post_event("ue_open");
 }

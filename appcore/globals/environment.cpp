@@ -1,6 +1,6 @@
 #include "appcore/globals/environment.h"
 
-#include "forms/sys/env.h"
+#include "forms/ui/system.h"
 
 int getenvironment(environment& env) {
   int w = 0, h = 0;

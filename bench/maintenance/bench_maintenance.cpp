@@ -16,7 +16,7 @@
 #include "bench/support/bench_database.h"
 #include "forms/sql/transaction.h"
 #include "forms/sql/unit_of_work.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/automation.h"
 #include "forms/ui/window.h"
 #include "repairdesk/maintenance/maintenance_editors.h"
 #include "toolbar/qdx_nvo_api.h"
@@ -150,7 +150,7 @@ BENCHMARK(BM_SameStatementsByHand)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  forms::detail::ensure_runtime();
+  forms::automation::reset_runtime();  // the runtime set up, as at a start
   win32::install();
   g_api = forms::create<qdx_nvo_api>().release();
   prepare_database();

@@ -13,7 +13,6 @@
 #include "bench/support/bench_database.h"
 #include "forms/sql/transaction.h"
 #include "forms/ui/automation.h"
-#include "forms/ui/runtime.h"
 #include "toolbar/qdx_nvo_api.h"
 #include "win32/win32.h"
 
@@ -34,7 +33,7 @@ inline int run(int argc, char** argv, forms::automation::messagebox_answerer ans
                const std::function<void()>& prepare = {}) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication qt(argc, argv);
-  forms::detail::ensure_runtime();
+  forms::automation::reset_runtime();  // the runtime set up, as at a start
   win32::install();
   if (!g_api) g_api = forms::create<qdx_nvo_api>().release();
   gs_operid = "0001";

@@ -29,6 +29,10 @@ struct options {
   bool min_cost = false;  // hash the demo passwords at libsodium's minimum cost (for tests)
 };
 
+// A PostgreSQL database is created for it with text ordered by bytes, whatever the server's locale:
+//   CREATE DATABASE <name> ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0
+// (the connection refuses a database whose collation follows a locale, forms/sql/transaction.h).
+//
 // Creates every table and view on a connected, empty database and, with options::demo, loads the
 // demo data, dated from forms::today(). Everything runs in one unit of work, committed at the end.
 // 0 on success; -1 after a rollback, with the reason in *error: the file and line of the failing

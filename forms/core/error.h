@@ -12,6 +12,7 @@ enum class error_kind {
   not_found,         // a class, window or control that does not exist
   conversion,        // a value of the wrong type
   external,          // an external function could not be called
+  unit_of_work,      // an event ended with a unit of work of its own still open (rolled back)
   other,
 };
 

@@ -17,16 +17,27 @@ struct posted_item {
   int depth;  // the dispatch depth of the event that posted it
 };
 
+// A loop that runs events while a script waits in it: its outermost events begin at `base`.
+struct loop_level {
+  int base = 0;
+  std::string event;  // the event the running outermost event raised first
+};
+
 struct runtime_state {
   std::map<std::string, class_info> classes;
   std::map<std::string, ref<object>> last;
   std::deque<posted_item> posted;
   error_reporter reporter;
+  error_reporter report_observer;
+  event_boundary boundary;
+  event_raiser raiser;
   std::function<void()> post_notifier;
   int depth = 0;
   int no_drain = 0;
   int draining_at = -1;
-  std::vector<std::pair<int, std::unique_ptr<object>>> graveyard;
+  int no_free = 0;
+  std::vector<loop_level> levels{loop_level{}};
+  std::vector<std::unique_ptr<object>> graveyard;
 };
 
 runtime_state& state() {
@@ -36,17 +47,12 @@ runtime_state& state() {
 
 void collect_graveyard() {
   auto& s = state();
-  // Objects closed at depth d are freed once the depth has fallen below d.
-  std::vector<std::unique_ptr<object>> dead;
-  for (auto it = s.graveyard.begin(); it != s.graveyard.end();) {
-    if (it->first > s.depth) {
-      dead.push_back(std::move(it->second));
-      it = s.graveyard.erase(it);
-    } else {
-      ++it;
-    }
+  // Freeing may close and defer further objects: take the list first, until it stays empty.
+  while (s.depth == 0 && s.no_free == 0 && !s.graveyard.empty()) {
+    std::vector<std::unique_ptr<object>> dead = std::move(s.graveyard);
+    s.graveyard.clear();
+    dead.clear();
   }
-  dead.clear();
 }
 
 }  // namespace
@@ -77,6 +83,9 @@ bool object::declares_event(std::string_view name) const { return events_.count(
 value object::trigger_event(std::string_view name, const args& a) {
   auto it = events_.find(lower(name));
   if (it == events_.end()) return value(-1);
+  auto& s = state();
+  loop_level& level = s.levels.back();
+  if (level.event.empty() && s.depth > level.base) level.event = qualified_name() + "." + std::string(name);
   handler h = it->second;  // the handler may replace itself while it runs
   return h(a);
 }
@@ -85,7 +94,13 @@ void object::post_event(std::string_view name, args a) {
   std::string n(name);
   auto anchor = anchor_;
   post([anchor, n, a = std::move(a)] {
-    if (anchor->self) anchor->self->trigger_event(n, a);
+    object* o = anchor->self;
+    if (!o) return;
+    if (state().raiser) {
+      state().raiser(*o, n, a);
+    } else {
+      o->trigger_event(n, a);
+    }
   });
 }
 
@@ -141,6 +156,7 @@ std::vector<std::string> registered_classes() {
 }
 
 owned<object> create_object(std::string_view name) {
+  // The same as create<T>(), for a class known by its name.
   const class_info* c = find_class(name);
   if (!c) throw runtime_error(error_kind::not_found, "class not found: " + std::string(name));
   owned<object> p(c->make().release());
@@ -160,16 +176,33 @@ ref<object> last_instance(std::string_view class_name) {
 // ---- dispatch -------------------------------------------------------------------------------------
 
 void set_error_reporter(error_reporter r) { state().reporter = std::move(r); }
+void set_report_observer(error_reporter r) { state().report_observer = std::move(r); }
 
 void report_error(const runtime_error& e) {
   auto& s = state();
+  if (s.report_observer) s.report_observer(e);
   if (s.reporter) s.reporter(e);
 }
+
+void set_event_boundary(event_boundary b) { state().boundary = std::move(b); }
+void set_event_raiser(event_raiser r) { state().raiser = std::move(r); }
+
+event_loop_level::event_loop_level() {
+  auto& s = state();
+  s.levels.push_back(loop_level{s.depth, {}});
+}
+event_loop_level::~event_loop_level() { state().levels.pop_back(); }
 
 int dispatch_depth() { return state().depth; }
 
 bool dispatch(const std::function<void()>& fn) {
   auto& s = state();
+  const std::size_t level = s.levels.size() - 1;
+  const bool outermost = s.depth == s.levels[level].base;
+  if (outermost) {
+    s.levels[level].event.clear();
+    if (s.boundary.begin) s.boundary.begin();
+  }
   std::exception_ptr failure;  // kept whole: the reporter tells kinds of error apart by their class
   {
     // The depth falls back whatever leaves the event, also an exception we do not know.
@@ -193,6 +226,11 @@ bool dispatch(const std::function<void()>& fn) {
     } catch (const runtime_error& e) {
       report_error(e);
     }
+  }
+  if (outermost && s.boundary.end) {
+    const std::string event = std::move(s.levels[level].event);
+    s.levels[level].event.clear();
+    s.boundary.end(event);
   }
   if (s.draining_at != s.depth) drain_posted();
   collect_graveyard();
@@ -223,16 +261,24 @@ void drain_posted() {
 
 std::size_t posted_count() { return state().posted.size(); }
 
+void discard_posted() { state().posted.clear(); }
+
 void set_post_notifier(std::function<void()> notify) { state().post_notifier = std::move(notify); }
 
 void defer_delete(std::unique_ptr<object> o) {
   if (!o) return;
   auto& s = state();
-  if (s.depth == 0) {
+  if (s.depth == 0 && s.no_free == 0) {
     o.reset();
     return;
   }
-  s.graveyard.emplace_back(s.depth, std::move(o));
+  s.graveyard.push_back(std::move(o));
+}
+
+no_free_scope::no_free_scope() { ++state().no_free; }
+no_free_scope::~no_free_scope() {
+  --state().no_free;
+  collect_graveyard();
 }
 
 }  // namespace forms

@@ -37,6 +37,8 @@ class object {
 
   virtual std::string classname() const { return "object"; }
   virtual class_kind kind() const { return class_kind::nonvisual; }
+  // How reports name this object ("w_login_mr", "w_login_mr.cb_1").
+  virtual std::string qualified_name() const { return classname(); }
 
   // Events by name, case-insensitive. trigger_event runs the event now and returns its result, or
   // -1 when this object does not declare it. post_event queues it behind the running event.
@@ -79,10 +81,14 @@ struct destroyer {
 template <class T>
 using owned = std::unique_ptr<T, destroyer>;
 
-// create <class>: constructs it and runs its constructor event.
+void set_last_instance(std::string_view class_name, object* o);
+
+// create <class>: constructs it, makes it the object its class's global reference holds (as
+// create_object does), and runs its constructor event.
 template <class T, class... A>
 owned<T> create(A&&... a) {
   owned<T> p(new T(std::forward<A>(a)...));
+  set_last_instance(p->classname(), p.get());
   p->constructor();
   return p;
 }
@@ -127,9 +133,11 @@ ref<T> last_instance() {
 
 // ---- Dispatch boundary and posted calls ---------------------------------------------------------
 
-// Reports a runtime error that ended an event (the UI layer shows its error box).
+// Reports a runtime error that ended an event (the UI layer shows its error box). The observer, when
+// set, hears every report first (the tests turn some into failures).
 using error_reporter = std::function<void(const runtime_error&)>;
 void set_error_reporter(error_reporter r);
+void set_report_observer(error_reporter r);
 void report_error(const runtime_error& e);
 
 // Runs fn as an event that enters the scripts from outside (a window message, a timer, a posted
@@ -137,6 +145,30 @@ void report_error(const runtime_error& e);
 // run. Returns false when a runtime error ended it.
 bool dispatch(const std::function<void()>& fn);
 int dispatch_depth();
+
+// The outermost events. A dispatch that begins when no event runs — or, inside a loop that runs
+// events while a script waits in it (a response window, a message box, yield), when no event of that
+// loop runs — is an outermost event: nothing of it may outlive it. The boundary hears each one
+// begin and end (also when a runtime error or a halt ended it), with the name of the event it ran
+// ("w_order.cb_save.clicked"; empty when it raised none).
+struct event_boundary {
+  std::function<void()> begin;
+  std::function<void(const std::string& event)> end;
+};
+void set_event_boundary(event_boundary b);
+// Held by a loop that runs events while a script waits in it.
+class event_loop_level {
+ public:
+  event_loop_level();
+  ~event_loop_level();
+  event_loop_level(const event_loop_level&) = delete;
+  event_loop_level& operator=(const event_loop_level&) = delete;
+};
+
+// How a posted event is raised: the UI layer raises it as every other event (its per-event resets);
+// without one, trigger_event.
+using event_raiser = std::function<void(object& target, const std::string& name, const args& a)>;
+void set_event_raiser(event_raiser r);
 
 // While a no_drain guard lives (a pop-up menu's loop), no posted call runs.
 class no_drain {
@@ -150,11 +182,24 @@ class no_drain {
 // Runs every posted call that is due at the current depth (tests call it at depth 0 to pump).
 void drain_posted();
 std::size_t posted_count();
+// Drops every posted call that has not run yet (a fresh start of the runtime, forms/testing).
+void discard_posted();
 // Called when a posted call has been queued, so the UI layer can wake its event loop.
 void set_post_notifier(std::function<void()> notify);
 
-// Frees an object once no event that might still use it is running (a window closed from inside
-// its own event). Its references are already invalid.
+// Frees an object once no event at all runs and no no_free_scope is held: a window closed from
+// inside its own event, or from a nested one while an outer event of it still runs (one waiting in
+// a message box), is freed only then. Its references are already invalid. The one rule by which the
+// runtime frees what it closes.
 void defer_delete(std::unique_ptr<object> o);
+// While one lives, nothing deferred is freed, also at depth 0: held across the runtime's own
+// operations that raise events on objects they go on using (opening and closing windows).
+class no_free_scope {
+ public:
+  no_free_scope();
+  ~no_free_scope();
+  no_free_scope(const no_free_scope&) = delete;
+  no_free_scope& operator=(const no_free_scope&) = delete;
+};
 
 }  // namespace forms

@@ -186,4 +186,8 @@ void clear_dw_registry();
 // Every name the registry can find (resources and folders), lower-case.
 std::vector<std::string> dw_definition_names();
 
+// A value converted to a column's type, as set_item stores it; nullopt when it does not convert.
+// Decimals round half-up to the column's scale when round_scale is set.
+std::optional<value> dw_convert(const dw_type& t, const value& v, bool round_scale);
+
 }  // namespace forms

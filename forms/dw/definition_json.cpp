@@ -11,7 +11,7 @@
 
 #include "forms/dw/definition.h"
 #include "forms/dw/expression.h"
-#include "forms/dw/storage.h"
+#include "forms/dw/storage_p.h"
 #include "forms/dw/util.h"
 
 namespace forms {

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <mutex>
 
-#include "forms/dw/storage.h"
+#include "forms/dw/storage_p.h"
 #include "forms/dw/util.h"
 #include "forms/sql/transaction.h"
 

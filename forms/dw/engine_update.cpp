@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "forms/dw/engine.h"
-#include "forms/dw/storage.h"
+#include "forms/dw/storage_p.h"
 #include "forms/dw/util.h"
 #include "forms/sql/dialect.h"
 #include "forms/sql/transaction.h"

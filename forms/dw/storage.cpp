@@ -1,4 +1,4 @@
-#include "forms/dw/storage.h"
+#include "forms/dw/storage_p.h"
 
 #include "forms/sql/sql_value.h"
 
@@ -293,7 +293,11 @@ bool exceeds_width(const dw_type& t, const value& v) {
   return chars > static_cast<std::size_t>(t.width);
 }
 
-std::optional<value> convert_to(const dw_type& t, const value& v, bool round_scale) {
+}  // namespace forms::detail
+
+namespace forms {
+
+std::optional<value> dw_convert(const dw_type& t, const value& v, bool round_scale) {
   if (v.is_null()) return value::null(t.value_kind());
   bool numeric = v.is_number();
   bool text = v.type() == value_type::string;
@@ -360,4 +364,4 @@ std::optional<value> convert_to(const dw_type& t, const value& v, bool round_sca
   return std::nullopt;
 }
 
-}  // namespace forms::detail
+}  // namespace forms

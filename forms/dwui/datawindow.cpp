@@ -14,7 +14,6 @@
 #include "forms/dwui/dw_print.h"
 #include "forms/dwui/dw_view.h"
 #include "forms/ui/messagebox.h"
-#include "forms/ui/runtime.h"
 #include "forms/ui/units.h"
 
 namespace forms {
@@ -89,7 +88,7 @@ datawindow::~datawindow() {
                      ddlb_list_ ? ddlb_list_->viewport() : nullptr, dddw_list_ ? dddw_list_->viewport() : nullptr}) {
     if (!w) continue;
     if (w != view_) w->hide();
-    detail::unregister_control_widget(w);
+    remove_event_target(w);
   }
   engine_.remove_listener(this);
   engine_.set_event_target(nullptr);
@@ -185,8 +184,7 @@ void datawindow::raise_itemfocuschanged() {
 std::string datawindow::get_object_at_pointer() const {
   QWidget* vp = viewport();
   if (!vp) return {};
-  const auto& s = detail::ui();
-  const QPoint g = s.have_pointer ? s.last_pointer : QCursor::pos();
+  const QPoint g = native::pointer_position();
   const QPoint px = vp->mapFromGlobal(g);
   if (!vp->rect().contains(px)) return {};
   const auto h = view_->layout().hit_test(px, view_->items());

@@ -14,7 +14,6 @@
 
 #include "forms/core/text.h"
 #include "forms/dw/format.h"
-#include "forms/dw/storage.h"
 #include "forms/dw/util.h"
 #include "forms/dwui/datawindow.h"
 #include "forms/dwui/dw_view.h"
@@ -94,7 +93,7 @@ std::optional<value> column_value(const dw_column& c, const std::string& data) {
   if (c.type.kind == dw_coltype::char_) return value(data);
   const std::string t(dwu::trim(data));
   if (t.empty()) return value::null(c.type.value_kind());
-  return detail::convert_to(c.type, value(t), true);
+  return dw_convert(c.type, value(t), true);
 }
 
 bool same_value(const value& a, const value& b) {

@@ -1,4 +1,4 @@
-#include "forms/sql/odbc_handles.h"
+#include "forms/sql/odbc_handles_p.h"
 
 #include <algorithm>
 #include <cstring>

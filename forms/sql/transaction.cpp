@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "forms/sql/dialect.h"
-#include "forms/sql/odbc_handles.h"
+#include "forms/sql/odbc_handles_p.h"
 #include "forms/sql/sql_text.h"
 #include "forms/sql/sql_value.h"
 #include "forms/sys/settings.h"
@@ -28,6 +28,8 @@ struct cursor_state {
 namespace {
 
 constexpr const char* savepoint_name = "forms_statement";
+constexpr const char* rollback_failed_text =
+    "a ROLLBACK failed, so the unit of work is still open: nothing runs or is committed until a ROLLBACK succeeds";
 
 // How long a statement waits for what another connection is writing (a row on a server, the whole
 // file on SQLite) before it fails with the driver's text: [database] busy_timeout_ms.
@@ -244,7 +246,10 @@ struct transaction::impl {
   SQLHDBC dbc = SQL_NULL_HDBC;
   bool connected = false;
   engine eng = engine::none;
-  std::optional<std::string> fail_statement, fail_commit;
+  std::optional<std::string> fail_statement, fail_commit, fail_rollback;
+  // A ROLLBACK failed: the unit of work stays open (switching autocommit on would commit it) and
+  // takes no statement until a ROLLBACK succeeds.
+  bool rollback_failed = false;
   int fail_statement_pass = 0;  // statements still to run before fail_statement fires
   std::unordered_map<std::string, parsed_statement> parsed;
   std::unordered_set<detail::cursor_state*> cursors;
@@ -449,6 +454,13 @@ int transaction::connect() {
       return fail(err, code, state);
     }
   }
+  if (d_->eng == engine::postgresql) {
+    std::string why = postgresql_order_problem();
+    if (!why.empty()) {
+      disconnect();
+      return fail(why);
+    }
+  }
   clear_status();
   return 0;
 }
@@ -464,6 +476,7 @@ int transaction::disconnect() {
   for (statement_cache::impl* c : d_->caches) c->drop();  // they prepare again on the next connection
   if (in_unit_) SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK);
   in_unit_ = false;
+  d_->rollback_failed = false;
   SQLRETURN r = SQLDisconnect(d_->dbc);
   odbc::diagnostic dg;
   if (!SQL_SUCCEEDED(r)) dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
@@ -473,8 +486,27 @@ int transaction::disconnect() {
   d_->eng = engine::none;
   d_->fail_statement.reset();
   d_->fail_commit.reset();
+  d_->fail_rollback.reset();
   if (!SQL_SUCCEEDED(r)) return fail(dg.text, dg.native, dg.state);
   return 0;
+}
+
+// Text is ordered by its bytes (the collation C; C.UTF-8, which orders by code point, is the same
+// order for UTF-8 text): ORDER BY, <, > and the like then give the same order on every server,
+// whatever its locale. "" when the database's own collation is such; otherwise the refusal's text.
+std::string transaction::postgresql_order_problem() {
+  std::string name, collate, provider;
+  if (select_into("SELECT current_database(), datcollate FROM pg_database WHERE datname = current_database()",
+                  {name, collate}) != 0)
+    return "无法读取数据库的文本排序规则：" + sqlerrtext_;
+  // The locale provider exists from PostgreSQL 15 on: i (ICU) orders by its own rules.
+  if (select_into("SELECT datlocprovider FROM pg_database WHERE datname = current_database()", {provider}) != 0)
+    provider = "c";
+  const std::string c = lower(collate);
+  const bool bytewise = provider == "b" || (provider == "c" && (c == "c" || c == "posix" || c == "c.utf-8" || c == "c.utf8"));
+  if (bytewise) return {};
+  return "数据库“" + name + "”的文本排序规则是“" + (provider == "i" ? "ICU " : "") + collate +
+         "”，排序会随服务器的语言环境而不同；本系统需要排序规则“C”。请以 LC_COLLATE 'C'、TEMPLATE template0 重新建立该数据库。";
 }
 
 // A statement of our own (session set-up, savepoints): results are discarded.
@@ -503,15 +535,41 @@ int transaction::begin_unit() {
   }
   in_unit_ = true;
   ++unit_serial_;
+  // The PostgreSQL driver opens its transaction block only with a statement it sends, not with a
+  // SAVEPOINT: open it now, so the savepoint of the unit's first statement lies inside it.
+  if (d_->eng == engine::postgresql && run_internal("SELECT 1", nullptr) != 0) {
+    end_unit();
+    return -1;
+  }
   return 0;
 }
 
-void transaction::end_unit(bool commit_it) {
-  if (!in_unit_) return;
-  if (!commit_it) SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK);
+void transaction::end_unit() {
   // Back to reads outside any transaction.
   SQLSetConnectAttr(d_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
   in_unit_ = false;
+  d_->rollback_failed = false;
+}
+
+int transaction::roll_back_unit(odbc::diagnostic* failure) {
+  if (!in_unit_) return 0;
+  odbc::diagnostic dg;
+  bool ok;
+  if (d_->fail_rollback) {
+    dg.text = std::move(*d_->fail_rollback);
+    d_->fail_rollback.reset();
+    ok = false;
+  } else {
+    ok = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK));
+    if (!ok) dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
+  }
+  if (!ok) {
+    d_->rollback_failed = true;
+    if (failure) *failure = std::move(dg);
+    return -1;
+  }
+  end_unit();
+  return 0;
 }
 
 int transaction::begin_unit_of_work() {
@@ -523,33 +581,34 @@ int transaction::begin_unit_of_work() {
 int transaction::commit() {
   clear_status();
   if (!d_->connected) return not_connected();
+  if (d_->rollback_failed) {
+    // Nothing of a unit of work that could not be rolled back is ever committed.
+    odbc::diagnostic dg;
+    if (roll_back_unit(&dg) != 0) return fail(dg.text, dg.native, dg.state);
+    return fail(rollback_failed_text);
+  }
   if (d_->fail_commit) {
     std::string text = std::move(*d_->fail_commit);
     d_->fail_commit.reset();
-    end_unit(false);
+    roll_back_unit(nullptr);
     return fail(std::move(text));
   }
   if (!in_unit_) return 0;
   SQLRETURN r = SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_COMMIT);
   if (!SQL_SUCCEEDED(r)) {
     auto dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
-    end_unit(false);  // nothing may stay pending after a failed commit
+    roll_back_unit(nullptr);  // nothing may stay pending after a failed commit
     return fail(dg.text, dg.native, dg.state);
   }
-  end_unit(true);
+  end_unit();
   return 0;
 }
 
 int transaction::rollback() {
   clear_status();
   if (!d_->connected) return not_connected();
-  if (!in_unit_) return 0;
-  SQLRETURN r = SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK);
   odbc::diagnostic dg;
-  if (!SQL_SUCCEEDED(r)) dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
-  SQLSetConnectAttr(d_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-  in_unit_ = false;
-  if (!SQL_SUCCEEDED(r)) return fail(dg.text, dg.native, dg.state);
+  if (roll_back_unit(&dg) != 0) return fail(dg.text, dg.native, dg.state);
   return 0;
 }
 
@@ -559,6 +618,7 @@ int transaction::savepoint(savepoint_op op, std::string_view name) {
   if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") !=
                           std::string_view::npos)
     return fail("not a savepoint name: " + std::string(name));
+  if (d_->rollback_failed) return fail(rollback_failed_text);
   if (op == savepoint_op::set && begin_unit() != 0) return -1;
   if (!in_unit_) return fail("no unit of work is open");
   const char* verb = op == savepoint_op::set           ? "SAVEPOINT "
@@ -595,6 +655,7 @@ int transaction::run(std::string_view sql, const host_vars& vars, statement_kind
   if (kind == statement_kind::outside && in_unit_) {
     return fail("this statement cannot run inside a unit of work; commit or roll back first");
   }
+  if (d_->rollback_failed) return fail(rollback_failed_text);
   if (kind == statement_kind::write && begin_unit() != 0) return -1;
   if (injected_failure()) return -1;
   st = odbc::statement(d_->dbc);
@@ -781,6 +842,7 @@ void transaction::fail_next_statement(std::string errtext, int pass) {
 }
 bool transaction::statement_failure_pending() const { return d_->fail_statement.has_value(); }
 void transaction::fail_next_commit(std::string errtext) { d_->fail_commit = std::move(errtext); }
+void transaction::fail_next_rollback(std::string errtext) { d_->fail_rollback = std::move(errtext); }
 
 cursor transaction::declare_cursor(std::string sql) { return cursor(this, std::move(sql)); }
 

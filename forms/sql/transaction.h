@@ -34,6 +34,7 @@ enum class statement_kind;
 struct parsed_statement;
 namespace odbc {
 class statement;
+struct diagnostic;
 }
 namespace detail {
 struct cursor_state;
@@ -134,9 +135,12 @@ class transaction : public object {
 
   // ---- Connection ----
   // CONNECT: 0 on success, -1 with the driver's text otherwise. Connecting a connected object
-  // disconnects it first. A SQLite connection never creates a missing database file. A statement
-  // waits at most [database] busy_timeout_ms (3000) for what another connection is writing — the
-  // database file on SQLite, the rows on PostgreSQL — and then fails with the driver's text.
+  // disconnects it first. A SQLite connection never creates a missing database file. A PostgreSQL
+  // database must order text by its bytes (collation C, or C.UTF-8, libc or builtin): one whose
+  // order follows a locale (en_US.UTF-8, an ICU locale) is refused with a message that says so. A
+  // statement waits at most [database] busy_timeout_ms (3000) for what another connection is
+  // writing — the database file on SQLite, the rows on PostgreSQL — and then fails with the
+  // driver's text.
   int connect();
   // DISCONNECT: rolls back pending work; idempotent (0 when not connected).
   int disconnect();
@@ -155,7 +159,10 @@ class transaction : public object {
   // when one is open. 0 or -1.
   int begin_unit_of_work();
   // COMMIT / ROLLBACK: end the unit of work; 0 on success (also with nothing pending) or -1. A COMMIT
-  // that fails rolls the unit of work back, so nothing stays pending.
+  // that fails rolls the unit of work back, so nothing stays pending. A ROLLBACK that fails leaves
+  // the unit of work open and failed (autocommit stays off, which would commit it): every statement
+  // and COMMIT then fails without running (a COMMIT tries the ROLLBACK again), until a ROLLBACK
+  // succeeds.
   int commit();
   int rollback();
 
@@ -220,6 +227,8 @@ class transaction : public object {
   bool statement_failure_pending() const;
   // The next commit() fails with -1 and this text, and the unit of work is rolled back.
   void fail_next_commit(std::string errtext);
+  // The next ROLLBACK (rollback(), or the one a failed commit makes) fails with this text.
+  void fail_next_rollback(std::string errtext);
 
   // ---- For the runtime's own layers ----
   // Sets the status as an operation of ours (a grid update reports through it).
@@ -238,8 +247,13 @@ class transaction : public object {
   // for a write, wraps it in a savepoint where the engine needs one. 0 or -1 (status set).
   int run(std::string_view sql, const host_vars& vars, statement_kind kind, odbc::statement& st);
   int run_internal(const char* sql, std::string* error);
+  std::string postgresql_order_problem();
   int begin_unit();
-  void end_unit(bool commit_it);
+  // Autocommit on again after the unit of work ended.
+  void end_unit();
+  // ROLLBACK of the open unit of work: 0, or -1 with the driver's diagnostic in *failure (the status
+  // is left to the caller) and the unit of work kept open and failed.
+  int roll_back_unit(odbc::diagnostic* failure);
   void clear_status();
   int fail(std::string text, long dbcode = 0, std::string state = {});
   int not_connected();

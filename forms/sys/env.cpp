@@ -1,16 +1,11 @@
 #include "forms/sys/env.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <QProcess>
-#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
-#include <atomic>
 #include <cstdlib>
-#include <mutex>
 
 #include "forms/core/text.h"
 #include "forms/sys/paths.h"
@@ -20,68 +15,9 @@ namespace forms {
 
 namespace {
 
-struct screen_override {
-  bool active = false;
-  int width = 0, height = 0, status = 1;
-};
-
-std::mutex& env_mutex() {
-  static std::mutex m;
-  return m;
-}
-
-screen_override& the_override() {
-  static screen_override o;
-  return o;
-}
-
-std::atomic<long> beeps{0};
-
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 }  // namespace
-
-int get_screen_size(int& width, int& height) {
-  {
-    std::lock_guard lock(env_mutex());
-    const auto& o = the_override();
-    if (o.active) {
-      if (o.status != 1) return o.status;
-      width = o.width;
-      height = o.height;
-      return 1;
-    }
-  }
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return -1;
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return -1;
-  QSize size = screen->geometry().size();
-  if (size.width() <= 0 || size.height() <= 0) return -1;
-  width = size.width();
-  height = size.height();
-  return 1;
-}
-
-void set_screen_size_override(int width, int height, int status) {
-  std::lock_guard lock(env_mutex());
-  the_override() = {true, width, height, status};
-}
-
-void clear_screen_size_override() {
-  std::lock_guard lock(env_mutex());
-  the_override() = {};
-}
-
-void beep(int n) {
-  bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-  for (int i = 0; i < n; ++i) {
-    if (widgets) QApplication::beep();
-    ++beeps;
-  }
-}
-
-long beep_count() { return beeps.load(); }
-void reset_beep_count() { beeps = 0; }
 
 bool run_program(std::string_view program, const std::vector<std::string>& arguments) {
   if (program.empty()) return false;

@@ -1,24 +1,12 @@
 #pragma once
-// The workstation: screen, sound, other programs, the web browser, environment variables.
+// The workstation: other programs, the web browser, environment variables. (The screen and the
+// beep belong to the windows layer: forms/ui/system.h.)
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace forms {
-
-// The size of the primary screen in pixels: 1 with width and height set, -1 (both left as they
-// were) when there is no screen to ask.
-int get_screen_size(int& width, int& height);
-// Test hook: get_screen_size answers `status` and, when it is 1, this size. Cleared by
-// clear_screen_size_override().
-void set_screen_size_override(int width, int height, int status = 1);
-void clear_screen_size_override();
-
-// Beep(n): the system beep n times (nothing for n ≤ 0). Every beep is counted, for tests.
-void beep(int n);
-long beep_count();
-void reset_beep_count();
 
 // Starts a program on its own and does not wait for it. The arguments reach it one by one as
 // given, never through a shell. A program named with a path ("win32\tool", "/usr/bin/x") is found

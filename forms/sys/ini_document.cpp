@@ -150,10 +150,18 @@ std::optional<std::string> ini_document::get(std::string_view section, std::stri
   return gbk_ ? from_gbk(v) : std::string(v);
 }
 
+bool ini_document::holds(std::string_view utf8) const {
+  // A GBK file cannot hold every character: writing it would put "?" in its place. A UTF-8 file
+  // takes only UTF-8: other bytes would make the whole file read as GBK.
+  if (!valid_utf8(utf8)) return false;
+  return !gbk_ || from_gbk(to_gbk(utf8)) == utf8;
+}
+
 bool ini_document::set(std::string_view section, std::string_view key, std::string_view value) {
   std::string_view s = trim_blanks(section);
   std::string_view k = trim_blanks(key);
   if (s.empty() || k.empty() || has_line_break(s) || has_line_break(k) || has_line_break(value)) return false;
+  if (!holds(s) || !holds(k) || !holds(value)) return false;
   if (s.find(']') != std::string_view::npos || k.find('=') != std::string_view::npos) return false;
   if (k.front() == '[' || k.front() == ';' || k.front() == '#') return false;
 

@@ -32,8 +32,10 @@ class ini_document {
   std::optional<std::string> get(std::string_view section, std::string_view key) const;
   // false, and nothing changed, when the section or key name is empty after trimming or holds what
   // cannot stand in its place ("]" in a section name, "=" in a key, a line break anywhere) or
-  // the value holds a line break. A value with blanks at either end, or with quotes around it, is
-  // written in quotes so that it reads back the same (false when it holds both kinds of quote).
+  // the value holds a line break, or when a name or the value holds a character the file's encoding
+  // cannot hold (a GBK file and a character GBK lacks: it would become "?") or bytes that are not
+  // UTF-8. A value with blanks at either end, or with quotes around it, is written in quotes so
+  // that it reads back the same (false when it holds both kinds of quote).
   bool set(std::string_view section, std::string_view key, std::string_view value);
 
   const std::string& bytes() const { return bytes_; }
@@ -53,6 +55,7 @@ class ini_document {
   };
   found find(std::string_view section, std::string_view key) const;
   std::string encode(std::string_view utf8) const;
+  bool holds(std::string_view utf8) const;
   std::string line_ending() const;
 
   std::string bytes_;

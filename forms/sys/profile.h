@@ -15,7 +15,9 @@ std::string profile_string(std::string_view file, std::string_view section, std:
                            std::string_view default_value);
 
 // Writes key = value into section: 1 written, -1 failed (the folder does not exist, the file cannot
-// be read or written, a name or the value cannot be written as an INI line). A missing file is made.
+// be read or written, a name or the value cannot be written as an INI line, or holds a character
+// the file's encoding cannot hold: nothing is ever written in another character's place). A
+// missing file is made.
 int set_profile_string(std::string_view file, std::string_view section, std::string_view key,
                        std::string_view value);
 

@@ -15,10 +15,6 @@
 #include "forms/sys/ini_document.h"
 #include "forms/sys/paths.h"
 
-// The system folder as the installer uses it (exported by libodbcinst, declared in a header of
-// unixODBC's own build only).
-extern "C" char* odbcinst_system_file_path(char* buffer);
-
 namespace forms {
 
 namespace fs = std::filesystem;
@@ -68,9 +64,11 @@ bool odbc_key_ok(std::string_view s) {
 }
 
 std::string system_folder() {
-  prepare_odbc_environment();  // the driver manager keeps the first folder it is told
-  char buffer[FILENAME_MAX + 1] = {};
-  return odbcinst_system_file_path(buffer);
+  // The driver manager keeps the first folder it is told: ODBCSYSINI, which this sets when unset;
+  // without it (no current directory) the driver manager's own folder.
+  prepare_odbc_environment();
+  if (const char* folder = std::getenv("ODBCSYSINI"); folder && *folder) return folder;
+  return "/etc";
 }
 
 std::string user_file() {

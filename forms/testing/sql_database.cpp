@@ -26,7 +26,6 @@ std::string postgresql_connection_string(const std::string& database, const std:
          ";Database=" + database + ";UID=" + user;
 }
 
-// A connection to the cluster's maintenance database, for creating and dropping test databases.
 void postgresql_admin(const std::string& sql) {
   transaction t;
   t.dbms = "odbc";
@@ -72,7 +71,7 @@ temp_database::temp_database(std::string engine_name, std::string file_name) : e
     std::string why;
     if (!postgresql_available(&why)) throw std::runtime_error(why);
     name_ = unique_name("rdtest_");
-    postgresql_admin("CREATE DATABASE " + name_ + " ENCODING 'UTF8' TEMPLATE template0");
+    postgresql_admin("CREATE DATABASE " + name_ + " ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0");
     connect_ = postgresql_connection_string(name_);
   } else {
     throw std::runtime_error("unknown database engine: " + engine_);

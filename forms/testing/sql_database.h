@@ -35,8 +35,8 @@ std::string unique_name(const std::string& prefix);
 std::string sqlite_driver();
 
 // A database that exists for the life of this object: SQLite, a file in the installation folder;
-// PostgreSQL, a database of its own (unique name from the process id and a counter), dropped at the
-// end.
+// PostgreSQL, a database of its own (unique name from the process id and a counter, collation C),
+// dropped at the end.
 class temp_database {
  public:
   // "sqlite" or "postgresql". Throws std::runtime_error when it cannot be made.

@@ -18,9 +18,7 @@
 #include "forms/ui/automation.h"
 #include "forms/ui/control.h"
 #include "forms/ui/menu.h"
-#include "forms/ui/runtime.h"
 #include "forms/ui/window.h"
-#include "forms/ui/window_frame.h"
 
 namespace forms::testing {
 
@@ -63,7 +61,7 @@ when_opened::when_opened(std::string class_name, std::function<void(forms::windo
     QTimer::singleShot(0, qApp, [this, r, action] {
       if (forms::window* x = r.get()) {
         ++runs_;
-        forms::detail::enter([&] { action(*x); });
+        automation::run_as_event([&] { action(*x); });
       }
     });
   });
@@ -110,7 +108,7 @@ std::vector<std::vector<std::string>> log_capture::lines() const {
 
 bool fire_timer(forms::window& w) {
   if (!w.is_open() || w.timer_interval() <= 0) return false;
-  forms::detail::raise_event(&w, "timer");
+  automation::raise(w, "timer");
   return true;
 }
 
@@ -168,6 +166,6 @@ bool screenshot(forms::window& w, const std::filesystem::path& png) {
   return widget->grab().save(QString::fromStdString(png.string()), "PNG");
 }
 
-void close_all_windows() { forms::detail::window_runtime::discard_all(); }
+void close_all_windows() { automation::discard_all_windows(); }
 
 }  // namespace forms::testing

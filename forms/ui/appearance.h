@@ -55,4 +55,24 @@ QFont to_qfont(const font_spec& f);
 // (case ignored, the "!" optional). An unknown name is the arrow.
 QCursor to_qcursor(std::string_view pointer_name);
 
+// The script names of the pointer shapes, for set_pointer() and control::set_pointer().
+namespace pointer {
+inline constexpr const char* arrow = "Arrow!";
+inline constexpr const char* hourglass = "HourGlass!";
+inline constexpr const char* size = "Size!";
+inline constexpr const char* size_we = "SizeWE!";
+inline constexpr const char* size_ns = "SizeNS!";
+inline constexpr const char* size_nesw = "SizeNESW!";
+inline constexpr const char* size_nwse = "SizeNWSE!";
+inline constexpr const char* cross = "Cross!";
+inline constexpr const char* ibeam = "IBeam!";
+inline constexpr const char* hand = "Hand!";
+inline constexpr const char* uparrow = "UpArrow!";
+inline constexpr const char* appstarting = "AppStarting!";
+inline constexpr const char* help = "Help!";
+}  // namespace pointer
+
+// The window icon that stands for the application's own (window::set_icon).
+inline constexpr const char* app_icon = "AppIcon!";
+
 }  // namespace forms

@@ -10,9 +10,9 @@
 #include "forms/sql/transaction.h"
 #include "forms/sys/paths.h"
 #include "forms/ui/messagebox.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/window.h"
-#include "forms/ui/window_frame.h"
+#include "forms/ui/window_frame_p.h"
 
 namespace forms {
 
@@ -79,6 +79,8 @@ void run_close(application& app) {
   auto& s = ui();
   if (s.close_ran) return;
   s.close_ran = true;
+  // Its close disconnects sqlca: nothing may be left for that to roll back unseen.
+  detail::roll_back_unit_before_close();
   detail::raise_event(&app, "close");
 }
 

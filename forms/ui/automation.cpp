@@ -7,11 +7,14 @@
 
 #include "forms/core/text.h"
 #include "forms/core/datetime.h"
+#include "forms/core/message.h"
 #include "forms/ui/application.h"
-#include "forms/ui/automation_internal.h"
+#include "forms/ui/automation_p.h"
 #include "forms/ui/menu.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
+#include "forms/ui/system.h"
 #include "forms/ui/window.h"
+#include "forms/ui/window_frame_p.h"
 
 namespace forms {
 
@@ -168,5 +171,47 @@ std::optional<int> answer_messagebox(const automation::messagebox_request& r) {
 }
 
 }  // namespace detail
+
+namespace automation {
+
+bool run_as_event(const std::function<void()>& fn) { return detail::enter(fn); }
+
+value raise(scripted_object& o, std::string_view name, const args& a) { return detail::raise_event(&o, name, a); }
+
+void discard_all_windows() { detail::window_runtime::discard_all(); }
+
+void reset_runtime() {
+  detail::ensure_runtime();
+  auto& s = detail::ui();
+  discard_all_windows();
+  discard_posted();
+  s.halting = false;
+  s.ended = false;
+  s.running = false;
+  s.close_ran = false;
+  s.app = nullptr;
+  s.event_windows.clear();
+  s.unit_watches.clear();
+  s.unit_began_serial = 0;
+  s.unit_began_in.clear();
+  s.error_context_set = false;
+  native::release_capture();
+  set_pointer(pointer::arrow);
+  reset_key_state();
+  message().clear_parms();
+  message().longparm = 0;
+  // The headless settings are read from the environment again when next needed.
+  automation_state& a = st();
+  a.loaded = false;
+  a.log.clear();
+  a.answers_set = false;
+  a.answers.clear();
+  a.next_answer = 0;
+  a.print_to.reset();
+  a.exit_on.clear();
+  a.popups_shown = false;
+}
+
+}  // namespace automation
 
 }  // namespace forms

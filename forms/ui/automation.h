@@ -26,11 +26,13 @@
 #include <string>
 #include <string_view>
 
+#include "forms/core/value.h"
 #include "forms/ui/messagebox.h"
 
 namespace forms {
 
 class menu;
+class scripted_object;
 class window;
 
 namespace automation {
@@ -71,6 +73,25 @@ void set_messagebox_answerer(messagebox_answerer a);
 // for remove_open_observer.
 int add_open_observer(std::function<void(window&)> f);
 void remove_open_observer(int id);
+
+// ---- Driving the program from outside (tests, scripted runs) ----
+// Runs fn as an event that enters the scripts from outside, as a click or a timer does: at the
+// dispatch boundary (a runtime error ends it and is shown), then the end-of-event work. false when
+// a runtime error ended it.
+bool run_as_event(const std::function<void()>& fn);
+// Raises an event of a window, control or menu as the runtime raises its own (a nested event when
+// one runs): its result, -1 when the object does not declare it.
+value raise(scripted_object& o, std::string_view name, const args& a = {});
+// Every window still open goes at once, sheets before their frames, without their events (the end
+// of a test; a halt).
+void discard_all_windows();
+// Back to the state before the program started, between the cases of a test program that runs in
+// one process: every window discarded (as above), the posted calls dropped, a halt or an end of
+// the program forgotten, the capture released, the pointer an arrow, no key held, the message
+// object's parameters and long value cleared; the FORMS_* variables are read again when next
+// needed (what set_log_file, set_print_to_folder and set_exit_on set is gone; the answerers and the
+// open observers stay with their owners). Only when no event runs.
+void reset_runtime();
 
 // ---- Pop-up menus ----
 // Chooses from a pop-up menu instead of showing it: the chosen item, or nullptr for none

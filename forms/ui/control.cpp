@@ -13,10 +13,11 @@
 #include <algorithm>
 
 #include "forms/core/text.h"
-#include "forms/ui/bridge.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/bridge_p.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/units.h"
 #include "forms/ui/window.h"
+#include "forms/ui/window_frame_p.h"
 
 namespace forms {
 
@@ -185,6 +186,12 @@ void control::add_event_target(QWidget* w) {
   w->installEventFilter(bridge_.get());
 }
 
+void control::remove_event_target(QWidget* w) {
+  if (!w) return;
+  detail::unregister_control_widget(w);
+  w->removeEventFilter(bridge_.get());
+}
+
 void control::attach(container* owner, std::string name) {
   owner_ = owner;
   name_ = std::move(name);
@@ -230,7 +237,10 @@ void control::set_enabled(bool v) {
   if (QWidget* w = widget()) w->setEnabled(v);
 }
 
-void control::set_taborder(int v) { taborder_ = v; }
+void control::set_taborder(int v) {
+  taborder_ = v;
+  if (window* w = parent_window(); w && w->is_open() && !w->is_closing()) detail::window_runtime::apply_tab_order(w);
+}
 
 void control::set_font(font_spec f) {
   font_ = std::move(f);
@@ -344,14 +354,14 @@ int control::setredraw(bool on) {
 int control::pointerx() const {
   QWidget* area = client_area();
   if (!area) return 0;
-  const QPoint g = detail::ui().have_pointer ? detail::ui().last_pointer : QCursor::pos();
+  const QPoint g = native::pointer_position();
   return pixel_to_unit_x(area->mapFromGlobal(g).x() - frame_width());
 }
 
 int control::pointery() const {
   QWidget* area = client_area();
   if (!area) return 0;
-  const QPoint g = detail::ui().have_pointer ? detail::ui().last_pointer : QCursor::pos();
+  const QPoint g = native::pointer_position();
   return pixel_to_unit_y(area->mapFromGlobal(g).y() - frame_width());
 }
 

@@ -133,6 +133,8 @@ class control : public scripted_object {
   bool enabled() const { return enabled_; }
   virtual void set_enabled(bool v);
   // 0: the Tab key skips the control.
+  // The order of Tab among the window's controls (0: not reached by Tab); a change while the
+  // window is open applies at once.
   int taborder() const { return taborder_; }
   void set_taborder(int v);
   const std::string& tag() const { return tag_; }
@@ -151,7 +153,7 @@ class control : public scripted_object {
   // Brought to the top of its siblings (at design time and whenever set true).
   bool bringtotop() const { return bringtotop_; }
   void set_bringtotop(bool b);
-  // The pointer shape over the control ("Arrow!", "SizeWE!" ...; see appearance.h).
+  // The pointer shape over the control (forms::pointer::arrow, pointer::size_we …; appearance.h).
   const std::string& pointer() const { return pointer_; }
   void set_pointer(std::string name);
 
@@ -205,8 +207,10 @@ class control : public scripted_object {
   control();
   // Subclasses make their widget and hand it over once, in their constructor.
   void set_widget(QWidget* w);
-  // Further widgets whose mouse events are the control's (the edit field inside a drop-down list).
+  // Further widgets whose mouse events are the control's (the edit field inside a drop-down list),
+  // and the end of that (a widget the control lets go before the control goes).
   void add_event_target(QWidget* w);
+  void remove_event_target(QWidget* w);
   // Events of the widget (and of the added targets) before Qt handles them; true eats the event.
   virtual bool widget_event(QWidget* target, QEvent* e);
   // Applies font and colours to the widget (called whenever one changes).
@@ -251,7 +255,7 @@ class control : public scripted_object {
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
   bool visible_ = true, enabled_ = true, border_ = false, bringtotop_ = false;
   int taborder_ = 0, borderstyle_ = 0;
-  std::string tag_, pointer_ = "Arrow!";
+  std::string tag_, pointer_ = pointer::arrow;
   font_spec font_;
   long textcolor_ = 33554432, backcolor_ = 67108864;
   std::vector<std::pair<std::uint32_t, std::string>> bound_;

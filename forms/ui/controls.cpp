@@ -18,8 +18,8 @@
 
 #include "forms/core/text.h"
 #include "forms/sys/paths.h"
-#include "forms/ui/bridge.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/bridge_p.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/units.h"
 #include "forms/ui/window.h"
 
@@ -127,7 +127,7 @@ statichyperlink::statichyperlink() {
   font_spec f = font();
   f.underline = true;
   set_font(f);
-  set_pointer("Hand!");
+  set_pointer(pointer::hand);
 }
 
 // ---- singlelineedit -------------------------------------------------------------------------------

@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "forms/ui/bridge.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/bridge_p.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/units.h"
 
 namespace forms {

@@ -26,9 +26,9 @@
 #include "forms/core/object.h"
 #include "forms/core/text.h"
 #include "forms/ui/control.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/window.h"
-#include "forms/ui/window_frame.h"
+#include "forms/ui/window_frame_p.h"
 
 // The entry of the window-system interface that a platform plugin's input goes through (QtGui
 // exports it for synthesized input; Qt's own test library uses the same two).

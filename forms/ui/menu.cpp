@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "forms/core/text.h"
-#include "forms/ui/automation_internal.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/automation_p.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/units.h"
 #include "forms/ui/window.h"
 

@@ -11,8 +11,8 @@
 #include "forms/sql/transaction.h"
 #include "forms/ui/application.h"
 #include "forms/ui/automation.h"
-#include "forms/ui/automation_internal.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/automation_p.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/window.h"
 
 namespace forms {
@@ -109,7 +109,10 @@ int messagebox(std::string_view title, std::string_view text, icon i, buttons b,
   for (const auto& [label, role] : labels(b)) order.push_back(box.addButton(label, role));
   box.setDefaultButton(static_cast<QPushButton*>(order[def - 1]));
   box.setEscapeButton(order.back());
-  box.exec();
+  {
+    event_loop_level level;
+    box.exec();
+  }
   auto it = std::find(order.begin(), order.end(), box.clickedButton());
   const int result = it == order.end() ? n : static_cast<int>(it - order.begin()) + 1;
   detail::throw_if_halting();

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
 
 namespace forms {
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QImage;
+class QPoint;
 class QRect;
 class QWidget;
 
@@ -29,6 +30,10 @@ void flush(handle h, const QRect& r);
 void invalidate(handle h, const QRect* r, bool erase);
 // The module instance handle of the program (constant, never 0).
 handle module_instance();
+
+// Where the pointer is, in screen pixels: where the runtime last saw it (a move or a click that
+// reached the program), else the system's cursor position.
+QPoint pointer_position();
 
 // Mouse capture: while a control holds it, every pointer message goes to that control, also
 // outside it (SetCapture; 0 releases). capture() is the holder, 0 when none (GetCapture).

@@ -1,6 +1,6 @@
 #include "forms/ui/qt_application.h"
 
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
 
 namespace forms {
 

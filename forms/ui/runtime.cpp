@@ -1,6 +1,7 @@
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 #include "forms/core/message.h"
+#include "forms/sql/transaction.h"
 #include "forms/ui/application.h"
 #include "forms/ui/control.h"
 #include "forms/ui/custom_visual.h"
@@ -17,7 +19,7 @@
 #include "forms/ui/script.h"
 #include "forms/ui/system.h"
 #include "forms/ui/window.h"
-#include "forms/ui/window_frame.h"
+#include "forms/ui/window_frame_p.h"
 
 namespace forms::detail {
 
@@ -46,6 +48,12 @@ class input_watcher : public QObject {
         }
         break;
       }
+      case QEvent::ApplicationStateChange:
+        // A key released while another program has the keyboard is never seen here.
+        if (static_cast<QApplicationStateChangeEvent*>(e)->applicationState() != Qt::ApplicationActive) {
+          ui().keys_down.clear();
+        }
+        break;
       case QEvent::MouseMove:
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -77,7 +85,7 @@ void report(const runtime_error& e) {
   if (dynamic_cast<const halt_signal*>(&e)) return;
   auto& s = ui();
   if (s.halting || s.ended) return;
-  const std::string text = describe_error(e);
+  const std::string text = e.kind() == error_kind::unit_of_work ? std::string(e.what()) : describe_error(e);
   s.error_context_set = false;
   std::fprintf(stderr, "repairdesk: %s\n", text.c_str());
   std::fflush(stderr);
@@ -111,6 +119,24 @@ void ensure_runtime() {
   forms::set_error_reporter(report);
   forms::set_post_notifier(schedule_drain);
   qApp->installEventFilter(new input_watcher(qApp));
+  forms::set_event_raiser([](object& o, const std::string& name, const args& a) {
+    if (auto* so = dynamic_cast<scripted_object*>(&o)) {
+      raise_event(so, name, a);
+    } else {
+      o.trigger_event(name, a);
+    }
+  });
+  forms::set_event_boundary({[] {
+                               const transaction& t = sqlca();
+                               ui().unit_watches.push_back({t.in_unit_of_work(), t.unit_serial()});
+                             },
+                             [](const std::string& event) {
+                               auto& w = ui().unit_watches;
+                               if (w.empty()) return;
+                               const ui_state::unit_watch since = w.back();
+                               w.pop_back();
+                               roll_back_unit_left_open(since, event);
+                             }});
   QObject::connect(qApp, &QApplication::focusChanged, qApp,
                    [](QWidget*, QWidget* now) { window_runtime::qt_focus_changed(now); });
 }
@@ -157,7 +183,14 @@ value raise_event(scripted_object* o, std::string_view name, const args& a) {
   struct pop_window {
     ~pop_window() { ui().event_windows.pop_back(); }
   } pop;
+  const transaction& t = sqlca();
+  const ui_state::unit_watch before{t.in_unit_of_work(), t.unit_serial()};
   forms::dispatch([&] { result = o->trigger_event(name, a); });
+  // An event that began a unit of work an inner one did not: a unit left open is reported by it.
+  if (t.in_unit_of_work() && t.unit_serial() != s.unit_began_serial && !(before.open && t.unit_serial() == before.serial)) {
+    s.unit_began_serial = t.unit_serial();
+    s.unit_began_in = o->qualified_name() + "." + std::string(name);
+  }
   if (dispatch_depth() == 0) after_event();
   throw_if_halting();
   return result;
@@ -167,27 +200,37 @@ void throw_if_halting() {
   if (ui().halting && dispatch_depth() > 0) throw halt_signal();
 }
 
-void free_later(std::unique_ptr<object> o) {
-  if (!o) return;
-  if (dispatch_depth() == 0) {
-    o.reset();
-    return;
-  }
-  ui().graveyard.push_back(std::move(o));
+void free_later(std::unique_ptr<object> o) { forms::defer_delete(std::move(o)); }
+
+namespace {
+void roll_back_and_report(std::string text) {
+  transaction& t = sqlca();
+  if (t.rollback() != 0) text += "\n回滚失败：" + t.sqlerrtext();
+  forms::report_error(runtime_error(error_kind::unit_of_work, text));
+}
+}  // namespace
+
+bool roll_back_unit_left_open(const ui_state::unit_watch& since, const std::string& event) {
+  const transaction& t = sqlca();
+  if (!t.in_unit_of_work() || (since.open && t.unit_serial() == since.serial)) return false;
+  const std::string& began_in = t.unit_serial() == ui().unit_began_serial ? ui().unit_began_in : event;
+  roll_back_and_report((began_in.empty() ? std::string("一个事件") : "事件 " + began_in) +
+                       " 结束时，它开始的数据库操作既未提交也未回滚，已全部回滚。");
+  return true;
+}
+
+bool roll_back_unit_before_close() {
+  if (!sqlca().in_unit_of_work()) return false;
+  roll_back_and_report("程序结束时数据库操作既未提交也未回滚，已全部回滚。");
+  return true;
 }
 
 void after_event() {
   auto& s = ui();
-  if (dispatch_depth() == 0) {
-    // Freeing may close nothing further, but take the list first all the same.
-    std::vector<std::unique_ptr<object>> dead = std::move(s.graveyard);
-    s.graveyard.clear();
-    dead.clear();
-  }
   if (s.pointer_overridden && qApp) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     s.pointer_overridden = false;
-    s.pointer_shape = "Arrow!";
+    s.pointer_shape = pointer::arrow;
   }
   request_program_end_check();
 }
@@ -342,6 +385,8 @@ void invalidate(handle h, const QRect* r, bool erase) {
 }
 
 handle module_instance() { return 0x00400000; }
+
+QPoint pointer_position() { return ui().have_pointer ? ui().last_pointer : QCursor::pos(); }
 
 void set_capture(handle h) {
   auto& s = ui();

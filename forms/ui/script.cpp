@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "forms/core/text.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
 
 namespace forms {
 

@@ -179,8 +179,6 @@ class scripted_object : public object {
   }
   void set_instance_script(std::string_view name, detail::event_handler h, script_mode mode = script_mode::extend);
 
-  // How runtime error reports name this object ("w_login_mr", "w_login_mr.cb_1").
-  virtual std::string qualified_name() const { return classname(); }
 
  protected:
   // Declares the class's script of an event; declaring a name again replaces it (a descendant that

@@ -17,10 +17,10 @@
 #include "forms/core/text.h"
 #include "forms/ui/application.h"
 #include "forms/ui/automation.h"
-#include "forms/ui/automation_internal.h"
+#include "forms/ui/automation_p.h"
 #include "forms/ui/control.h"
 #include "forms/ui/file_dialog.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/window.h"
 
 namespace forms::scripted {

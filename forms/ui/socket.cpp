@@ -3,7 +3,7 @@
 #include <QTcpSocket>
 #include <QWidget>
 
-#include "forms/ui/bridge.h"
+#include "forms/ui/bridge_p.h"
 
 namespace forms {
 

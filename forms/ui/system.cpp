@@ -4,12 +4,54 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QScreen>
+#include <atomic>
 
 #include "forms/core/text.h"
 #include "forms/ui/control.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
 
 namespace forms {
+
+namespace {
+struct screen_override {
+  bool active = false;
+  int width = 0, height = 0, status = 1;
+};
+screen_override g_screen_override;  // the UI thread's only
+std::atomic<long> g_beeps{0};
+}  // namespace
+
+int get_screen_size(int& width, int& height) {
+  if (g_screen_override.active) {
+    if (g_screen_override.status != 1) return g_screen_override.status;
+    width = g_screen_override.width;
+    height = g_screen_override.height;
+    return 1;
+  }
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return -1;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return -1;
+  const QSize size = screen->geometry().size();
+  if (size.width() <= 0 || size.height() <= 0) return -1;
+  width = size.width();
+  height = size.height();
+  return 1;
+}
+
+void set_screen_size_override(int width, int height, int status) { g_screen_override = {true, width, height, status}; }
+void clear_screen_size_override() { g_screen_override = {}; }
+
+void beep(int n) {
+  const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+  for (int i = 0; i < n; ++i) {
+    if (widgets) QApplication::beep();
+    ++g_beeps;
+  }
+}
+
+long beep_count() { return g_beeps.load(); }
+void reset_beep_count() { g_beeps = 0; }
 
 std::string set_pointer(std::string_view shape) {
   detail::ensure_runtime();
@@ -39,6 +81,7 @@ long send(native::handle h, std::uint32_t message, std::uint32_t wparam, std::in
 bool yield() {
   detail::ensure_runtime();
   if (!QCoreApplication::instance()) return false;
+  event_loop_level level;
   const bool pending = QCoreApplication::instance()->eventDispatcher() &&
                        QCoreApplication::instance()->eventDispatcher()->processEvents(QEventLoop::AllEvents);
   QCoreApplication::sendPostedEvents();

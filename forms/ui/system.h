@@ -1,12 +1,27 @@
 #pragma once
-// System functions of the windows layer: the pointer, the keyboard, messages to controls, pumping.
+// System functions of the windows layer: the screen, the beep, the pointer, the keyboard, messages
+// to controls, pumping.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "forms/ui/appearance.h"
 #include "forms/ui/native.h"
 
 namespace forms {
+
+// The size of the primary screen in pixels: 1 with width and height set, -1 (both left as they
+// were) when there is no screen to ask.
+int get_screen_size(int& width, int& height);
+// Test hook: get_screen_size answers `status` and, when it is 1, this size. Cleared by
+// clear_screen_size_override().
+void set_screen_size_override(int width, int height, int status = 1);
+void clear_screen_size_override();
+
+// Beep(n): the system beep n times (nothing for n ≤ 0). Every beep is counted, for tests.
+void beep(int n);
+long beep_count();
+void reset_beep_count();
 
 // SetPointer(HourGlass!) / SetPointer(Arrow!): the pointer over every window until another
 // SetPointer, or until the running event has ended. The previous shape's name.

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "forms/core/ref.h"
-#include "forms/ui/bridge.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/bridge_p.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/units.h"
 
 namespace forms {

@@ -17,15 +17,15 @@
 
 #include "forms/core/message.h"
 #include "forms/sys/paths.h"
-#include "forms/ui/automation_internal.h"
+#include "forms/ui/automation_p.h"
 #include "forms/ui/controls.h"
 #include "forms/ui/menu.h"
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/system.h"
 #include "forms/ui/tab.h"
 #include "forms/ui/units.h"
 #include "forms/ui/user_object.h"
-#include "forms/ui/window_frame.h"
+#include "forms/ui/window_frame_p.h"
 
 namespace forms {
 
@@ -182,9 +182,17 @@ void window_runtime::apply_tab_order(container* c) {
   for (control* x : c->control_list()) {
     QWidget* w = x->widget();
     if (!w) continue;
+    // A control Tab passes over keeps the click; its own policy comes back with a tab order.
+    constexpr const char* own_policy = "forms_tab_policy";
     if (x->taborder() > 0) {
       order.push_back(x);
+      const QVariant p = w->property(own_policy);
+      if (p.isValid()) {
+        w->setFocusPolicy(static_cast<Qt::FocusPolicy>(p.toInt()));
+        w->setProperty(own_policy, QVariant());
+      }
     } else if (w->focusPolicy() & Qt::TabFocus) {
+      w->setProperty(own_policy, static_cast<int>(w->focusPolicy()));
       w->setFocusPolicy(Qt::ClickFocus);
     }
     if (auto* ct = dynamic_cast<container*>(x)) apply_tab_order(ct);
@@ -198,6 +206,9 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
   auto& s = ui();
   throw_if_halting();
   if (s.halting || s.ended || !wp) return {};
+  // Its events may close it (a control's constructor, its open event): it stays allocated until
+  // this is done with it.
+  no_free_scope keep;
   window* w = wp.get();
   window* frame = r.frame;
   if (frame) {
@@ -315,6 +326,7 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
     QEventLoop loop;
     f->loop = &loop;
     s.loops.push_back(&loop);
+    event_loop_level level;
     loop.exec(QEventLoop::DialogExec);
     s.loops.erase(std::remove(s.loops.begin(), s.loops.end(), &loop), s.loops.end());
     if (window* still = self.get()) {
@@ -413,6 +425,7 @@ void window_runtime::raise_resize(window* w) {
 int window_runtime::close(window* w) {
   if (!w || !w->alive() || !w->open_ || w->closing_) return -1;
   throw_if_halting();
+  no_free_scope keep;  // a frame's sheets, and the window itself, go on being used below
   ref<window> self(w);
   const value q = raise_event(w, "closequery");
   if (!self || !w->open_ || w->closing_) return 1;
@@ -439,6 +452,7 @@ int window_runtime::close(window* w) {
 
 void window_runtime::finish_close(window* w, bool run_events) {
   auto& s = ui();
+  no_free_scope keep;
   window_frame* f = w->frame_.get();
   ref<window> self(w);
   w->closing_ = true;
@@ -493,6 +507,14 @@ void window_runtime::finish_close(window* w, bool run_events) {
   w->focus_ = nullptr;
   invalidate_tree(w);
   w->invalidate();
+  // What the opener finds in message now that the window has really closed.
+  if (w->return_value_) {
+    message().clear_parms();
+    put_parm(*w->return_value_);
+    w->return_value_.reset();
+  } else if (w->windowtype() == window_type::response) {
+    message().clear_parms();
+  }
   if (f->loop) {
     f->loop->exit(0);
     f->loop = nullptr;
@@ -739,12 +761,12 @@ int window::workspacewidth() const { return pixel_to_unit_x(frame_->client->widt
 int window::workspaceheight() const { return pixel_to_unit_y(frame_->client->height()); }
 
 int window::pointerx() const {
-  const QPoint g = detail::ui().have_pointer ? detail::ui().last_pointer : QCursor::pos();
+  const QPoint g = native::pointer_position();
   return pixel_to_unit_x(frame_->client->mapFromGlobal(g).x());
 }
 
 int window::pointery() const {
-  const QPoint g = detail::ui().have_pointer ? detail::ui().last_pointer : QCursor::pos();
+  const QPoint g = native::pointer_position();
   return pixel_to_unit_y(frame_->client->mapFromGlobal(g).y());
 }
 
@@ -924,6 +946,7 @@ user_object* window::open_user_object_with_parm(std::string_view class_name, val
 
 int window::close_user_object(user_object* uo) {
   if (!uo || !uo->alive()) return -1;
+  no_free_scope keep;  // its destructor events may close the window it lives on
   auto* owner = uo->owner_;
   if (!owner) return -1;
   window* w = uo->parent_window();
@@ -998,12 +1021,34 @@ ref<window> open_sheet_with_parm(std::string_view class_name, value parm, window
                              detail::open_request{std::move(parm), true, &frame, position, a});
 }
 
+ref<window> open_class(std::string_view class_name) {
+  detail::open_request r;
+  if (window* w = detail::reopen_existing(class_name, r)) return w;
+  return open(class_name);
+}
+
+ref<window> open_class_sheet(std::string_view class_name, window& frame, int position, arrange_open arrangement) {
+  detail::open_request r{value(), false, &frame, position, arrangement};
+  if (window* w = detail::reopen_existing(class_name, r)) return w;
+  return open_sheet(class_name, frame, position, arrangement);
+}
+
+ref<window> open_class_sheet(std::string_view class_name, window& frame, int position, int arrangement) {
+  return open_class_sheet(class_name, frame, position, static_cast<arrange_open>(arrangement));
+}
+
 int close(window* w) { return detail::window_runtime::close(w); }
 
-int close_with_return(window* w, value v) {
-  if (!w || !w->alive() || !w->is_open()) return -1;
-  detail::put_parm(v);
-  return close(w);
+int close_with_return(window* w, value v) { return detail::window_runtime::close_with_return(w, std::move(v)); }
+
+int detail::window_runtime::close_with_return(window* w, value v) {
+  if (!w || !w->alive() || !w->is_open() || w->closing_) return -1;
+  ref<window> self(w);
+  w->return_value_ = std::move(v);
+  const int rc = close(w);
+  // Kept open by closequery: nothing is handed back.
+  if (rc != 1 && self) self->return_value_.reset();
+  return rc;
 }
 
 std::vector<window*> open_windows() {

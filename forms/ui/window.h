@@ -32,6 +32,7 @@
 // to the newest one (is transient for it): it takes input, and it stays open when the response
 // window closes first.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,12 @@ class window : public scripted_object, public container {
   class_kind kind() const override { return class_kind::window; }
 
   // ---- Properties ----
+  // windowtype, titlebar, controlmenu, minbox, maxbox, resizable, center and menuname are the
+  // window's design: they take effect when it opens (set them in the constructor or before the
+  // open). Set while the window is open, they read back the new value but change nothing on the
+  // screen: the window keeps the frame, modality and menu bar it opened with. title, icon,
+  // backcolor, bringtotop, windowstate, the position and size, and the timer apply at once, and so
+  // does a control's taborder. toolbarvisible is kept for the scripts that read it.
   const std::string& title() const { return title_; }
   void set_title(std::string t);
   window_type windowtype() const { return type_; }
@@ -93,7 +100,7 @@ class window : public scripted_object, public container {
   void set_toolbarvisible(bool b) { toolbarvisible_ = b; }
   long backcolor() const { return backcolor_; }
   void set_backcolor(long c);
-  // "AppIcon!" is the application's icon.
+  // "AppIcon!" (forms::app_icon) is the application's icon.
   const std::string& icon() const { return icon_; }
   void set_icon(std::string i);
   // The menu class created as the window's menu bar when it opens ("m_main").
@@ -213,6 +220,7 @@ class window : public scripted_object, public container {
   window* sheet_frame_ = nullptr;
   window* opener_ = nullptr;
   ref<window> opener_ref_;
+  std::optional<value> return_value_;  // close_with_return's value, handed over once it closes
 };
 
 // ---- Opening and closing ----
@@ -241,8 +249,17 @@ ref<W> open() {
   if (window* w = detail::reopen_existing(W::static_class_name(), r)) return ref<window>(w).template cast<W>();
   return detail::open_window(std::make_unique<W>(), r).template cast<W>();
 }
-// OpenWithParm: the parameter lands in `message` before the window's open event runs: a string in
-// stringparm, a number in doubleparm, an object or structure in powerobjectparm.
+// The message object's three parameters (stringparm, doubleparm, powerobjectparm):
+//   - every open (open, open_with_parm, the sheets, a user object's) clears all three, then puts the
+//     opener's value, if any, into the one its type goes to: a string in stringparm, a number in
+//     doubleparm, an object or structure (also a null one) in powerobjectparm;
+//   - close_with_return(w, v) clears all three and puts v the same way, but only once w has really
+//     closed (its closequery let it, its close and destroy have run), just before the opener's
+//     open returns; when closequery keeps w open nothing changes;
+//   - a plain close of a response window leaves all three empty, so a picker cancelled without a
+//     value hands back nothing ("nothing chosen"), never the opener's own parameter;
+//   - read the answer right after the open returns: the next open clears it.
+// OpenWithParm: the parameter lands in `message` before the window's open event runs.
 template <class W>
 ref<W> open_with_parm(value parm) {
   detail::open_request r{std::move(parm), true};
@@ -253,6 +270,15 @@ ref<W> open_with_parm(value parm) {
 // error "window not found", which ends the running event.
 ref<window> open(std::string_view class_name);
 ref<window> open_with_parm(std::string_view class_name, value parm);
+
+// Open(w_x) and OpenSheet(w_x, frame, position, arrangement) for a class known by its name, as
+// open<W>() and open_sheet<W>() do: a window of the class that its global reference holds and that
+// is still open (for a sheet: a sheet of that frame) is brought to the top instead of opening a
+// second one. An unknown name is the runtime error "window not found". The window, or an invalid
+// reference as open() gives. The arrangement by the scripts' codes, as arrange_open.
+ref<window> open_class(std::string_view class_name);
+ref<window> open_class_sheet(std::string_view class_name, window& frame, int position, arrange_open arrangement);
+ref<window> open_class_sheet(std::string_view class_name, window& frame, int position, int arrangement);
 
 // OpenSheet: a window of class W as a sheet of `frame` (an MDI frame), its title listed in the
 // window list under the menu-bar item number `position` (0: not listed; beyond the last item: under
@@ -281,8 +307,8 @@ template <class W>
 int close(const ref<W>& w) {
   return close(static_cast<window*>(w.get()));
 }
-// CloseWithReturn: closes w and hands `v` to the opener in `message` (a string in stringparm, a
-// number in doubleparm, anything else in powerobjectparm).
+// CloseWithReturn: closes w and hands `v` to the opener in `message` (see above). 1 when it closed,
+// -1 when closequery kept it open or it is not open.
 int close_with_return(window* w, value v);
 template <class W>
 int close_with_return(const ref<W>& w, value v) {

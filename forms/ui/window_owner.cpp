@@ -9,9 +9,9 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "forms/ui/runtime.h"
+#include "forms/ui/runtime_p.h"
 #include "forms/ui/window.h"
-#include "forms/ui/window_frame.h"
+#include "forms/ui/window_frame_p.h"
 
 namespace forms::detail {
 

@@ -1,12 +1,12 @@
 #include "repairdesk/frame/mdi_frame.h"
 
 #include "appcore/globals/globals.h"
-#include "baselib/open_by_class.h"
 #include "forms/core/format.h"
 #include "forms/core/text.h"
 #include "forms/sql/transaction.h"
 #include "forms/ui/application.h"
 #include "forms/ui/messagebox.h"
+#include "forms/ui/window.h"
 #include "repairdesk/frame/frame_close.h"
 
 namespace repairdesk {
@@ -21,7 +21,7 @@ mdi_frame::mdi_frame(frame_design design) : design_(std::move(design)) {
   set_maxbox(true);
   set_resizable(true);
   set_backcolor(forms::colour::button_face);
-  set_icon("AppIcon!");
+  set_icon(forms::app_icon);
   set_center(true);
   resize(2533, 1408);
   mdi_1 = add<forms::mdiclient>("mdi_1");
@@ -77,7 +77,7 @@ bool mdi_frame::open_reminders(const std::string& class_name) {
   forms::ref<forms::window> self(this);
   long ll_count = 0;
   forms::sqlca().select_into("SELECT count(*) FROM vn_qxqp_car_repair_xxtx WHERE io = 't'", {ll_count});
-  if (ll_count > 0) open_class(class_name);
+  if (ll_count > 0) forms::open_class(class_name);
   return self && is_open();
 }
 

@@ -9,7 +9,6 @@
 #include "baselib/gf_parsestringtoarray.h"
 #include "baselib/inet.h"
 #include "baselib/nvo_inetresult.h"
-#include "baselib/open_by_class.h"
 #include "forms/core/text.h"
 #include "forms/core/value.h"
 #include "forms/sys/paths.h"
@@ -19,6 +18,7 @@
 #include "forms/ui/messagebox.h"
 #include "forms/ui/system.h"
 #include "repairdesk/frame/w_main_navig_mr.h"
+#include "forms/ui/window.h"
 
 namespace {
 
@@ -109,20 +109,20 @@ void w_main_navig_mr::of_update_check() {
   const auto newest = field(fields, 1);
   if (newest && newer(*newest, localver)) {
     if (field(fields, 2) == "1") {
-      open_class("w_sys_soft_update_online");
+      forms::open_class("w_sys_soft_update_online");
     } else if (profile("Update", "autoUpdate", "0") == "1") {
-      open_class("w_dtf3");
+      forms::open_class("w_dtf3");
     }
     if (!self || !is_open()) return;
   }
 
   if (ue_miniweb() == 1) {
-    open_class("w_vnkpop");
+    forms::open_class("w_vnkpop");
     forms::set_profile_string(ini, "web", "miniweblocalver", is_serverminiwebver.value_or(""));
   }
   if (!self || !is_open() || forms::halting()) return;
   if (ue_minimessage() == 1) {
-    open_class("w_vnkmessage");
+    forms::open_class("w_vnkmessage");
     forms::set_profile_string(ini, "web", "minimesagelocalver", is_serverminimessagever.value_or(""));
   }
 }

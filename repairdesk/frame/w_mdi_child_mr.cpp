@@ -26,7 +26,7 @@ std::string object_under_pointer(const forms::datawindow& dw) {
 }  // namespace
 
 w_mdi_child_mr::w_mdi_child_mr() {
-  set_icon("AppIcon!");
+  set_icon(forms::app_icon);
   resize(5591, 3040);
 
   st_bartext = add<forms::statictext>("st_bartext", 1800, 2970, 2000, 60);

@@ -12,7 +12,7 @@ w_splash_mr::w_splash_mr() {
   set_maxbox(false);
   set_resizable(false);
   set_center(true);
-  set_icon("AppIcon!");
+  set_icon(forms::app_icon);
   set_backcolor(forms::colour::button_face);
   resize(2002, 1144);
 

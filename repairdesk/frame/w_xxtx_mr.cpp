@@ -1,13 +1,13 @@
 #include "repairdesk/frame/w_xxtx_mr.h"
 
 #include "appcore/globals/globals.h"
-#include "baselib/open_by_class.h"
 #include "baselib/win_report_choose_ckdj.h"
 #include "forms/core/datetime.h"
 #include "forms/core/text.h"
 #include "forms/sql/transaction.h"
 #include "forms/sys/settings.h"
 #include "forms/ui/messagebox.h"
+#include "forms/ui/window.h"
 #include "repairdesk/frame/vendor_site.h"
 
 FORMS_REGISTER(w_xxtx_mr, window);
@@ -149,7 +149,7 @@ void w_xxtx_mr::cb_3_clicked() {
   }
   is_shoujicount = static_cast<std::int32_t>(handed.count);
   is_电话号码 = std::move(handed.numbers);
-  open_class("w_sms_main_new");
+  forms::open_class("w_sms_main_new");
 }
 
 void w_xxtx_mr::shl_1_clicked() {

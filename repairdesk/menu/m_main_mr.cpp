@@ -6,7 +6,6 @@
 
 #include "appcore/globals/externals.h"
 #include "appcore/globals/globals.h"
-#include "baselib/open_by_class.h"
 #include "forms/sys/settings.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
@@ -352,7 +351,7 @@ void relogin(const forms::menu& item) {
   forms::ref<forms::window> lw = frame.getactivesheet();
   const forms::window* home = repairdesk::home_sheet_of(frame);
   if (!lw || !home || lw.get() == home) {
-    open_class("w_login");
+    forms::open_class("w_login");
     return;
   }
   forms::messagebox(gs_appname, "请先关闭窗口----【" + lw->title() + "】。");
@@ -364,10 +363,10 @@ void m_main_mr_item::on_clicked() {
     case command::none:
       return;
     case command::window:
-      open_class(row_->target);
+      forms::open_class(row_->target);
       return;
     case command::sheet:
-      open_class_sheet(row_->target, frame_of(*this), row_->position, row_->arrangement);
+      forms::open_class_sheet(row_->target, frame_of(*this), row_->position, row_->arrangement);
       return;
     case command::relogin:
       relogin(*this);

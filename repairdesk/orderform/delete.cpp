@@ -5,7 +5,7 @@
 #include "forms/core/value.h"
 #include "forms/sql/transaction.h"
 #include "forms/sql/unit_of_work.h"
-#include "forms/sys/env.h"
+#include "forms/ui/system.h"
 #include "forms/ui/messagebox.h"
 
 namespace orderform {

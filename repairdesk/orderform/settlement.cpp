@@ -7,7 +7,7 @@
 #include "forms/core/message.h"
 #include "forms/core/value.h"
 #include "forms/sql/transaction.h"
-#include "forms/sys/env.h"
+#include "forms/ui/system.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
 #include "repairdesk/orderform/save.h"

@@ -29,7 +29,7 @@ bool path_fits(const std::string& path) {
 
 w_repair_check_mr_pic::w_repair_check_mr_pic() {
   set_title("选择图片");
-  set_icon("AppIcon!");
+  set_icon(forms::app_icon);
   set_center(true);
   set_maxbox(false);
   resize(4260, 2200);

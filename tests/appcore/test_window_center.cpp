@@ -5,7 +5,7 @@
 #include "appcore/globals/globals.h"
 #include "appcore/globals/window_center.h"
 #include "forms/core/object.h"
-#include "forms/sys/env.h"
+#include "forms/ui/system.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/application.h"
 #include "forms/ui/window.h"

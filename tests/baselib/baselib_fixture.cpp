@@ -12,7 +12,6 @@
 #include "forms/testing/testing.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/automation.h"
-#include "forms/ui/runtime.h"
 #include "forms/ui/controls.h"
 #include "forms/ui/window.h"
 #include "toolbar/qdx_nvo_api.h"
@@ -22,13 +21,9 @@ namespace baselib_test {
 
 void set_up_runtime() {
   // Boxes that no test answers take their default button instead of waiting.
-  static bool answers = [] {
-    forms::testing::write_file("no_answers.txt", "");
-    setenv("FORMS_ANSWERS", (forms::testing::install_dir() / "no_answers.txt").c_str(), 1);
-    return true;
-  }();
-  (void)answers;
-  forms::detail::ensure_runtime();
+  forms::testing::write_file("no_answers.txt", "");
+  setenv("FORMS_ANSWERS", (forms::testing::install_dir() / "no_answers.txt").c_str(), 1);
+  forms::automation::reset_runtime();
   forms::set_error_reporter([](const forms::runtime_error& e) { ADD_FAILURE() << "runtime error: " << e.what(); });
   win32::install();
   if (!g_api) g_api = forms::create<qdx_nvo_api>().release();

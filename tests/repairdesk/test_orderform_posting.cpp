@@ -10,7 +10,7 @@
 
 #include "baselib/w_repair_check_jsd_fukuan.h"
 #include "forms/sql/transaction.h"
-#include "forms/sys/env.h"
+#include "forms/ui/system.h"
 #include "forms/testing/ui_testing.h"
 #include "repairdesk/orderform/settlement.h"
 #include "tests/repairdesk/order_scenario.h"

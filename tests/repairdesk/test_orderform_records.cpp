@@ -6,7 +6,7 @@
 
 #include "forms/core/datetime.h"
 #include "forms/sql/transaction.h"
-#include "forms/sys/env.h"
+#include "forms/ui/system.h"
 #include "forms/testing/ui_testing.h"
 #include "repairdesk/orderform/cards.h"
 #include "repairdesk/orderform/delete.h"

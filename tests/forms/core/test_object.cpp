@@ -174,6 +174,11 @@ TEST_F(ObjectTest, ClassesAreCreatedByName) {
   EXPECT_EQ(forms::last_instance<probe>().get(), o.get());
   EXPECT_EQ(g_trace, (std::vector<std::string>{"p:constructor"}));
   EXPECT_NE(forms::find_class("probe"), nullptr);
+  // create<T>() is the same as creation by the class's name.
+  auto typed = forms::create<probe>();
+  EXPECT_EQ(forms::last_instance<probe>().get(), typed.get());
+  typed.reset();
+  EXPECT_FALSE(forms::last_instance<probe>()) << "invalid once it is destroyed";
 }
 
 TEST_F(ObjectTest, UnknownClassNameIsTheRuntimeError) {
@@ -204,6 +209,16 @@ TEST_F(ObjectTest, DeferredDeletionWaitsForTheEventThatClosedIt) {
     forms::dispatch([] {});  // a nested event ending does not free it
     EXPECT_TRUE(r.valid());
   });
+  EXPECT_FALSE(r.valid());
+  // With no event running, a no-free scope keeps it until the scope ends.
+  {
+    forms::no_free_scope keep;
+    auto p = std::make_unique<probe>();
+    r = p.get();
+    forms::defer_delete(std::move(p));
+    forms::dispatch([] {});
+    EXPECT_TRUE(r.valid());
+  }
   EXPECT_FALSE(r.valid());
 }
 

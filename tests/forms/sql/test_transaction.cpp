@@ -1,11 +1,14 @@
 // The transaction object on the real engines through their ODBC drivers: every case runs on SQLite
 // and on PostgreSQL.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "forms/sql/dialect.h"
 #include "forms/sql/transaction.h"
+#include "forms/sys/settings.h"
 #include "forms/testing/sql_database.h"
 #include "forms/testing/testing.h"
 
@@ -311,6 +314,17 @@ TEST_P(sql, a_failing_statement_leaves_the_earlier_ones_pending) {
   EXPECT_EQ(res.rows[1][0].as_string(), "B");
 }
 
+TEST_P(sql, a_failing_first_statement_leaves_the_unit_of_work_usable) {
+  make_parts_table();
+  ASSERT_EQ(t().execute("INSERT INTO part (code) VALUES ('A') commit"), 0);
+  EXPECT_EQ(t().execute("INSERT INTO part (code) VALUES ('A')"), -1) << "a duplicate key, first in its unit of work";
+  EXPECT_TRUE(t().in_unit_of_work());
+  EXPECT_EQ(count("part"), 1) << "the unit of work goes on";
+  ASSERT_EQ(t().execute("INSERT INTO part (code) VALUES ('B')"), 0) << t().sqlerrtext();
+  ASSERT_EQ(t().commit(), 0) << t().sqlerrtext();
+  EXPECT_EQ(count("part"), 2);
+}
+
 TEST_P(sql, the_statement_hook_can_let_statements_pass_first) {
   make_parts_table();
   // Three statements of the kinds the hook counts (a write, a read, a write); `pass` of them run.
@@ -348,6 +362,85 @@ TEST_P(sql, a_failed_commit_rolls_the_unit_of_work_back) {
   ASSERT_EQ(t().execute("INSERT INTO part (code) VALUES ('B')"), 0);
   EXPECT_EQ(t().commit(), 0) << t().sqlerrtext();
   EXPECT_EQ(count("part"), 1);
+}
+
+TEST_P(sql, a_commit_the_database_refuses_rolls_the_unit_of_work_back) {
+  // A deferred foreign key: the engine checks it at COMMIT and refuses.
+  if (!is_postgresql()) ASSERT_EQ(t().execute("PRAGMA foreign_keys = ON"), 0) << t().sqlerrtext();
+  ASSERT_EQ(t().execute_script("CREATE TABLE head (id integer PRIMARY KEY); "
+                               "CREATE TABLE line (id integer PRIMARY KEY, head_id integer "
+                               "REFERENCES head (id) DEFERRABLE INITIALLY DEFERRED)"),
+            0)
+      << t().sqlerrtext();
+  ASSERT_EQ(t().execute("INSERT INTO head (id) VALUES (1)"), 0) << t().sqlerrtext();
+  ASSERT_EQ(t().execute("INSERT INTO line (id, head_id) VALUES (1, 99)"), 0) << "not checked before the COMMIT";
+  EXPECT_EQ(t().commit(), -1);
+  EXPECT_EQ(t().sqlcode(), -1);
+  EXPECT_FALSE(t().sqlerrtext().empty());
+  EXPECT_FALSE(t().in_unit_of_work());
+  EXPECT_EQ(count("head"), 0) << "nothing of the refused unit of work is stored";
+  EXPECT_EQ(count("line"), 0);
+  ASSERT_EQ(t().execute("INSERT INTO head (id) VALUES (2)"), 0) << t().sqlerrtext();
+  EXPECT_EQ(t().commit(), 0) << t().sqlerrtext();
+  EXPECT_EQ(count("head"), 1);
+}
+
+TEST_P(sql, a_failed_rollback_keeps_the_unit_of_work_open_and_commits_nothing) {
+  make_parts_table();
+  struct case_ {
+    const char* name;
+    bool through_commit;  // the rollback that fails is the one of a failed commit
+  };
+  for (const case_& c : {case_{"rollback", false}, case_{"a failed commit's rollback", true}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(t().execute("INSERT INTO part (code) VALUES ('A')"), 0);
+    t().fail_next_rollback("connection lost");
+    if (c.through_commit) {
+      t().fail_next_commit("commit refused");
+      EXPECT_EQ(t().commit(), -1);
+      EXPECT_EQ(t().sqlerrtext(), "commit refused");
+    } else {
+      EXPECT_EQ(t().rollback(), -1);
+      EXPECT_EQ(t().sqlerrtext(), "connection lost");
+    }
+    EXPECT_TRUE(t().in_unit_of_work()) << "still open: switching autocommit on would commit it";
+    // Nothing runs and nothing is committed meanwhile.
+    EXPECT_EQ(t().execute("INSERT INTO part (code) VALUES ('B')"), -1);
+    long long n = -1;
+    EXPECT_EQ(t().select_into("SELECT count(*) FROM part", {n}), -1);
+    EXPECT_NE(t().sqlerrtext().find("ROLLBACK failed"), std::string::npos) << t().sqlerrtext();
+    EXPECT_EQ(t().commit(), -1) << "a COMMIT rolls back instead";
+    EXPECT_FALSE(t().in_unit_of_work());
+    EXPECT_EQ(count("part"), 0);
+    EXPECT_EQ(t().rollback(), 0);
+    ASSERT_EQ(t().execute("INSERT INTO part (code) VALUES ('C') commit"), 0) << t().sqlerrtext();
+    EXPECT_EQ(count("part"), 1);
+    ASSERT_EQ(t().execute("DELETE FROM part commit"), 0);
+  }
+}
+
+TEST_P(sql, a_write_waits_for_another_workstations_lock_once_then_fails_with_the_driver_text) {
+  forms::testing::write_file("repairdesk.ini", "[database]\nbusy_timeout_ms = 600\n");
+  settings().reload();
+  ASSERT_EQ(db().connect(t()), 0) << t().sqlerrtext();
+  make_parts_table();
+  ASSERT_EQ(t().execute("INSERT INTO part (code, qty) VALUES ('B', 0) commit"), 0) << t().sqlerrtext();
+  transaction other;
+  ASSERT_EQ(db().connect(other), 0) << other.sqlerrtext();
+  ASSERT_EQ(other.execute("UPDATE part SET qty = 1 WHERE code = 'B'"), 0) << "the other workstation holds the lock";
+  const auto start = std::chrono::steady_clock::now();
+  const int rc = t().execute("UPDATE part SET qty = 2 WHERE code = 'B'");
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_EQ(rc, -1);
+  EXPECT_NE(t().sqlerrtext().find("lock"), std::string::npos) << t().sqlerrtext();
+  EXPECT_GE(waited.count(), 550) << "the setting's wait";
+  EXPECT_LT(waited.count(), 1000) << "once per statement";
+  EXPECT_EQ(count("part"), 1) << "reads go on meanwhile";
+  ASSERT_EQ(t().rollback(), 0);
+  ASSERT_EQ(other.commit(), 0);
+  EXPECT_EQ(t().execute("UPDATE part SET qty = 2 WHERE code = 'B' commit"), 0) << t().sqlerrtext();
+  forms::testing::write_file("repairdesk.ini", "");
+  settings().reload();
 }
 
 TEST_P(sql, a_statement_ending_with_commit_is_committed) {
@@ -589,6 +682,39 @@ TEST_P(sql, the_start_up_connect_string_reaches_the_database_file) {
 }
 
 FORMS_DATABASE_TEST_SUITE(sql);
+
+TEST(transaction, a_postgresql_database_must_order_text_by_its_bytes) {
+  std::string why;
+  if (!forms::testing::postgresql_available(&why)) GTEST_SKIP() << why;
+  struct case_ {
+    const char* options;  // of CREATE DATABASE
+    bool connects;
+  };
+  const case_ cases[] = {
+      {"LC_COLLATE 'C'", true},
+      {"LC_COLLATE 'POSIX'", true},
+      {"LC_COLLATE 'C.UTF-8'", true},  // code point order: the same order for UTF-8 text
+      {"LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN'", false},
+      {"LOCALE_PROVIDER icu ICU_LOCALE 'en-US'", false},
+  };
+  int n = 0;
+  for (const case_& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string name = "rdcollate_" + std::to_string(::getpid()) + "_" + std::to_string(++n);
+    forms::testing::postgresql_admin("CREATE DATABASE " + name + " ENCODING 'UTF8' " + c.options + " TEMPLATE template0");
+    transaction t;
+    t.dbms = "odbc";
+    t.dbparm = "connectstring='" + forms::testing::postgresql_connection_string(name) + "'";
+    EXPECT_EQ(t.connect(), c.connects ? 0 : -1) << t.sqlerrtext();
+    EXPECT_EQ(t.connected(), c.connects);
+    if (!c.connects) {
+      EXPECT_NE(t.sqlerrtext().find("数据库“" + name + "”的文本排序规则是“ICU"), std::string::npos) << t.sqlerrtext();
+      EXPECT_NE(t.sqlerrtext().find("LC_COLLATE 'C'"), std::string::npos);
+    }
+    t.disconnect();
+    forms::testing::postgresql_admin("DROP DATABASE " + name);
+  }
+}
 
 TEST(transaction, connection_failures_carry_the_driver_text) {
   struct case_ {

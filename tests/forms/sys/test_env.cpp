@@ -1,4 +1,4 @@
-// The workstation: screen size, beeps, starting programs, opening web addresses, environment.
+// The workstation: starting programs, opening web addresses, environment variables.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -39,36 +39,6 @@ std::vector<std::string> arguments_written(const fs::path& file) {
       start = i + 1;
     }
   return args;
-}
-
-TEST(env, screen_size) {
-  int w = 0, h = 0;
-  ASSERT_EQ(forms::get_screen_size(w, h), 1);
-  EXPECT_GT(w, 0);
-  EXPECT_GT(h, 0);
-
-  forms::set_screen_size_override(1024, 768);
-  ASSERT_EQ(forms::get_screen_size(w, h), 1);
-  EXPECT_EQ(w, 1024);
-  EXPECT_EQ(h, 768);
-
-  forms::set_screen_size_override(0, 0, -1);
-  w = h = 7;
-  EXPECT_EQ(forms::get_screen_size(w, h), -1);
-  EXPECT_EQ(w, 7);
-  EXPECT_EQ(h, 7);
-  forms::clear_screen_size_override();
-  EXPECT_EQ(forms::get_screen_size(w, h), 1);
-}
-
-TEST(env, beeps_are_counted) {
-  forms::reset_beep_count();
-  forms::beep(5);
-  forms::beep(0);
-  forms::beep(-3);
-  EXPECT_EQ(forms::beep_count(), 5);
-  forms::reset_beep_count();
-  EXPECT_EQ(forms::beep_count(), 0);
 }
 
 TEST(env, run_program_passes_each_argument_whole) {
@@ -122,7 +92,7 @@ TEST_F(browser, a_handler_that_cannot_start_is_reported) {
   EXPECT_FALSE(forms::open_url("https://example.com/"));
 }
 
-TEST_F(browser, the_original_browser_command_line_opens_the_address) {
+TEST_F(browser, the_windows_browser_command_line_opens_the_address) {
   struct row {
     std::string line;
     std::string address;  // "" when nothing may start

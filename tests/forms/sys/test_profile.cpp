@@ -113,6 +113,38 @@ TEST(profile, a_missing_file_is_made_and_found_again_by_another_spelling) {
   EXPECT_FALSE(fs::exists(install_dir() / "HKTConfiguration.DLL"));
 }
 
+TEST(profile, a_write_the_files_encoding_cannot_hold_is_refused) {
+  // A GBK file (written by the Windows installations) and a UTF-8 one.
+  const std::string gbk_file = "[" + gbk_car + "]\r\n" + gbk_repair + "=1\r\n";
+  const std::string utf8_file = "[汽车]\nmode=1\n";
+  struct row {
+    const char* what;
+    const char* file;
+    std::string section, key, value;
+    int result;
+  };
+  const row rows[] = {
+      {"Chinese text into a GBK file", "gbk.ini", "汽车", "修理", "汽车修理", 1},
+      {"an emoji into a GBK file", "gbk.ini", "汽车", "修理", "好😀", -1},
+      {"Thai text into a GBK file", "gbk.ini", "汽车", "修理", "กข", -1},
+      {"a key GBK cannot hold", "gbk.ini", "汽车", "😀", "1", -1},
+      {"an emoji into a UTF-8 file", "utf8.ini", "汽车", "mode", "好😀", 1},
+      {"bytes that are not UTF-8", "utf8.ini", "汽车", "mode", std::string("\xFF\xFE"), -1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    write_file("gbk.ini", gbk_file);
+    write_file("utf8.ini", utf8_file);
+    const std::string before = read_file(install_dir() / r.file);
+    EXPECT_EQ(forms::set_profile_string(r.file, r.section, r.key, r.value), r.result);
+    if (r.result == 1) {
+      EXPECT_EQ(forms::profile_string(r.file, r.section, r.key, "<none>"), r.value) << "reads back the same";
+    } else {
+      EXPECT_EQ(read_file(install_dir() / r.file), before) << "nothing written in another character's place";
+    }
+  }
+}
+
 TEST(profile, failed_writes_change_nothing) {
   const std::string before = "[a]\r\nk=1\r\n";
   struct row {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "forms/core/message.h"
+#include "forms/testing/testing.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/ui.h"
 
@@ -335,6 +336,50 @@ TEST_F(ApplicationTest, HaltWhileAMessageBoxWaitsEndsAtOnce) {
   box_app app;
   forms::run_application(app);
   EXPECT_EQ(g_trace, (std::vector<std::string>{"box", "destroy"}));
+}
+
+}  // namespace
+
+namespace {
+
+class w_left_behind : public forms::window {
+  FORMS_CLASS(w_left_behind, forms::window)
+ public:
+  w_left_behind() { resize(1200, 800); }
+  FORMS_EVENT(void, ue_later) { trace("ue_later"); }
+};
+
+// What one case leaves behind, and what the next case of the same process then finds.
+TEST(RuntimeReset, TheNextCaseFindsTheRuntimeAsAtTheStart) {
+  g_trace.clear();
+  auto w = forms::open<w_left_behind>();
+  ASSERT_TRUE(w);
+  w->post_event("ue_later");
+  forms::set_pointer(forms::pointer::hourglass);
+  forms::message().stringparm = "left";
+  forms::message().powerobjectparm = forms::value::integer(7);
+  forms::message().longparm = 5;
+  forms::automation::set_exit_on("open:w_left_behind");
+  forms::halt();  // outside any event: the windows go, the end of the program is remembered
+  ASSERT_TRUE(forms::halting());
+
+  forms::testing::reset_runtime();
+
+  EXPECT_FALSE(forms::halting());
+  EXPECT_TRUE(forms::open_windows().empty());
+  EXPECT_EQ(forms::posted_count(), 0u);
+  EXPECT_EQ(forms::set_pointer(forms::pointer::arrow), forms::pointer::arrow);
+  EXPECT_TRUE(forms::message().stringparm.empty());
+  EXPECT_EQ(forms::message().powerobjectparm.type(), forms::value().type());
+  EXPECT_EQ(forms::message().longparm, 0);
+  // The program runs again: a window opens (no exit condition ends it) and takes its events.
+  auto again = forms::open<w_left_behind>();
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again->is_open());
+  again->post_event("ue_later");
+  forms::testing::pump();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"ue_later"})) << "only the call posted after the reset";
+  forms::testing::close_all_windows();
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ std::vector<std::vector<std::string>> fields_of(const std::string& log) {
 }
 
 TEST(Headless, TheProgramLogsWhatItShowsAndWaitsForNobody) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the AddressSanitizer build holds the runtime's tests only; the program runs in the other";
+#endif
   const std::filesystem::path exe = REPAIRDESK_EXECUTABLE;
   ASSERT_TRUE(std::filesystem::exists(exe)) << exe << " (build it with the tests)";
   const auto dir = forms::testing::install_dir();

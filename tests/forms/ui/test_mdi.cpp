@@ -188,6 +188,21 @@ TEST_F(MdiTest, ASheetNeedsAnOpenFrameAndAnUnknownClassIsAnError) {
   EXPECT_EQ(by_name->parentwindow(), frame.get());
 }
 
+TEST_F(MdiTest, OpeningAClassByItsNameReusesTheWindowItsGlobalReferenceHolds) {
+  auto frame = forms::open<w_frame>();
+  auto sheet = forms::open_class_sheet("W_WORK", *frame, 8, 2);
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->parentwindow(), frame.get());
+  EXPECT_EQ(forms::open_class_sheet("w_work", *frame, 8, forms::arrange_open::original), sheet) << "not a second";
+  EXPECT_EQ(forms::open_class("w_work"), sheet) << "Open(w_work) brings the open one to the top";
+  EXPECT_EQ(frame->sheets().size(), 2u);  // the home sheet and the one work sheet
+  forms::close(sheet);
+  auto window = forms::open_class("w_work");
+  ASSERT_TRUE(window);
+  EXPECT_FALSE(window->is_sheet()) << "none is open now: a new window";
+  EXPECT_THROW(forms::open_class("w_nothing"), forms::runtime_error);
+}
+
 }  // namespace
 
 namespace {

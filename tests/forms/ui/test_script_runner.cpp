@@ -12,7 +12,6 @@
 
 #include "forms/testing/testing.h"
 #include "forms/testing/ui_testing.h"
-#include "forms/ui/runtime.h"
 #include "forms/ui/script_runner.h"
 #include "forms/ui/file_dialog.h"
 #include "forms/ui/ui.h"
@@ -167,7 +166,7 @@ class w_road_frame : public forms::window {
     forms::open_sheet("w_road_sheet", *this, 0, forms::arrange_open::cascaded);
     forms::open_sheet("w_road_sheet", *this, 0, forms::arrange_open::cascaded);
     QTimer::singleShot(0, [] {
-      forms::detail::enter([] { forms::messagebox("提示", "请先关闭窗口"); });
+      forms::automation::run_as_event([] { forms::messagebox("提示", "请先关闭窗口"); });
     });
   }
 };

@@ -73,4 +73,39 @@ TEST(UserEvents, AHandlerMayTakeTheArgumentsAsOneRecord) {
   EXPECT_EQ(w.trigger_event("ue_pick").as_long(), 0) << "arguments not passed read as their empty values";
 }
 
+class w_poster : public forms::window {
+  FORMS_CLASS(w_poster, forms::window)
+ public:
+  forms::commandbutton* cb_1;
+  long long longparm_seen = -1;
+  forms::ref<forms::window> opened;
+  w_poster() {
+    resize(1500, 900);
+    cb_1 = add<forms::commandbutton>("cb_1", 100, 100, 400, 92);
+  }
+  FORMS_EVENT(void, ue_later) {
+    longparm_seen = forms::message().longparm;
+    opened = forms::open("w_order_base");
+  }
+};
+FORMS_REGISTER(w_poster, window);
+FORMS_REGISTER(w_order_base, window);
+
+TEST(UserEvents, APostedEventIsRaisedAsEveryOtherEvent) {
+  auto a = forms::open<w_poster>();
+  auto b = forms::open("w_poster").cast<w_poster>();
+  ASSERT_TRUE(a && b);
+  // A's button posts B's event and leaves a long value in message.
+  a->cb_1->script("clicked", [b] {
+    b->post_event("ue_later");
+    forms::message().longparm = 5;
+  });
+  forms::testing::click(*a->cb_1);
+  forms::testing::pump();
+  EXPECT_EQ(b->longparm_seen, 0) << "the long value is reset before the posted event";
+  ASSERT_TRUE(b->opened);
+  EXPECT_EQ(b->opened->parentwindow().get(), b.get()) << "it runs as an event of its own window";
+  forms::testing::close_all_windows();
+}
+
 }  // namespace

@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,15 +99,78 @@ TEST_F(WindowTest, AResponseWindowHandsBackAStringOrAStructureThroughMessage) {
 }
 
 TEST_F(WindowTest, OpenWithParmPutsTheParameterWhereTheOpenedWindowReadsIt) {
-  forms::testing::when_opened picker("w_picker", [](forms::window& w) { forms::close(&w); }, true);
+  std::string received;
+  forms::testing::when_opened picker("w_picker", [&](forms::window& w) {
+    received = static_cast<w_picker&>(w).received;
+    forms::close(&w);
+  }, true);
   auto host = forms::open<w_host>();
-  std::string seen;
+  std::string seen = "unset";
   host->cb_1->script("clicked", [&] {
     forms::open_with_parm("w_picker", "0001");
     seen = forms::message().stringparm;
   });
   forms::testing::click(*host->cb_1);
-  EXPECT_EQ(seen, "0001");
+  EXPECT_EQ(received, "0001") << "in the window's open event";
+  EXPECT_EQ(seen, "") << "a plain close of a response window hands back nothing";
+}
+
+// What the opener of a picker finds in message once the open has returned: exactly what the
+// picker's close handed back, never its own parameter.
+TEST_F(WindowTest, TheOpenerFindsExactlyWhatTheCloseHandedBack) {
+  struct closing {
+    const char* name;
+    bool refuse_first;       // closequery keeps the window open on the first attempt
+    bool with_return;
+    forms::value returned;
+    std::string stringparm;  // what the opener then finds
+    std::string code;        // of a str_pick in powerobjectparm ("" when parm_as gives none)
+  };
+  const closing closings[] = {
+      {"a plain close", false, false, {}, "", ""},
+      {"a return of \"1\"", false, true, forms::value("1"), "1", ""},
+      {"a return of a null structure", false, true, forms::value::null(forms::value_type::structure), "", ""},
+      {"a return refused by closequery, then a plain close", true, true, forms::value("1"), "", ""},
+  };
+  const std::pair<const char*, forms::value> openings[] = {
+      {"with a string", forms::value("S")},
+      {"with a structure", forms::value::structure_of(str_pick{"OPENER"})},
+  };
+  auto host = forms::open<w_host>();
+  for (const auto& [opening, parm] : openings) {
+    for (const closing& c : closings) {
+      SCOPED_TRACE(std::string(opening) + ", " + c.name);
+      bool refused = false, still_open = false;
+      std::string during_refusal;
+      forms::testing::when_opened picker("w_picker", [&](forms::window& w) {
+        long answer = c.refuse_first ? 1 : 0;
+        w.script("closequery", [&answer] { return answer; });
+        if (c.with_return) {
+          refused = forms::close_with_return(&w, c.returned) == -1;
+          during_refusal = forms::message().stringparm;
+        }
+        still_open = w.is_open();
+        answer = 0;
+        if (w.is_open()) forms::close(&w);
+      });
+      std::string found = "unset";
+      const str_pick* pick = nullptr;
+      double number = -1;
+      host->cb_1->script("clicked", [&] {
+        forms::open_with_parm("w_picker", parm);
+        found = forms::message().stringparm;
+        pick = forms::message().parm_as<str_pick>();
+        number = forms::message().doubleparm;
+      });
+      forms::testing::click(*host->cb_1);
+      EXPECT_EQ(refused, c.refuse_first && c.with_return);
+      EXPECT_EQ(still_open, c.refuse_first || !c.with_return);
+      if (c.refuse_first) EXPECT_EQ(during_refusal, parm.type() == forms::value_type::string ? "S" : "") << "untouched";
+      EXPECT_EQ(found, c.stringparm);
+      EXPECT_EQ(pick ? pick->code : "", c.code) << "never the opener's own structure";
+      EXPECT_EQ(number, 0);
+    }
+  }
 }
 
 TEST_F(WindowTest, AnUnknownClassNameIsReportedAndTheProgramGoesOn) {
@@ -319,6 +385,48 @@ TEST_F(WindowTest, FocusEventsRunAtOnceWhenAScriptMovesTheFocusEvenDuringOpen) {
   EXPECT_EQ(forms::send(0, 256, 9, 0), 0);
 }
 
+class w_tabs : public forms::window {
+  FORMS_CLASS(w_tabs, forms::window)
+ public:
+  forms::singlelineedit *sle_a, *sle_b, *sle_c;
+  w_tabs() {
+    resize(1500, 800);
+    sle_a = add<forms::singlelineedit>("sle_a", 10, 10, 600, 84);
+    sle_a->set_taborder(10);
+    sle_b = add<forms::singlelineedit>("sle_b", 10, 110, 600, 84);
+    sle_b->set_taborder(20);
+    sle_c = add<forms::singlelineedit>("sle_c", 10, 210, 600, 84);
+    sle_c->set_taborder(30);
+  }
+};
+
+TEST_F(WindowTest, ATabOrderChangedWhileTheWindowIsOpenAppliesAtOnce) {
+  auto w = forms::open<w_tabs>();
+  struct step {
+    forms::singlelineedit* w_tabs::*changed;
+    int taborder;
+    forms::singlelineedit* w_tabs::*from;
+    forms::singlelineedit* w_tabs::*expected;
+  };
+  const step steps[] = {
+      {nullptr, 0, &w_tabs::sle_a, &w_tabs::sle_b},           // as designed
+      {&w_tabs::sle_c, 15, &w_tabs::sle_a, &w_tabs::sle_c},   // moved up
+      {&w_tabs::sle_b, 0, &w_tabs::sle_c, &w_tabs::sle_a},    // taken out: Tab passes over it
+      {&w_tabs::sle_b, 40, &w_tabs::sle_c, &w_tabs::sle_b},   // back in, at the end
+  };
+  for (const step& s : steps) {
+    if (s.changed) ((*w).*s.changed)->set_taborder(s.taborder);
+    ((*w).*s.from)->setfocus();
+    forms::testing::press_key(*w, Qt::Key_Tab);
+    EXPECT_EQ(w->focused_control(), (*w).*s.expected) << ((*w).*s.expected)->name() << " " << s.taborder;
+  }
+  // Taken out of the order, a control still takes the focus from a click.
+  w->sle_b->set_taborder(0);
+  EXPECT_EQ(w->sle_b->widget()->focusPolicy(), Qt::ClickFocus);
+  w->sle_b->set_taborder(5);
+  EXPECT_TRUE(w->sle_b->widget()->focusPolicy() & Qt::TabFocus);
+}
+
 TEST_F(WindowTest, GeometryIsInLayoutUnits) {
   auto w = forms::open<w_host>();
   EXPECT_EQ(w->widget()->width(), 628);
@@ -379,6 +487,14 @@ TEST_F(WindowTest, TheRuntimeFollowsWhichKeysAreDown) {
   }
   EXPECT_EQ(forms::virtual_key_of(Qt::Key_Backspace), 8);
   EXPECT_EQ(forms::virtual_key_of(Qt::Key_Delete), 46);
+  // Held when another program takes the keyboard: its release is never seen here, so the key is
+  // forgotten when the program stops being the active one.
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(edit, &press);
+  ASSERT_TRUE(forms::key_down(46));
+  QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+  QApplication::sendEvent(qApp, &inactive);
+  EXPECT_FALSE(forms::key_down(46));
 }
 
 class w_yielder : public forms::window {
@@ -539,6 +655,99 @@ TEST_F(WindowTest, AClickOnTheWindowsOwnAreaRaisesItsClickedEventAndAClickOnACon
 }
 
 namespace {
+
+// Windows closed while the runtime still works on them, with no event running around it (a test
+// or a timer calls open or close directly): nothing may be freed before the runtime is done. Under
+// AddressSanitizer (scripts/test) a use after free fails these.
+class w_closes_itself : public forms::window {
+  FORMS_CLASS(w_closes_itself, forms::window)
+ public:
+  forms::statictext* st_1;
+  forms::statictext* st_2;
+  w_closes_itself() {
+    resize(1200, 800);
+    st_1 = add<forms::statictext>("st_1", 0, 0, 400, 80);
+    st_2 = add<forms::statictext>("st_2", 0, 100, 400, 80);
+  }
+};
+FORMS_REGISTER(w_closes_itself, window);
+
+class w_sheet_frame : public forms::window {
+  FORMS_CLASS(w_sheet_frame, forms::window)
+ public:
+  w_sheet_frame() {
+    set_windowtype(forms::window_type::mdi);
+    resize(2800, 1600);
+  }
+};
+class w_sheet_a : public forms::window {
+  FORMS_CLASS(w_sheet_a, forms::window)
+ public:
+  w_sheet_a() { resize(1200, 800); }
+};
+class w_sheet_b : public forms::window {
+  FORMS_CLASS(w_sheet_b, forms::window)
+ public:
+  w_sheet_b() { resize(1200, 800); }
+};
+
+class uo_closer : public forms::user_object {
+  FORMS_CLASS(uo_closer, forms::user_object)
+ public:
+  forms::statictext* st_1;
+  uo_closer() {
+    resize(400, 200);
+    st_1 = add<forms::statictext>("st_1", 0, 0, 400, 80);
+  }
+  void destructor() override {
+    super::destructor();
+    if (forms::window* w = parent_window()) forms::close(w);
+  }
+};
+
+TEST(WindowLifetime, WhatClosesAWindowWhileTheRuntimeWorksOnItFreesItOnlyAfterwards) {
+  struct case_ {
+    const char* name;
+    std::function<void()> run;  // at depth 0
+  };
+  const case_ cases[] = {
+      {"a control's constructor closes its window while it opens",
+       [] {
+         auto w = std::make_unique<w_closes_itself>();
+         w_closes_itself* p = w.get();
+         p->st_1->script("constructor", [p] { forms::close(p); });
+         p->st_2->script("constructor", [] { trace("st_2.constructor"); });
+         EXPECT_FALSE(forms::detail::open_window(std::move(w), {}));
+       }},
+      {"a sheet's close event closes the other sheet while the frame closes them",
+       [] {
+         auto frame = forms::open<w_sheet_frame>();
+         auto a = forms::open_sheet<w_sheet_a>(*frame);
+         auto b = forms::open_sheet<w_sheet_b>(*frame);
+         forms::ref<w_sheet_a> ra = a;
+         b->script("close", [ra] { forms::close(ra); });
+         EXPECT_EQ(forms::close(frame), 1);
+         EXPECT_FALSE(ra);
+       }},
+      {"a user object's destructor closes the window it lives on",
+       [] {
+         auto w = forms::open<w_closes_itself>();
+         auto* uo = w->open_user_object<uo_closer>(100, 100);
+         ASSERT_NE(uo, nullptr);
+         EXPECT_EQ(w->close_user_object(uo), 1);
+         EXPECT_FALSE(w);
+       }},
+  };
+  for (const case_& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_trace.clear();
+    c.run();
+    EXPECT_TRUE(forms::open_windows().empty());
+    EXPECT_TRUE(std::find(g_trace.begin(), g_trace.end(), "st_2.constructor") == g_trace.end())
+        << "nothing runs on a window after it has closed";
+    forms::testing::close_all_windows();
+  }
+}
 
 // One colour, as an icon's picture shows it.
 QRgb icon_colour(const QIcon& icon) { return icon.pixmap(16, 16).toImage().pixel(8, 8); }

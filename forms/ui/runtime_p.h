@@ -13,6 +13,7 @@
 #include "forms/core/error.h"
 #include "forms/core/object.h"
 #include "forms/core/ref.h"
+#include "forms/ui/appearance.h"
 #include "forms/ui/native.h"
 
 class QEventLoop;
@@ -62,7 +63,7 @@ struct ui_state {
   native::handle capture = 0;
   native::dc_hooks dc_hooks;
   bool pointer_overridden = false;
-  std::string pointer_shape = "Arrow!";
+  std::string pointer_shape = pointer::arrow;
   QPoint last_pointer;
   bool have_pointer = false;
   std::set<int> keys_down;
@@ -72,9 +73,16 @@ struct ui_state {
   // The windows of the events running now, innermost last (the reference window of pop-ups).
   std::vector<ref<object>> event_windows;
   bool close_ran = false;
-  // Closed windows, user objects and menus, freed once no event at all runs: an outer event of a
-  // window (one waiting in a message box) may still be running when a nested one closes it.
-  std::vector<std::unique_ptr<object>> graveyard;
+  // Per outermost event running now (innermost last): whether sqlca was in a unit of work when it
+  // began, and which one.
+  struct unit_watch {
+    bool open = false;
+    unsigned long long serial = 0;
+  };
+  std::vector<unit_watch> unit_watches;
+  // The innermost event that began the newest unit of work of sqlca: the one a report names.
+  unsigned long long unit_began_serial = 0;
+  std::string unit_began_in;
 };
 
 ui_state& ui();
@@ -107,8 +115,14 @@ void unregister_control_widget(const QWidget* w);
 // Forgets every widget that routes its events to c (its own, its parts, added event targets).
 void unregister_control_widgets_of(const control* c);
 
-// Frees o now when no event runs, else once none does.
+// Frees o now when no event runs, else once none does (forms::defer_delete).
 void free_later(std::unique_ptr<object> o);
+
+// Rolls back a unit of work of sqlca that is open and was not open as `since` saw it, and reports it
+// naming the innermost event that began it, else `event`. true when there was one.
+bool roll_back_unit_left_open(const ui_state::unit_watch& since, const std::string& event);
+// The same before the application's close: any unit of work still open.
+bool roll_back_unit_before_close();
 
 // The window layer's part of the message object: a value handed to a window.
 void put_parm(const value& v);

@@ -76,6 +76,7 @@ class window_frame : public QWidget {
 struct window_runtime {
   static ref<window> open(std::unique_ptr<window> w, const open_request& r);
   static int close(forms::window* w);
+  static int close_with_return(forms::window* w, value v);
   static void finish_close(forms::window* w, bool run_events);
   static void discard_all();
   static void sheet_activated(forms::window* frame, QMdiSubWindow* sub);

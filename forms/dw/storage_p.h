@@ -57,8 +57,9 @@ struct dw_column_data {
 // width counts characters, as the databases' varchar(n) does.
 bool exceeds_width(const dw_type& t, const value& v);
 
-// Converts v to a column's kind; nullopt when it does not convert. Decimals round half-up to the
-// column's scale when round_scale is set.
-std::optional<value> convert_to(const dw_type& t, const value& v, bool round_scale);
+// dw_convert (definition.h), by its name inside the engine.
+inline std::optional<value> convert_to(const dw_type& t, const value& v, bool round_scale) {
+  return dw_convert(t, v, round_scale);
+}
 
 }  // namespace forms::detail

@@ -2,7 +2,7 @@
 // one unit of work, then a new order.
 #include "forms/core/text.h"
 #include "forms/sql/transaction.h"
-#include "forms/sys/env.h"
+#include "forms/ui/system.h"
 #include "forms/ui/messagebox.h"
 #include "repairdesk/orderform/delete.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "forms/sql/transaction.h"
-#include "forms/sys/env.h"
+#include "forms/ui/system.h"
 #include "forms/testing/ui_testing.h"
 #include "tests/repairdesk/settlement_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "baselib/w_car_cw_ysjsd_customer_vip_public.h"
 #include "forms/core/decimal.h"
 #include "forms/sql/transaction.h"
-#include "forms/sys/env.h"
+#include "forms/ui/system.h"
 #include "forms/testing/ui_testing.h"
 #include "tests/repairdesk/settlement_save_fixture.h"
 

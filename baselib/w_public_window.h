@@ -54,7 +54,8 @@ class w_public_window : public forms::window {
   FORMS_EVENT(virtual long, ue_delete) { return 1; }
   FORMS_EVENT(virtual long, ue_insert) { return 1; }
   FORMS_EVENT(virtual long, ue_print) { return 1; }
-  FORMS_EVENT(virtual long, ue_save, std::int16_t abswitch) { return 1; }
+  // abswitch is null when the event arrives without an argument (a toolbar click posts it so).
+  FORMS_EVENT(virtual long, ue_save, forms::value abswitch) { return 1; }
   FORMS_EVENT(virtual long, ue_open) { return 1; }
   FORMS_EVENT(virtual long, ue_find) { return 1; }
   FORMS_EVENT(virtual long, ue_other) { return 1; }

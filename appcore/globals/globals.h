@@ -31,7 +31,8 @@ inline std::string gs_sh;  // default plate prefix of a new order
 inline std::string gs_name;
 inline std::string gs_gs;
 inline std::string gs_zgs;
-inline forms::decimal gdc_je;  // the dispatch amount of the settlement forms
+// The dispatch amount of the settlement forms: je of dispatch mode 1 (null when je is null), else 0.
+inline std::optional<forms::decimal> gdc_je = forms::decimal(0);
 inline forms::ref<u_engine> engine;
 inline forms::ref<datawin_report> report;
 inline forms::date g_dqrq{2017, 2, 7};

@@ -20,9 +20,8 @@ std::string first_existing(std::initializer_list<const char*> paths) {
     if (fs::exists(p)) return p;
   throw std::runtime_error("not installed: " + std::string(*paths.begin()));
 }
-}  // namespace
 
-fs::path demo_database(const std::string& name) {
+fs::path new_database(const std::string& name, bool demo) {
   const fs::path top = fs::temp_directory_path() / ("bench_" + name + "_" + std::to_string(::getpid()));
   fs::create_directories(top / "home");
   setenv("HOME", (top / "home").c_str(), 1);
@@ -35,8 +34,14 @@ fs::path demo_database(const std::string& name) {
   t.dbparm = "connectstring='Driver=" + driver + ";Database=" + db.string() + "'";
   if (t.connect() != 0) throw std::runtime_error(t.sqlerrtext());
   std::string error;
-  if (dbinit::build_database(t, {true, true}, &error) != 0) throw std::runtime_error(error);
+  if (dbinit::build_database(t, {demo, true}, &error) != 0) throw std::runtime_error(error);
   return top;
 }
+
+}  // namespace
+
+fs::path demo_database(const std::string& name) { return new_database(name, true); }
+
+fs::path schema_database(const std::string& name) { return new_database(name, false); }
 
 }  // namespace bench

@@ -11,5 +11,7 @@ namespace bench {
 
 // The folder made; the database file is <folder>/<name>.db.
 std::filesystem::path demo_database(const std::string& name);
+// The same holding the schema only, for a benchmark that writes its own rows.
+std::filesystem::path schema_database(const std::string& name);
 
 }  // namespace bench

@@ -405,7 +405,9 @@ class batch_insert {
     if (pending_.empty()) return true;
     if (!run(pending_, why)) {
       // Find the row that the database refuses, for the message: each row again on its own (the
-      // failed statement undid itself).
+      // failed statement undid itself). When every row goes in on its own the failure was not a
+      // row's, and the copy fails all the same with it.
+      const std::string batch_error = why;
       for (std::size_t i = 0; i < pending_.size(); ++i) {
         std::vector<std::vector<forms::value>> one{pending_[i]};
         if (!run(one, why)) {
@@ -413,6 +415,8 @@ class batch_insert {
           return false;
         }
       }
+      why = table_ + ": " + batch_error;
+      return false;
     }
     done_ += pending_.size();
     pending_.clear();

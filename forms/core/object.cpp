@@ -140,6 +140,15 @@ const class_info* find_class(std::string_view name) {
   return it == s.classes.end() ? nullptr : &it->second;
 }
 
+std::optional<class_info> unregister_class(std::string_view name) {
+  auto& s = state();
+  auto it = s.classes.find(lower(name));
+  if (it == s.classes.end()) return std::nullopt;
+  class_info c = std::move(it->second);
+  s.classes.erase(it);
+  return c;
+}
+
 std::vector<std::string> registered_classes() {
   std::vector<std::string> r;
   for (auto& [k, v] : state().classes) r.push_back(v.name);

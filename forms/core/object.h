@@ -3,6 +3,7 @@
 // references that turn invalid on destruction, creation by class name, and the dispatch boundary
 // at which runtime errors end the running event and posted calls run.
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,6 +105,9 @@ struct class_info {
 // Registers a class under its name (case-insensitive). Registering a name twice keeps the first.
 void register_class(std::string_view name, class_kind kind, factory make);
 const class_info* find_class(std::string_view name);
+// Takes a class out of the registry and gives back what it was registered with (nullopt when the
+// name was not registered). For tests that need a name the build does not hold.
+std::optional<class_info> unregister_class(std::string_view name);
 std::vector<std::string> registered_classes();
 // create by class name: the runtime's "not found" error for an unknown name.
 owned<object> create_object(std::string_view name);

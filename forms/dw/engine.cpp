@@ -53,6 +53,7 @@ int silence_depth = 0;
 
 dw_error_box_silence::dw_error_box_silence() { ++silence_depth; }
 dw_error_box_silence::~dw_error_box_silence() { --silence_depth; }
+bool dw_error_box_silence::active() { return silence_depth > 0; }
 
 // ---- Construction and definitions -----------------------------------------------------------------
 

@@ -82,6 +82,8 @@ class dw_error_box_silence {
   ~dw_error_box_silence();
   dw_error_box_silence(const dw_error_box_silence&) = delete;
   dw_error_box_silence& operator=(const dw_error_box_silence&) = delete;
+  // Whether one lives now (the DataWindow control asks before it shows its box).
+  static bool active();
 };
 
 namespace detail {

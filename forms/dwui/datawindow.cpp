@@ -21,7 +21,8 @@ namespace forms {
 namespace detail {
 
 // The engine raises rowfocuschanged, retrieveend and dberror here; they reach the control's
-// scripts as events of the control. A dberror that no script suppresses shows the runtime's box.
+// scripts as events of the control. A dberror that no script suppresses shows the runtime's box,
+// unless an operation that reports its failure itself silences it.
 class dw_event_relay : public object {
  public:
   explicit dw_event_relay(datawindow* d) {
@@ -29,7 +30,7 @@ class dw_event_relay : public object {
     on("retrieveend", [d](const args& a) { return d->raise("retrieveend", a); });
     on("dberror", [d](const args& a) {
       const value r = d->raise("dberror", a);
-      if (r.as_long() != 1) datawindow_error_box(static_cast<long>(arg(a, 0).as_long()), arg(a, 1).as_string());
+      if (r.as_long() != 1 && !dw_error_box_silence::active()) datawindow_error_box(static_cast<long>(arg(a, 0).as_long()), arg(a, 1).as_string());
       return value(1);  // shown (or suppressed) here: the engine shows nothing more
     });
   }

@@ -114,11 +114,15 @@ void datawindow::make_editors() {
   QWidget* vp = view_->viewport();
   line_ = new QLineEdit(vp);
   line_->setFrame(false);
+  // The right button belongs to the grid's rbuttondown over the cell under edit too: the edit
+  // fields open no menu of their own over the grid's.
+  line_->setContextMenuPolicy(Qt::NoContextMenu);
   line_->hide();
   add_event_target(line_);
   QObject::connect(line_, &QLineEdit::textEdited, bridge_of(), [this](const QString& t) { typed(t); });
   multi_ = new QPlainTextEdit(vp);
   multi_->setFrameStyle(QFrame::NoFrame);
+  multi_->setContextMenuPolicy(Qt::NoContextMenu);
   multi_->hide();
   add_event_target(multi_);
   add_event_target(multi_->viewport());

@@ -857,6 +857,7 @@ void transaction::fail_next_statement(std::string errtext, int pass) {
   d_->fail_statement = std::move(errtext);
   d_->fail_statement_pass = std::max(0, pass);
 }
+bool transaction::statement_failure_pending() const { return d_->fail_statement.has_value(); }
 void transaction::fail_next_commit(std::string errtext) { d_->fail_commit = std::move(errtext); }
 void transaction::fail_next_rollback(std::string errtext) { d_->fail_rollback = std::move(errtext); }
 

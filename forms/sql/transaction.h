@@ -223,6 +223,8 @@ class transaction : public object {
   // without running: -1 and this text. `pass` statements run first, so 0 fails the next one and 2
   // the third from now. A new call replaces one that has not fired yet.
   void fail_next_statement(std::string errtext, int pass = 0);
+  // Whether a failure armed with fail_next_statement is still to come.
+  bool statement_failure_pending() const;
   // The next commit() fails with -1 and this text, and the unit of work is rolled back.
   void fail_next_commit(std::string errtext);
   // The next ROLLBACK (rollback(), or the one a failed commit makes) fails with this text.

@@ -229,6 +229,14 @@ class control : public scripted_object {
   virtual void raise_right_button(std::uint32_t flags, int xpos, int ypos);
   // Sets the visible flag alone (a tab page hides its tab instead of its widget).
   void store_visible(bool v) { visible_ = v; }
+  // Sets the place and size alone, in layout units, without moving the widget (a tab page is
+  // placed by its tab control and reports where that put it).
+  void store_place(int x, int y, int width, int height) {
+    x_ = x;
+    y_ = y;
+    width_ = width;
+    height_ = height;
+  }
 
  private:
   friend class container;

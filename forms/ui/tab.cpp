@@ -1,14 +1,42 @@
 #include "forms/ui/tab.h"
 
+#include <QEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
+#include <functional>
 
+#include "forms/core/ref.h"
 #include "forms/ui/bridge_p.h"
 #include "forms/ui/runtime_p.h"
 #include "forms/ui/units.h"
 
 namespace forms {
+
+namespace {
+
+// Watches the area the tab control shows its pages in.
+class page_area_watch : public QObject {
+ public:
+  page_area_watch(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+        changed_();
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  std::function<void()> changed_;
+};
+
+}  // namespace
 
 // ---- tabpage --------------------------------------------------------------------------------------
 
@@ -60,10 +88,28 @@ void tab::attach_page(tabpage* p) {
   p->tab_ = this;
   quiet_ = true;
   tabs()->addTab(p->widget(), QString::fromStdString(p->text()));
+  if (pages_.empty()) {
+    if (QWidget* area = p->widget()->parentWidget())
+      area->installEventFilter(new page_area_watch(area, [t = ref<tab>(this)] {
+        if (t) t->store_page_places();
+      }));
+  }
   pages_.push_back(p);
   if (selected_ == 0) selected_ = tabs()->currentIndex() + 1;
   quiet_ = false;
   page_visibility_changed(p);
+}
+
+void tab::store_page_places() {
+  QWidget* t = widget();
+  if (!t || pages_.empty()) return;
+  QWidget* area = pages_.front()->widget()->parentWidget();
+  if (!area || !t->isAncestorOf(area)) return;
+  const QRect r = area->contentsRect();
+  const QPoint at = area->mapTo(t, r.topLeft());
+  for (tabpage* p : pages_)
+    p->store_place(pixel_to_unit_x(at.x()), pixel_to_unit_y(at.y()), pixel_to_unit_x(r.width()),
+                   pixel_to_unit_y(r.height()));
 }
 
 tabpage* tab::page(int i) const { return i >= 1 && i <= page_count() ? pages_[i - 1] : nullptr; }

@@ -68,6 +68,9 @@ class tab : public control, public container {
  private:
   friend class tabpage;
   QTabWidget* tabs() const;
+  // Gives every page the place the tab control lays its pages out at (below the tabs), so that a
+  // page's x, y, width and height say where it is; run whenever that area moves or changes size.
+  void store_page_places();
   void attach_page(tabpage* p);
   void page_visibility_changed(tabpage* p);
   std::vector<tabpage*> pages_;

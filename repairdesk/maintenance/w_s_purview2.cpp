@@ -133,7 +133,7 @@ int w_s_purview2::of_choose(long row) {
   if (!operid_.empty() && of_has_changes()) {
     const int answer =
         forms::messagebox("提示", "保存所做的改变?", forms::icon::question, forms::buttons::yes_no_cancel, 3);
-    if (answer == 3 || (answer == 1 && ue_save(0) != 1)) {
+    if (answer == 3 || (answer == 1 && ue_save(forms::value::integer(0)) != 1)) {
       // Back to the operator whose checks are on screen.
       post([this] {
         choosing_ = true;
@@ -167,7 +167,7 @@ long w_s_purview2::ue_retrieve() {
   if (of_has_changes()) {
     const int answer =
         forms::messagebox("提示", "保存所做的改变?", forms::icon::question, forms::buttons::yes_no_cancel, 3);
-    if (answer == 3 || (answer == 1 && ue_save(0) != 1)) return 0;
+    if (answer == 3 || (answer == 1 && ue_save(forms::value::integer(0)) != 1)) return 0;
   }
   const std::string keep = operid_;
   choosing_ = true;
@@ -249,7 +249,7 @@ std::vector<std::string> w_s_purview2::of_checked() const {
   return out;
 }
 
-long w_s_purview2::ue_save(std::int16_t abswitch) {
+long w_s_purview2::ue_save(forms::value abswitch) {
   super::ue_save(abswitch);
   if (dw_2->accept_text() != 1) return -1;
   if (operid_.empty()) return 1;

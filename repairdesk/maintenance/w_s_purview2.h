@@ -32,7 +32,7 @@ class w_s_purview2 : public w_public_window {
   long on_resize(unsigned long sizetype, int newwidth, int newheight) override;
 
   // 保存: 1 stored (or nothing to store), -1 nothing stored (the user was told why).
-  long ue_save(std::int16_t abswitch) override;
+  long ue_save(forms::value abswitch) override;
   long ue_retrieve() override;
   void ue_select_all();
   void ue_select_none();

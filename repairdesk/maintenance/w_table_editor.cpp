@@ -440,7 +440,7 @@ bool w_table_editor::ask_to_keep_edits() {
   if (!of_has_changes()) return true;
   const int answer =
       forms::messagebox("提示", "保存所做的改变?", forms::icon::question, forms::buttons::yes_no_cancel, 3);
-  if (answer == 1) return ue_save(0) == 1;
+  if (answer == 1) return ue_save(forms::value::integer(0)) == 1;
   return answer == 2;
 }
 

@@ -110,7 +110,7 @@ class w_table_editor : public w_public_window {
   long ue_insert() override;
   long ue_delete() override;
   // 1 stored (or nothing to store), -1 nothing stored (the user was told why).
-  long ue_save(std::int16_t abswitch) override;
+  long ue_save(forms::value abswitch) override;
   // Reads the rows again (asking first when edits would be lost); 1, or 0 when the user kept them.
   long ue_retrieve() override;
   long ue_export();

@@ -28,7 +28,7 @@ std::string number_text(const forms::decimal& d) { return d.to_string(); }
 
 }  // namespace
 
-long w_table_editor::ue_save(std::int16_t abswitch) {
+long w_table_editor::ue_save(forms::value abswitch) {
   super::ue_save(abswitch);
   if (dw_1->accept_text() != 1) return -1;
   forms::dw_engine& e = dw_1->engine();

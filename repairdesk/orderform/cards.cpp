@@ -32,10 +32,11 @@ std::string find_card_entry(forms::transaction& t, const std::string& card) {
   return entry;
 }
 
-std::string card_number_of(const std::string& box_text) {
+std::string card_number_of(const std::string& box_text, bool whole_without_ampersand) {
   const std::string t = forms::trim(box_text);
   const auto amp = t.find('&');
-  return amp == std::string::npos ? std::string() : t.substr(0, amp);
+  if (amp == std::string::npos) return whole_without_ampersand ? t : std::string();
+  return t.substr(0, amp);
 }
 
 completion complete_card_text(const std::vector<std::string>& entries, const std::string& text, bool backspace_down,

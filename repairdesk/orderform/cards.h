@@ -14,8 +14,10 @@ namespace orderform {
 std::vector<std::string> card_entries(forms::transaction& t);
 // The entry of one card, whatever its state; "" when no card (or more than one row) has the number.
 std::string find_card_entry(forms::transaction& t, const std::string& card);
-// The card number of a box text: trimmed, the part before the first "&" ("" without one).
-std::string card_number_of(const std::string& box_text);
+// The card number of a box text: trimmed, the part before the first "&". A text without "&" gives
+// "" (quick repair, reception), or with whole_without_ampersand the whole trimmed text (the
+// settlement form, whose box takes a card number typed by hand).
+std::string card_number_of(const std::string& box_text, bool whole_without_ampersand = false);
 
 // The completion of the card box (quick repair, reception): nothing with an empty text or with
 // Backspace or Delete held down; else the first entry that begins with the text, with the part

@@ -37,7 +37,7 @@ int dispatch(const grid& header, const dispatch_policy& p) {
   }
   if (p.save_first && (!number || number->empty())) return 0;
   const std::string n = number.value_or(std::string());
-  gst_message.gs_message = n;
+  if (p.carry_in_message) gst_message.gs_message = n;
   if (p.sheet) {
     forms::window* frame = running_frame();
     if (!frame) return 0;

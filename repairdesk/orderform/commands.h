@@ -20,14 +20,15 @@ struct dispatch_policy {
   int position = 3;        // the sheet's menu position (8 on the check-out form)
   std::string close_class;  // the window closed afterwards ("w_repair_check", "w_repair_check_kx"; "")
   bool refuse_unnumbered = false;  // reception: "温馨提示"/"请填写委托单保存后再进行派工"
+  bool carry_in_message = true;    // gst_message.gs_message := the number (not by the cb_5 buttons)
   // cb_5: saves first when more than one row of dw_1, dw_2, dw_3, dw_6, dw_4 is pending, and stops
   // unless the save returns 1; an order still without a number then opens nothing.
   std::function<long()> save_first;
   std::vector<grid> counted;
 };
 // Dispatches the current header row's order: a quotation ("报价") is refused with "信息"/"修理类别
-// 为报价的单不能派工。"; gs_message and the window's parameter both carry the row's yw_code. 1 opened,
-// 0 not.
+// 为报价的单不能派工。"; the window's parameter (and gs_message, unless the policy says otherwise)
+// carries the row's yw_code. 1 opened, 0 not.
 int dispatch(const grid& header, const dispatch_policy& p);
 
 // The car history of the plate: a plate under 7 GBK bytes is refused with "车牌位数不够七位。", a

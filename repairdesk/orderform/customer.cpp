@@ -19,12 +19,14 @@ const type_ahead fee_list_upper{"fymc", true, true, "lenth A,name A,code A", fal
 const type_ahead fee_list_as_typed{"fymc", false, true, "lenth A,name A,code A", false};
 const type_ahead owner_list{"", true, false, "pycode A,mc A", false};
 
-std::optional<customer> read_customer(forms::transaction& t, const std::string& code, const std::string& source) {
+std::optional<customer> read_customer(forms::transaction& t, const std::string& code, const std::string& source,
+                                      bool by_plate) {
   customer c;
-  // The source is one of two fixed names, never typed text.
+  // The source and the key are fixed names, never typed text.
   const std::string table = source == "fb_xskh" ? "fb_xskh" : "BA_qxqp_repair_repaircustomer_info";
+  const std::string key = by_plate ? "mc" : "customer_id";
   const int rc = t.select_into("select mc, cx, cz, address, phone, fdjhm, linkman, cjhm, mobile, customer_id from " +
-                                   table + " where customer_id = :code",
+                                   table + " where " + key + " = :code",
                                {{"code", value(code)}},
                                {forms::into(c.mc), forms::into(c.cx), forms::into(c.cz), forms::into(c.address),
                                 forms::into(c.phone), forms::into(c.fdjhm), forms::into(c.linkman), forms::into(c.cjhm),

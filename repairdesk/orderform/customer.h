@@ -12,10 +12,12 @@ struct customer {
   std::optional<std::string> mc, cx, cz, address, phone, fdjhm, linkman, cjhm, mobile, customer_id;
 };
 // The customer whose customer_id is `code`, from the customer table or (the check-out form) the
-// fb_xskh view. Nothing found: nullopt; a failed read: nullopt after "错误" with the database's text.
-// Either way the caller writes nothing into the header.
+// fb_xskh view; with by_plate, the customer whose plate mc is `code` (the one customer of a plate).
+// Nothing found: nullopt; a failed read: nullopt after "错误" with the database's text. Either way
+// the caller writes nothing into the header.
 std::optional<customer> read_customer(forms::transaction& t, const std::string& code,
-                                      const std::string& source = "BA_qxqp_repair_repaircustomer_info");
+                                      const std::string& source = "BA_qxqp_repair_repaircustomer_info",
+                                      bool by_plate = false);
 
 struct fill_rule {
   bool khcode = false;  // the settlement form also writes the customer code

@@ -33,14 +33,17 @@ void load_order(order_grids& g, const std::string& number, const std::vector<int
   for (const grid& x : g.pick(lines)) x.retrieve({value(number)});
 }
 
-int reopen(const grid& header, const std::string& is_message) {
+int reopen(const grid& header, const std::string& is_message, const std::vector<grid>& quiet) {
   if (is_message.empty()) return 0;
   const long n = header.retrieve();
   if (n < 1) return 0;
+  for (const grid& x : quiet)
+    if (x.control()) x.control()->setredraw(false);
   const long row = header->find_value("yw_code", value(is_message), 1, n);
-  if (row < 1) return 0;
-  header.scroll_to_row(row);
-  return 1;
+  if (row >= 1) header.scroll_to_row(row);
+  for (const grid& x : quiet)
+    if (x.control()) x.control()->setredraw(true);
+  return row >= 1 ? 1 : 0;
 }
 
 void retrieve_current(const grid& header) {
@@ -67,20 +70,22 @@ new_order_spec new_order_for(form_kind f) {
   return {};
 }
 
-void start_new_order(order_grids& g, const new_order_spec& spec, const std::string& number, const forms::datetime& time) {
+void start_new_order(order_grids& g, const new_order_spec& spec, const std::string& number, const forms::datetime& time,
+                     const std::optional<std::string>& line_number) {
   for (const grid& x : g.pick(spec.reset)) x.reset();
   const grid& h = g.header();
   const long row = h.insert_row(0);
-  h.scroll_to_row(row);
+  if (spec.scroll) h.scroll_to_row(row);
   if (spec.plate_column) h.set_column("cp");
   h->set_item(row, "jsd_id", value(number));
   if (spec.plate_prefix) h->set_item(row, "cp", value("川A"));
   if (spec.order_date) h->set_item(row, "yw_date", value(time));
-  for (const grid& x : g.pick(spec.seed)) x->set_item(x.insert_row(0), "yw_code", value(number));
+  const std::string lines = line_number.value_or(number);
+  for (const grid& x : g.pick(spec.seed)) x->set_item(x.insert_row(0), "yw_code", value(lines));
 }
 
 void f_insert(order_grids& g, const std::string& is_yw_code, const std::string& plate, bool abswitch,
-              const std::string& fee_date_column) {
+              const std::string& fee_date_column, const std::function<void(int)>& insert_line) {
   const grid& h = g.header();
   const long row = h.insert_row(0);
   h->set_item(row, "cp", value(plate));
@@ -93,8 +98,10 @@ void f_insert(order_grids& g, const std::string& is_yw_code, const std::string& 
   h->set_item_status(row, 0, forms::dw_buffer::primary, forms::dw_status::not_modified);
   for (int n : {2, 3, 4})
     if (g[n]) g[n].reset();
-  for (int n : {2, 3, 4})
-    if (g[n]) insert_numbered_line(g[n], h, abswitch, n == 4 ? fee_date_column : std::string());
+  for (int n : {2, 3, 4}) {
+    if (insert_line) insert_line(n);
+    else if (g[n]) insert_numbered_line(g[n], h, abswitch, n == 4 ? fee_date_column : std::string());
+  }
 }
 
 find_rule find_rule_for(form_kind f) {

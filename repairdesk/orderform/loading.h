@@ -2,6 +2,7 @@
 // Opening, loading and starting orders in the grids of a form: the dispatch mode, the load of a
 // passed or found order, the header's row rule, a new order with its number, the lock of an
 // approved order and the header SELECT for staff whose code starts with A.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ dispatch_mode read_dispatch_mode(forms::transaction& t);
 void load_order(order_grids& g, const std::string& number, const std::vector<int>& lines,
                 const std::string& payment_pattern = "%", const std::string& state_pattern = "%");
 // ue_open: the header retrieved without arguments and moved to the order passed at open (1), or 0.
-int reopen(const grid& header, const std::string& is_message);
+// The grids in `quiet` draw nothing while the order is searched for (when the retrieve found rows).
+int reopen(const grid& header, const std::string& is_message, const std::vector<grid>& quiet = {});
 // ue_retrieve: the header retrieved again for the current row's jsd_id.
 void retrieve_current(const grid& header);
 // wf_dataobject: the header's SELECT is is_select, with the unsettled-orders condition on `table`
@@ -40,18 +42,21 @@ struct new_order_spec {
   bool plate_prefix = false;  // cp := "川A" (the settlement form's opening)
   bool order_date = false;    // yw_date := the time the number was made of (settlement form)
   bool plate_column = true;   // cp becomes the current column
+  bool scroll = true;         // the header row is scrolled to (a new order; the opening does not)
 };
 // The grids and lines each form's new order prepares; the card uses and the quotation mark of the
 // previous order go with it (quick repair and reception), the check-out form's claims too.
 new_order_spec new_order_for(form_kind f);
 // The blank order: the grids reset, one header row with jsd_id = number (and the extras), one line
-// in each seeded grid.
+// in each seeded grid carrying `line_number` in yw_code (the number itself when not given; the
+// settlement form's opening gives its lines the still empty is_yw_code).
 void start_new_order(order_grids& g, const new_order_spec& spec, const std::string& number,
-                     const forms::datetime& time = {});
+                     const forms::datetime& time = {}, const std::optional<std::string>& line_number = {});
 // ue_f_insert: a header row appended (cp = plate, the first column = is_yw_code, not modified),
-// dw_2, dw_3 and dw_4 emptied and given one numbered line each.
+// dw_2, dw_3 and dw_4 emptied and given one numbered line each: by insert_line(2), (3), (4) when
+// given (a form's own line events), else by insert_numbered_line.
 void f_insert(order_grids& g, const std::string& is_yw_code, const std::string& plate, bool abswitch,
-              const std::string& fee_date_column = {});
+              const std::string& fee_date_column = {}, const std::function<void(int)>& insert_line = {});
 
 // ---- Finding an order ----
 enum class found { nothing, blank, loaded };

@@ -16,6 +16,12 @@ namespace {
 
 bool blank(const std::optional<std::string>& s) { return !s || forms::trim(*s).empty(); }
 
+// A line that holds the value already is left as it is, so a save of a stored order sends only the
+// lines that changed.
+void set_if_other(const grid& g, long row, const char* column, const std::string& v) {
+  if (g->get_item_string(row, column) != v) g->set_item(row, column, value(v));
+}
+
 bool is_new(const forms::dw_engine& e, long row) {
   const auto s = e.get_item_status(row, 0);
   return s == forms::dw_status::new_ || s == forms::dw_status::new_modified;
@@ -123,12 +129,12 @@ std::string stamp_and_clean(const grid& header, const std::vector<line_key>& lin
         k.lines->delete_row(i);
         continue;
       }
-      k.lines->set_item(i, "yw_code", value(number));
-      if (items && jz_bj) k.lines->set_item(i, "jz_bj", value("O"));
+      set_if_other(k.lines, i, "yw_code", number);
+      if (items && jz_bj) set_if_other(k.lines, i, "jz_bj", "O");
       ++i;
     }
   }
-  if (claims && claims->get_row() >= 1) claims->set_item(claims->get_row(), "yw_code", value(number));
+  if (claims && claims->get_row() >= 1) set_if_other(claims, claims->get_row(), "yw_code", number);
   return number;
 }
 

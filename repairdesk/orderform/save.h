@@ -37,7 +37,8 @@ std::vector<line_key> standard_line_keys(const order_grids& g);
 
 // The header's current row: yw_code := jsd_id; the order number (jsd_id) is returned. Each line grid:
 // lines whose key is null or blank are deleted, the others get yw_code := the number, and with jz_bj
-// the item lines (xlxm) also get jz_bj := "O". The claims grid's current row gets yw_code.
+// the item lines (xlxm) also get jz_bj := "O". The claims grid's current row gets yw_code. A line
+// or claims row that holds the value already is not written again (the header always is).
 std::string stamp_and_clean(const grid& header, const std::vector<line_key>& lines, const grid& claims, bool jz_bj);
 // The check-out form keeps every line and only fills yw_code where it is empty.
 void fill_line_numbers(const std::string& number, const std::vector<grid>& lines);

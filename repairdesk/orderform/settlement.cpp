@@ -55,14 +55,14 @@ int insert_follow_up(forms::transaction& t, const grid& header) {
                          v);
 }
 
-st_fk fill_st_fk(const grid& header, bool khcode) {
+st_fk fill_st_fk(const grid& header, bool khcode, st_fk_state state) {
   const long r = header->get_row();
   st_fk f;
   f.khmc = header->get_item_string(r, "cz");
   f.yw_code = header->get_item_string(r, "jsd_id");
   f.zje = header->get_item_decimal(r, "ysje");
   f.cp = header->get_item_string(r, "cp");
-  f.zt = header->get_item_string(r, "jsfs");
+  (state == st_fk_state::zt ? f.zt : f.jsfs) = header->get_item_string(r, "jsfs");
   if (khcode) f.khcode = header->get_item_string(r, "khcode");
   return f;
 }
@@ -88,16 +88,19 @@ posting_policy posting_policy_for(form_kind f) {
   p.refused_text = "已入账单据不允许再次入账，请在应收应付里面，应收明细里面选择到账即可交款";
   p.allowed = {"未结算", ""};
   p.khcode = f == form_kind::settlement;
+  p.refusals_before_save_test = f == form_kind::settlement;
   p.answers = {{"1", {{"djzt", "完工已结算"}, {"jsfs", "已付清"}}},
                {"0", {{"djzt", "完工已结算"}, {"jsfs", "挂帐"}}},
                {"-1", {{"djzt", "完工已结算"}, {"jsfs", "已付部分款"}}}};
   return p;
 }
 
-posting_result post_payment(const grid& header, forms::transaction& t, const posting_policy& p) {
+posting_result post_payment(const grid& header, forms::transaction& t, const posting_policy& p,
+                            std::string* answer_out) {
   const long row = header->get_row();
   if (row < 1) return posting_result::no_row;
-  if (p.first_save && p.first_save() != 1) return posting_result::save_failed;
+  const bool saved = !p.first_save || p.first_save() == 1;
+  if (!saved && !p.refusals_before_save_test) return posting_result::save_failed;
   // The stored row decides what was posted and approved.
   std::optional<std::string> jsfs = header->get_item_string(row, "jsfs");
   std::optional<long long> sh = header->get_item(row, "sh").get_long();
@@ -123,6 +126,7 @@ posting_result post_payment(const grid& header, forms::transaction& t, const pos
     forms::messagebox("温馨提示", "单据未审核，请先点审核后再入账");
     return posting_result::not_approved;
   }
+  if (!saved) return posting_result::save_failed;
   if (!in(p.allowed, method)) {
     forms::beep(5);
     return posting_result::not_postable;
@@ -131,6 +135,7 @@ posting_result post_payment(const grid& header, forms::transaction& t, const pos
   if (f.zje && f.zje->sign() < 0) return posting_result::negative_amount;
   forms::open_with_parm(p.payment_window, value::structure_of(f));
   const std::string answer = forms::message().stringparm;
+  if (answer_out) *answer_out = answer;
   const auto it = p.answers.find(answer);
   if (it != p.answers.end())
     for (const auto& [column, v] : it->second) header->set_item(row, column, value(v));

@@ -25,8 +25,10 @@ bool follow_up_exists(forms::transaction& t, const std::string& cp, const std::s
 int insert_follow_up(forms::transaction& t, const grid& header);
 
 // The payment hand-over of the header's current row: khmc ← cz, yw_code ← jsd_id, zje ← ysje, cp,
-// zt ← jsfs, and khcode when asked.
-st_fk fill_st_fk(const grid& header, bool khcode);
+// the payment state jsfs into zt (the posting) or into jsfs (the settlement form's receipt), and
+// khcode when asked. The other field stays unset.
+enum class st_fk_state { zt, jsfs };
+st_fk fill_st_fk(const grid& header, bool khcode, st_fk_state state = st_fk_state::zt);
 
 // The check-out posting's mark on the paid order's lines, for its save's unit of work: jz_bj "R" on
 // every item line of the order that is not the insurer's (a line without nature included). 0 or -1.
@@ -36,6 +38,9 @@ struct posting_policy {
   // The save before anything else (none on the check-out form); the posting stops unless it
   // returns 1.
   std::function<long()> first_save;
+  // Where a failed first save stops the posting: at once, or (the settlement form) only after the
+  // refusals of a posted or unapproved order have been shown.
+  bool refusals_before_save_test = false;
   std::vector<std::string> refused;  // settlement methods already posted
   std::string refused_text;
   bool approval_test = true;         // sh must be 1: "温馨提示"/"单据未审核，请先点审核后再入账"
@@ -54,7 +59,9 @@ enum class posting_result {
 };
 // ue_fukuan. The settlement method and the approval are those of the stored row (when the order is
 // stored), so an order posted or un-approved elsewhere meanwhile is refused; the second save's
-// header update fails when another workstation changed them after the read.
-posting_result post_payment(const grid& header, forms::transaction& t, const posting_policy& p);
+// header update fails when another workstation changed them after the read. The payment window's
+// answer goes to *answer when the window opened.
+posting_result post_payment(const grid& header, forms::transaction& t, const posting_policy& p,
+                            std::string* answer = nullptr);
 
 }  // namespace orderform

@@ -8,29 +8,46 @@ namespace orderform {
 
 using forms::decimal;
 
-totals compute_totals(const forms::dw_engine& items, const forms::dw_engine& parts, const forms::dw_engine& fees,
-                      const std::string& fee_amount_column) {
-  totals t;
-  auto by_nature = [](const forms::dw_engine& g, const char* amount, const char* nature_col, decimal& all,
-                      decimal& customer, decimal& insurance, decimal& warranty) {
-    const long n = g.row_count();
-    for (long r = 1; r <= n; ++r) {
-      const decimal a = g.get_item_decimal(r, amount).value_or(decimal(0));
-      switch (line_nature(g.get_item_string(r, nature_col))) {
-        case nature::insurance: insurance += a; break;
-        case nature::warranty: warranty += a; break;
-        case nature::customer: customer += a; break;
-      }
-      all += a;
+namespace {
+
+void by_nature(const forms::dw_engine& g, const char* amount, const char* nature_col, decimal& all, decimal& customer,
+               decimal& insurance, decimal& warranty) {
+  const long n = g.row_count();
+  for (long r = 1; r <= n; ++r) {
+    const decimal a = g.get_item_decimal(r, amount).value_or(decimal(0));
+    switch (line_nature(g.get_item_string(r, nature_col))) {
+      case nature::insurance: insurance += a; break;
+      case nature::warranty: warranty += a; break;
+      case nature::customer: customer += a; break;
     }
-  };
+    all += a;
+  }
+}
+
+}  // namespace
+
+void add_item_lines(totals& t, const forms::dw_engine& items) {
   by_nature(items, "ssje", "wxnature", t.labour, t.labour_customer, t.labour_insurance, t.labour_warranty);
+}
+
+void add_part_lines(totals& t, const forms::dw_engine& parts) {
   by_nature(parts, "je", "by_1", t.parts, t.parts_customer, t.parts_insurance, t.parts_warranty);
+}
+
+void add_fee_lines(totals& t, const forms::dw_engine& fees, const std::string& fee_amount_column) {
   const long n = fees.row_count();
   for (long r = 1; r <= n; ++r) {
     t.fees += fees.get_item_decimal(r, fee_amount_column).value_or(decimal(0));
     t.fee_cost += fees.get_item_decimal(r, "cb").value_or(decimal(0));
   }
+}
+
+totals compute_totals(const forms::dw_engine& items, const forms::dw_engine& parts, const forms::dw_engine& fees,
+                      const std::string& fee_amount_column) {
+  totals t;
+  add_item_lines(t, items);
+  add_part_lines(t, parts);
+  add_fee_lines(t, fees, fee_amount_column);
   return t;
 }
 
@@ -38,22 +55,29 @@ bool write_totals(forms::dw_engine& header, forms::dw_engine* claims, const form
                   const total_options& o) {
   const long h = header.get_row();
   if (h < 1) return false;
-  header.set_item(h, "zje", t.zje());
-  header.set_item(h, "fjfzj", t.fees);
-  header.set_item(h, "clfzj", t.parts);
-  header.set_item(h, "wxfzj", t.labour);
-  header.set_item(h, "ysje", t.ysje());
-  header.set_item(h, "fjfcb", t.fee_cost);
+  auto put = [&o](forms::dw_engine& g, long row, const std::string& col, const forms::value& v) {
+    // A total that holds its value already is not written again, so saving an order whose lines
+    // did not change sends nothing for it.
+    const forms::value now = g.get_item(row, col);
+    if (now.is_null() ? v.is_null() : !v.is_null() && forms::compare(now, v) == 0) return;
+    if (o.write) o.write(g, row, col, v);
+    else g.set_item(row, col, v);
+  };
+  put(header, h, "zje", forms::value(t.zje()));
+  put(header, h, "fjfzj", forms::value(t.fees));
+  put(header, h, "clfzj", forms::value(t.parts));
+  put(header, h, "wxfzj", forms::value(t.labour));
+  put(header, h, "ysje", forms::value(t.ysje()));
+  put(header, h, "fjfcb", forms::value(t.fee_cost));
   if (o.keep_gjljfy) {
     const auto g = header.get_item_decimal(h, "gjljfy");
-    if (g && *g != t.zje()) header.set_item(h, "gjljfy", t.zje());
+    if (g && *g != t.zje()) put(header, h, "gjljfy", forms::value(t.zje()));
   }
   if (claims && claims->get_row() >= 1) {
-    claims->set_item(claims->get_row(), "bx_lp", t.bx_lp());
-    claims->set_item(claims->get_row(), "sb_sp", t.sb_sp());
+    put(*claims, claims->get_row(), "bx_lp", forms::value(t.bx_lp()));
+    put(*claims, claims->get_row(), "sb_sp", forms::value(t.sb_sp()));
   }
-  if (o.labour_cost && items.row_count() > 0)
-    header.set_item(h, "wxcb", items.get_item(items.row_count(), "sumcb"));
+  if (o.labour_cost && items.row_count() > 0) put(header, h, "wxcb", items.get_item(items.row_count(), "sumcb"));
   return true;
 }
 

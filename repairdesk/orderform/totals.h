@@ -2,10 +2,12 @@
 // The order totals: computed from zero from the item, part and fee grids each time, and written
 // into the header's current row and the claims grid's current row. Every item and part line
 // counts for exactly one payer, so zje = ysje + bx_lp + sb_sp after every write.
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "forms/core/decimal.h"
+#include "forms/core/value.h"
 
 namespace forms {
 class dw_engine;
@@ -24,18 +26,26 @@ struct totals {
   forms::decimal sb_sp() const { return labour_warranty + parts_warranty; }
 };
 
-// Sums the lines (a null amount counts 0; items ssje by wxnature, parts je by by_1, fees by the
-// fee amount column — ssje, or je on the check-out form — and cb).
+// Each line grid adds its own lines into running totals (a null amount counts 0): items ssje by
+// wxnature, parts je by by_1, fees the fee amount column (ssje, or je on the check-out form) and cb.
+void add_item_lines(totals& t, const forms::dw_engine& items);
+void add_part_lines(totals& t, const forms::dw_engine& parts);
+void add_fee_lines(totals& t, const forms::dw_engine& fees, const std::string& fee_amount_column = "ssje");
+
+// The three grids summed from zero.
 totals compute_totals(const forms::dw_engine& items, const forms::dw_engine& parts, const forms::dw_engine& fees,
                       const std::string& fee_amount_column = "ssje");
 
 struct total_options {
   bool labour_cost = false;  // wxcb := sumcb of the last item row, when there are items (S, Q)
   bool keep_gjljfy = false;  // gjljfy := zje when it holds another value; a null stays null (C)
+  // How a value is written (set_item when empty): a form writes the totals as values that are no
+  // change of the user's (w_public_window::of_set_item_unchanged).
+  std::function<int(forms::dw_engine&, long, const std::string&, const forms::value&)> write;
 };
 // Writes zje, fjfzj, clfzj, wxfzj, ysje, fjfcb into the header's current row and bx_lp, sb_sp into
-// the claims grid's current row (nothing there when it has none). Without a current header row
-// nothing is written: false.
+// the claims grid's current row (nothing there when it has none); a value the row holds already is
+// not written again. Without a current header row nothing is written: false.
 bool write_totals(forms::dw_engine& header, forms::dw_engine* claims, const forms::dw_engine& items, const totals& t,
                   const total_options& o = {});
 

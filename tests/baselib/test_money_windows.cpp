@@ -390,6 +390,7 @@ TEST_P(Requisition, RefusalsStoreNothing) {
   for (const refusal& c : cases) {
     SCOPED_TRACE(c.what);
     const long long before = count("select count(*) from vn_qxqp_car_repair_part");
+    const long long issued = count("select count(*) from VN_qxqp_repair_lingliao_detail");
     message_script boxes;
     const std::string answer = requisition(c.number, [&](w_wtd_repair_wxll_main_kx& w) {
       c.act(w);
@@ -399,7 +400,7 @@ TEST_P(Requisition, RefusalsStoreNothing) {
     EXPECT_EQ(answer, "");
     EXPECT_EQ(boxes.summary(), std::vector<std::string>{c.box});
     EXPECT_EQ(count("select count(*) from vn_qxqp_car_repair_part"), before);
-    EXPECT_EQ(count("select count(*) from VN_qxqp_repair_lingliao_detail"), 0);
+    EXPECT_EQ(count("select count(*) from VN_qxqp_repair_lingliao_detail"), issued);
   }
 }
 

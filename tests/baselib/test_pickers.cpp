@@ -57,7 +57,8 @@ TEST_P(Pickers, OrderQueryHandsBackTheChosenNumberOrNothing) {
     ASSERT_TRUE(open_and_drive("w_wtd_repair_wtd_query_new", opener_structure(), [&](forms::window& win) {
       auto& w = static_cast<w_wtd_repair_wtd_query_new&>(win);
       EXPECT_EQ(w.title(), "单据查询");
-      EXPECT_EQ(keys(w, "yw_code"), (std::vector<std::string>{"W202501020001", "W202501010001"}));
+      EXPECT_EQ(keys(w, "yw_code"), (std::vector<std::string>{"W202501020001", "W202501010001", "K202501031100000000",
+                                                               "K202501031000000000"}));
       if (c.pick) {
         w.dw_1->set_row(row_of(w, "yw_code", c.pick));
         click(*w.cb_ok);
@@ -82,7 +83,8 @@ TEST_P(Pickers, OrderQueryHandsBackTheChosenNumberOrNothing) {
 TEST_P(Pickers, CheckOutQueryListsOnlyUnsettledOrders) {
   ASSERT_TRUE(open_and_drive("w_wtd_repair_wtd_query_new_jsd", opener_structure(), [&](forms::window& win) {
     auto& w = static_cast<w_pick_list&>(win);
-    EXPECT_EQ(keys(w, "yw_code"), std::vector<std::string>{"W202501020001"});
+    EXPECT_EQ(keys(w, "yw_code"),
+              (std::vector<std::string>{"W202501020001", "K202501031100000000", "K202501031000000000"}));
     click(*w.cb_ok);
   }));
   ASSERT_NE(forms::message().parm_as<str_select>(), nullptr);
@@ -97,7 +99,8 @@ TEST_P(Pickers, AnOrderDeletedMeanwhileIsRefusedAndTheListReadAgain) {
     exec("delete from VN_qxqp_wtd_repair_main where yw_code = 'W202501010001'");  // another workstation
     click(*w.cb_ok);
     EXPECT_TRUE(w.is_open());
-    EXPECT_EQ(keys(w, "yw_code"), std::vector<std::string>{"W202501020001"});
+    EXPECT_EQ(keys(w, "yw_code"),
+              (std::vector<std::string>{"W202501020001", "K202501031100000000", "K202501031000000000"}));
     click(*w.cb_cancel);
   }));
   EXPECT_EQ(boxes.summary(),
@@ -127,7 +130,7 @@ TEST_P(Pickers, SearchTextIsTakenLiterally) {
   };
   ASSERT_TRUE(open_and_drive("w_bus_sel", forms::value("S"), [&](forms::window& win) {
     auto& w = static_cast<w_bus_sel&>(win);
-    EXPECT_EQ(w.dw_1->row_count(), 7);
+    EXPECT_EQ(w.dw_1->row_count(), 10);
     for (const search_case& c : cases) {
       SCOPED_TRACE(c.typed);
       w.sle_find->set_text("");
@@ -138,7 +141,7 @@ TEST_P(Pickers, SearchTextIsTakenLiterally) {
     }
     w.sle_find->set_text("");
     w.of_search("");
-    EXPECT_EQ(w.dw_1->row_count(), 7);
+    EXPECT_EQ(w.dw_1->row_count(), 10);
   }));
 }
 

@@ -81,9 +81,9 @@ class w_t_order : public w_public_window {
     events.push_back("ue_sum");
     return 1;
   }
-  long ue_save(std::int16_t abswitch) override {
+  long ue_save(forms::value abswitch) override {
     super::ue_save(abswitch);
-    saves.push_back(abswitch);
+    saves.push_back(static_cast<int>(abswitch.as_long()));
     if (save_result == 1)
       for (u_dw* g : {dw_1, dw_2, dw_3, dw_4, dw_6}) g->reset_update();
     return save_result;

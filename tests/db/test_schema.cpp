@@ -104,7 +104,7 @@ TEST_P(schema_test, chinese_column_names_read_unquoted) {
   EXPECT_EQ(r.columns[1].name, "配件名称规格");
   EXPECT_EQ(r.rows[0][1].as_string(), "机油滤清器 W712");
   EXPECT_EQ(text("select max(customer_id) from BA_qxqp_repair_repaircustomer_info where 录入人 = '0001'"),
-            "KH-250101-0001-0002");
+            "QXKH-250103-0001-0001");
 }
 
 TEST_P(schema_test, text_codes_keep_their_leading_zeros) {

@@ -19,6 +19,8 @@
 #include "forms/dwui/datawindow.h"
 #include "forms/ui/units.h"
 #include "forms/ui/window.h"
+#include "repairdesk/frame/w_back_splash_mr.h"
+#include "repairdesk/frame/w_main_navig_mr.h"
 #include "toolbar/qdx_nvo_api.h"
 #include "win32/win32.h"
 
@@ -114,6 +116,19 @@ void sign_in(const std::string& code, const std::string& name) {
   gs_opername = name;
 }
 
+w_back_splash_mr* open_home_sheet(const std::string& code, const std::string& name) {
+  sign_in(code, name);
+  auto frame = forms::open<w_main_navig_mr>();
+  EXPECT_TRUE(frame.valid());
+  if (!frame.valid()) return nullptr;
+  frame->widget()->setWindowState(Qt::WindowNoState);
+  frame->widget()->setGeometry(0, 0, 1366, 768);
+  auto home = forms::last_instance<w_back_splash_mr>();
+  EXPECT_TRUE(home.valid());
+  forms::testing::pump();
+  return home.get();
+}
+
 std::vector<forms::window*> windows_of(const std::string& class_name) {
   std::vector<forms::window*> r;
   for (forms::window* w : forms::open_windows())
@@ -153,6 +168,9 @@ void demo_test::SetUp() {
   write_settings();
   ASSERT_NO_FATAL_FAILURE(build_database(dir / "vnkqxmr80demo.db"));
   ASSERT_NO_FATAL_FAILURE(connect_sqlca(dir / "vnkqxmr80demo.db"));
+  // The drawing wrapper the application object makes at start-up (the order forms' toolbars).
+  win32::install();
+  if (!g_api) g_api = forms::create<qdx_nvo_api>().release();
 }
 
 void demo_test::TearDown() {

@@ -16,6 +16,7 @@ namespace forms {
 class datawindow;
 class window;
 }
+class w_back_splash_mr;
 
 namespace frame_test {
 
@@ -44,6 +45,9 @@ void write_settings(const std::string& text = {});
 std::vector<std::string> browsed(std::size_t count = 0, int wait_ms = 5000);
 // Signs an operator in as the sign-in window does.
 void sign_in(const std::string& code, const std::string& name);
+// Signs the operator in and opens the main frame at 1366×768 with its home sheet; the home sheet,
+// or nullptr (the test has failed) when either does not open.
+w_back_splash_mr* open_home_sheet(const std::string& code, const std::string& name);
 // The open windows of a class (sheets included), in the order they opened.
 std::vector<forms::window*> windows_of(const std::string& class_name);
 // The centre of a drawn object, column or computed field of a grid in its viewport's pixels:

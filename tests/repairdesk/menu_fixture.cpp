@@ -28,26 +28,6 @@ namespace fs = std::filesystem;
 
 fs::path viewer_log() { return forms::testing::home_dir() / "helped.txt"; }
 
-std::vector<std::string>& parms() {
-  static std::vector<std::string> list;
-  return list;
-}
-
-// The settlement form where the build has none: it notes what the menu passed it.
-class w_settlement_form_of_the_test : public forms::window {
- public:
-  using super = forms::window;
-  std::string classname() const override { return "w_repair_check_kx_hyjsd_jsd"; }
-  w_settlement_form_of_the_test() {
-    set_title("会员刷卡消费");
-    resize(2000, 1200);
-  }
-  void on_open() override {
-    super::on_open();
-    parms().push_back(forms::message().stringparm);
-  }
-};
-
 QWindow* qt_window_of(forms::window& w) {
   QWidget* top = w.widget()->window();
   if (!top->windowHandle()) top->winId();
@@ -103,14 +83,6 @@ void request_close(forms::window& w) {
   qt_window_of(w)->close();
   forms::testing::pump();
 }
-
-void provide_settlement_form() {
-  if (forms::find_class("w_repair_check_kx_hyjsd_jsd")) return;
-  forms::register_class("w_repair_check_kx_hyjsd_jsd", forms::class_kind::window,
-                        [] { return std::unique_ptr<forms::object>(new w_settlement_form_of_the_test()); });
-}
-
-const std::vector<std::string>& settlement_form_parms() { return parms(); }
 
 void menu_case::SetUp() {
   demo_test::SetUp();

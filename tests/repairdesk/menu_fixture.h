@@ -37,12 +37,6 @@ void widen(forms::window& frame);
 // The close request of the window manager (its close button, or Alt+F4 when it takes the key).
 void request_close(forms::window& w);
 
-// "会员卡刷卡消费" opens the settlement form by class name; where this build does not hold it, a
-// small window of the test under its name records the string parameter it found when it opened.
-void provide_settlement_form();
-// The string parameters the test's settlement form found, one per opening.
-const std::vector<std::string>& settlement_form_parms();
-
 // Each case: the demo installation of frame_test with the recording viewer, no operator signed in.
 class menu_case : public frame_test::demo_test {
  protected:

@@ -13,7 +13,6 @@
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/units.h"
 #include "repairdesk/frame/w_back_splash_mr.h"
-#include "repairdesk/frame/w_main_navig_mr.h"
 #include "tests/repairdesk/frame_fixture.h"
 
 namespace {
@@ -24,14 +23,8 @@ using forms::testing::when_opened;
 class DispatchScenario : public frame_test::demo_test {};
 
 TEST_F(DispatchScenario, FromTheHomeSheetToAWorkerStoredOnTheOrdersItemLine) {
-  frame_test::sign_in("0001", "演示员");
-  auto frame = forms::open<w_main_navig_mr>();
-  ASSERT_TRUE(frame.valid());
-  frame->widget()->setWindowState(Qt::WindowNoState);
-  frame->widget()->setGeometry(0, 0, 1366, 768);
-  auto home = forms::last_instance<w_back_splash_mr>();
-  ASSERT_TRUE(home.valid());
-  forms::testing::pump();
+  w_back_splash_mr* home = frame_test::open_home_sheet("0001", "演示员");
+  ASSERT_NE(home, nullptr);
 
   home->of_selectmodule(2);  // 美容快修
   forms::testing::pump();

@@ -22,6 +22,7 @@
 #include "forms/ui/application.h"
 #include "forms/ui/menu.h"
 #include "forms/ui/window.h"
+#include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
 #include "repairdesk/frame/w_back_splash_mr.h"
 #include "repairdesk/frame/w_main_navig.h"
 #include "repairdesk/frame/w_main_navig_mr.h"
@@ -224,8 +225,14 @@ TEST_F(MenuCommand, TheItemWithoutACommandDoesNothing) {
 }
 
 TEST_F(MenuCommand, ATargetTheBuildDoesNotHoldIsReportedAndTheProgramGoesOn) {
-  if (forms::find_class("w_repair_check_kx_hyjsd_jsd"))
-    GTEST_SKIP() << "every window the menu opens is held by this build";
+  // The settlement form is taken out of the class registry for the test, and put back after it.
+  struct put_back {
+    std::optional<forms::class_info> c;
+    ~put_back() {
+      if (c) forms::register_class(c->name, c->kind, c->make);
+    }
+  } form{forms::unregister_class("w_repair_check_kx_hyjsd_jsd")};
+  ASSERT_TRUE(form.c);
   const auto before = forms::open_windows();
   message_script boxes;
   forms::testing::click(item("m_会员卡刷卡消费"));
@@ -241,18 +248,23 @@ TEST_F(MenuCommand, ATargetTheBuildDoesNotHoldIsReportedAndTheProgramGoesOn) {
 }
 
 TEST_F(MenuCommand, TheMemberCardCommandOpensTheSettlementFormOnANewOrder) {
-  const bool form_of_the_test = !forms::find_class("w_repair_check_kx_hyjsd_jsd");
-  menu_test::provide_settlement_form();
-  forms::message().stringparm = "K2024010112000000";  // left over from an earlier opening
+  const std::string left_over = "K2024010112000000";  // from an earlier opening
+  forms::message().stringparm = left_over;
   forms::testing::click(item("m_会员卡刷卡消费"));
   forms::testing::pump();
   const auto forms_open = windows_of("w_repair_check_kx_hyjsd_jsd");
   ASSERT_EQ(forms_open.size(), 1u);
   EXPECT_FALSE(forms_open[0]->is_sheet());
-  // No order number: the form starts a new order.
-  if (form_of_the_test) {
-    EXPECT_EQ(menu_test::settlement_form_parms(), (std::vector<std::string>{""}));
-  }
+  // No order number reaches the form: it starts a new "K" order of the server's time.
+  auto* form = dynamic_cast<w_repair_check_kx_hyjsd_jsd*>(forms_open[0]);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->is_message, "");
+  ASSERT_EQ(form->dw_1->row_count(), 1);
+  const std::string number = form->dw_1->get_item_string(1, "jsd_id").value_or("");
+  EXPECT_EQ(number.size(), 19u);
+  EXPECT_EQ(number.substr(0, 1), "K");
+  EXPECT_NE(number, left_over);
+  EXPECT_EQ(form->dw_1->get_item_string(1, "cp"), std::optional<std::string>("川A"));
 }
 
 TEST_F(MenuCommand, KeysAndTheWindowManagersCloseRunTheirItems) {

@@ -39,7 +39,6 @@ TEST(MenuScenario, FromSignInThroughTheMenuToAnotherOperatorAndOut) {
   frame_test::link_database_files(dir);
   ASSERT_NO_FATAL_FAILURE(frame_test::build_database(dir / "vnkqxmr80demo.db"));
   menu_test::write_settings("[web]\nsite = http://www.example.com/");
-  menu_test::provide_settlement_form();
 
   message_script boxes({1, 1});  // OK to the refused re-login, Yes to the exit question
   int frames = 0;

@@ -414,7 +414,6 @@ outcome run_command(forms::window& frame, forms::menu& m, kind awaited, const st
 
 TEST_F(MenuTree, EveryCommandAsDefined) {
   menu_test::write_settings("[web]\nsite = http://www.example.com/");
-  menu_test::provide_settlement_form();
   auto f = open_frame("0001", "演示员");
   ASSERT_TRUE(f.valid());
   std::vector<object_seen> seen;

@@ -192,7 +192,7 @@ TEST_P(lines_test, catalogue_parts_go_on_top_each_with_its_own_values) {
        "60 0 180 - ", "- - - - "},
       {"a code the catalogue does not hold is skipped", {}, {"A", "X", "C"}, "C A old ", "雨刮片 机油 old ", "60 180 - ",
        "60 180 - ", "- - - "},
-      {"quick repair names parts with their specification", {"配件名称规格", false}, {"A"}, "A old ", "机油 5W-30 old ",
+      {"quick repair names parts with their 规格", {"配件名称规格", false}, {"A"}, "A old ", "机油 5W-30 old ",
        "180 - ", "180 - ", "- - "},
       {"reception takes the car model", {"配件名称", true}, {"A", "C"}, "C A old ", "雨刮片 机油 old ", "60 180 - ",
        "60 180 - ", "- 通用 - "},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "appcore/globals/globals.h"
+#include "baselib/uo_comctl_month_fordw_time.h"
 #include "forms/dw/definition.h"
 #include "forms/dwui/datawindow.h"
 #include "forms/sql/transaction.h"
@@ -203,7 +204,9 @@ class w_popup_host : public forms::window {
   w_popup_host() {
     resize(2000 + 40, 1000 + 200);
     dw_1 = add<forms::datawindow>("dw_1", 20, 100, 1900, 800);
+    dw_2 = add<forms::datawindow>("dw_2", 20, 950, 1900, 200);
   }
+  forms::datawindow* dw_2;
 };
 
 void register_popup_object() {
@@ -251,6 +254,52 @@ TEST(orderform_popup, which_date_cells_get_the_calendar) {
   EXPECT_FALSE(calendar_wanted(g, "e"));  // date without one
   EXPECT_TRUE(calendar_wanted(g, "t"));   // any date-time
   EXPECT_FALSE(calendar_wanted(g, "a"));
+}
+
+// The calendar opened on the window, if any.
+uo_comctl_month_fordw_time* calendar_on(forms::window& w) {
+  for (forms::control* c : w.control_list())
+    if (auto* cal = dynamic_cast<uo_comctl_month_fordw_time*>(c); cal && cal->visible()) return cal;
+  return nullptr;
+}
+
+TEST(orderform_popup, one_calendar_for_every_grid) {
+  register_popup_object();
+  auto w = forms::open<w_popup_host>();
+  ASSERT_TRUE(w.valid());
+  for (forms::datawindow* g : {w->dw_1, w->dw_2}) {
+    ASSERT_EQ(g->set_dataobject("d_t_popup"), 1);
+    g->insert_row(0);
+    g->set_item(1, "t", value(forms::datetime(forms::date(2025, 1, 2), forms::time(9, 15, 0))));
+    g->set_row(1);
+  }
+  // A column that gets no calendar: nothing opens.
+  w->dw_1->set_column("a");
+  EXPECT_EQ(calendar_drop_down(*w->dw_1, *w, "uo_comctl_month_fordw_time", false), 0);
+  EXPECT_EQ(calendar_on(*w), nullptr);
+
+  w->dw_1->set_column("t");
+  EXPECT_EQ(calendar_drop_down(*w->dw_1, *w, "uo_comctl_month_fordw_time", false), 1);
+  forms::ref<uo_comctl_month_fordw_time> first(calendar_on(*w));
+  ASSERT_TRUE(first);
+  // Placed under the cell for its own size, given the grid, the column and the cell's date and time.
+  EXPECT_EQ(first->x(), popup_x(*w->dw_1, "t", first->width(), w.get()));
+  EXPECT_EQ(first->y(), popup_y(*w->dw_1, "t", first->height(), w.get(), false));
+  EXPECT_EQ(first->idw_datawindow.get(), w->dw_1);
+  EXPECT_EQ(first->is_colname, "t");
+  EXPECT_FALSE(first->ib_isdate);
+  EXPECT_EQ(first->id_old, forms::datetime(forms::date(2025, 1, 2), forms::time(9, 15, 0)));
+
+  // The drop-down of the other grid's date column closes the first calendar.
+  w->dw_2->set_column("d");
+  EXPECT_EQ(calendar_drop_down(*w->dw_2, *w, "uo_comctl_month_fordw_time", false), 1);
+  EXPECT_FALSE(first);
+  forms::ref<uo_comctl_month_fordw_time> second(calendar_on(*w));
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->idw_datawindow.get(), w->dw_2);
+  EXPECT_TRUE(second->ib_isdate);
+  EXPECT_EQ(second->id_old, std::nullopt);  // a null cell is handed on as null
+  forms::testing::close_all_windows();
 }
 
 }  // namespace

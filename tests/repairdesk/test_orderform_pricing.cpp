@@ -267,10 +267,29 @@ TEST(orderform_totals, labour_cost_gjljfy_and_missing_rows) {
   items.set_item(2, "pgje", value(d("2.5")));
   ASSERT_TRUE(recompute_totals(header, &claims, items, parts, fees, "ssje", {.labour_cost = true}));
   EXPECT_EQ(shown(header.get_item_decimal(1, "wxcb")), "15");
+  // A form's own writer receives the values that change, in the order header, claims, labour
+  // cost; a total the row holds already is not written again.
+  claims.insert_row(0);
+  items.set_item(1, "ssje", value(d("80")));
+  items.set_item(2, "pgje", value(d("0")));
+  std::vector<std::string> written;
+  total_options via_writer{.labour_cost = true};
+  via_writer.write = [&](forms::dw_engine& g, long row, const std::string& col, const value& v) {
+    written.push_back(col);
+    return g.set_item(row, col, v);
+  };
+  ASSERT_TRUE(recompute_totals(header, &claims, items, parts, fees, "ssje", via_writer));
+  EXPECT_EQ(written, (std::vector<std::string>{"zje", "wxfzj", "ysje", "bx_lp", "sb_sp", "wxcb"}));
+  EXPECT_EQ(shown(claims.get_item_decimal(1, "bx_lp")), "0");
+  EXPECT_EQ(shown(header.get_item_decimal(1, "zje")), "80");
+  EXPECT_EQ(shown(header.get_item_decimal(1, "wxcb")), "12.5");
+  written.clear();
+  ASSERT_TRUE(recompute_totals(header, &claims, items, parts, fees, "ssje", via_writer));
+  EXPECT_TRUE(written.empty());
   // Without items wxcb keeps its value.
   items.reset();
   ASSERT_TRUE(recompute_totals(header, &claims, items, parts, fees, "ssje", {.labour_cost = true}));
-  EXPECT_EQ(shown(header.get_item_decimal(1, "wxcb")), "15");
+  EXPECT_EQ(shown(header.get_item_decimal(1, "wxcb")), "12.5");
   EXPECT_EQ(shown(header.get_item_decimal(1, "zje")), "0");
 }
 

@@ -12,6 +12,7 @@
 #include "repairdesk/orderform/delete.h"
 #include "repairdesk/orderform/printing.h"
 #include "repairdesk/orderform/settlement.h"
+#include "forms/ui/window.h"
 #include "tests/repairdesk/order_scenario.h"
 #include "tests/repairdesk/orderform_fixture.h"
 
@@ -206,8 +207,16 @@ TEST_P(records_test, card_bookings) {
   struct split {
     const char* text;
     const char* card;
-  } splits[] = {{" HY0001&张三 ", "HY0001"}, {"&张三", ""}, {"HY0001", ""}, {"HY0001 &张三", "HY0001 "}};
-  for (const auto& s : splits) EXPECT_EQ(card_number_of(s.text), s.card) << s.text;
+    const char* whole;  // with whole_without_ampersand (the settlement form)
+  } splits[] = {{" HY0001&张三 ", "HY0001", "HY0001"},
+                {"&张三", "", ""},
+                {" HY0001 ", "", "HY0001"},
+                {"HY0001 &张三", "HY0001 ", "HY0001 "},
+                {"", "", ""}};
+  for (const auto& s : splits) {
+    EXPECT_EQ(card_number_of(s.text), s.card) << s.text;
+    EXPECT_EQ(card_number_of(s.text, true), s.whole) << s.text;
+  }
 
   struct c {
     const char* what;
@@ -286,6 +295,64 @@ TEST_P(records_test, card_bookings) {
     EXPECT_EQ((*o)[8].modified_count(), 1) << step;
     EXPECT_FALSE(sqlca().in_unit_of_work());
   }
+}
+
+TEST_P(records_test, a_failed_first_save_of_a_posting_stops_it_where_the_form_says) {
+  // The settlement form shows the refusals of a posted or unapproved order first; the other forms
+  // stop at once. Either way no payment window opens.
+  struct c {
+    form_kind form;
+    const char* jsfs;
+    int sh;
+    posting_result result;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {form_kind::settlement, "已付清", 1, posting_result::refused,
+       {"提示|已入账单据不允许再次入账，请在应收应付里面，应收明细里面选择到账即可交款"}},
+      {form_kind::settlement, "未结算", 0, posting_result::not_approved, {"温馨提示|单据未审核，请先点审核后再入账"}},
+      {form_kind::settlement, "未结算", 1, posting_result::save_failed, {}},
+      {form_kind::quick, "已付清", 1, posting_result::save_failed, {}},
+      {form_kind::quick, "未结算", 0, posting_result::save_failed, {}},
+  };
+  for (const auto& k : cases) {
+    wipe();
+    store_order("K1");
+    exec(std::string("update VN_qxqp_wtd_repair_main set jsfs = '") + k.jsfs + "', sh = " + std::to_string(k.sh));
+    auto o = order_scenario::make_order(form_kind::settlement);
+    ASSERT_EQ((*o)[1].retrieve({value("K1"), value("%"), value("%")}), 1);
+    posting_policy p = posting_policy_for(k.form);
+    p.first_save = [] { return -1L; };
+    int windows = 0;
+    forms::testing::when_opened payment("w_repair_check_jsd_fukuan", [&](forms::window& w) {
+      ++windows;
+      forms::close(&w);
+    }, true);
+    forms::testing::message_script boxes;
+    EXPECT_EQ(post_payment(o->grids.header(), sqlca(), p), k.result) << k.jsfs << k.sh;
+    EXPECT_EQ(boxes.summary(), k.boxes) << k.jsfs << k.sh;
+    EXPECT_EQ(windows, 0);
+  }
+}
+
+TEST_P(records_test, the_payment_state_goes_to_zt_for_a_posting_and_to_jsfs_for_a_receipt) {
+  store_order("K1");
+  exec("update VN_qxqp_wtd_repair_main set jsfs = '挂帐', khcode = 'QXKH-250102-07-0001', ysje = 88.5");
+  auto o = order_scenario::make_order(form_kind::settlement);
+  ASSERT_EQ((*o)[1].retrieve({value("K1"), value("%"), value("%")}), 1);
+  const st_fk posting = fill_st_fk(o->grids.header(), true);
+  EXPECT_EQ(posting.zt, "挂帐");
+  EXPECT_FALSE(posting.jsfs.has_value());
+  const st_fk receipt = fill_st_fk(o->grids.header(), true, st_fk_state::jsfs);
+  EXPECT_EQ(receipt.jsfs, "挂帐");
+  EXPECT_FALSE(receipt.zt.has_value());
+  for (const st_fk* f : {&posting, &receipt}) {
+    EXPECT_EQ(f->yw_code, "K1");
+    EXPECT_EQ(f->khmc, "张三");
+    EXPECT_EQ(f->cp, "川A12345");
+    EXPECT_EQ(f->khcode, "QXKH-250102-07-0001");
+    EXPECT_EQ(f->zje, forms::decimal::parse("88.5"));
+  }
+  EXPECT_FALSE(fill_st_fk(o->grids.header(), false).khcode.has_value());
 }
 
 TEST(orderform_cards, completion_of_the_card_box) {

@@ -314,6 +314,30 @@ TEST_P(save_test, a_customer_code_taken_meanwhile_fails_that_save_and_the_retry_
   EXPECT_EQ(count("select count(distinct customer_id) from BA_qxqp_repair_repaircustomer_info"), 2);
 }
 
+TEST_P(save_test, stamping_a_stored_order_again_leaves_its_lines_alone) {
+  auto first = make_order(form_kind::quick);
+  fill_new_order(*first, "W202501020001", "川A77777", false, 3);
+  ASSERT_EQ(save_like_quick_repair(*first).result, 1);
+  auto o = make_order(form_kind::quick);
+  load_order(o->grids, "W202501020001", {2, 3, 4, 6, 7}, "%%", "%%");
+  ASSERT_EQ((*o)[2].row_count(), 3);
+  (*o)[2].set_item(2, "xlf", value(forms::decimal(150)));
+  stamp_and_clean(o->grids.header(), standard_line_keys(o->grids), o->grids[7], true);
+  // Only the line edited and the header have something to send.
+  EXPECT_EQ((*o)[1].modified_count(), 1);
+  EXPECT_EQ((*o)[2].modified_count(), 1);
+  EXPECT_EQ((*o)[2].get_item_status(2, 0), forms::dw_status::data_modified);
+  for (int n : {3, 4, 6, 7}) EXPECT_EQ((*o)[n].modified_count(), 0) << n;
+  // A line without the number or the mark gets them.
+  (*o)[2].set_item(3, "jz_bj", value("R"));
+  (*o)[3].set_item(1, "yw_code", value::null(forms::value_type::string));
+  (*o)[3].reset_update();
+  stamp_and_clean(o->grids.header(), standard_line_keys(o->grids), o->grids[7], true);
+  EXPECT_EQ((*o)[2].get_item_string(3, "jz_bj"), "O");
+  EXPECT_EQ((*o)[3].get_item_string(1, "yw_code"), "W202501020001");
+  EXPECT_EQ((*o)[3].modified_count(), 1);
+}
+
 TEST_P(save_test, the_header_is_written_by_key_and_changed_columns) {
   auto first = make_order(form_kind::quick);
   fill_new_order(*first, "W202501020001", "川A77777", false);

@@ -138,7 +138,7 @@ long w_test_order::ue_sum() {
   return 1;
 }
 
-long w_test_order::ue_save(std::int16_t abswitch) {
+long w_test_order::ue_save(forms::value abswitch) {
   super::ue_save(abswitch);
   for (u_dw* d : {dw_1, dw_2, dw_3, dw_4, dw_6}) d->accept_text();
   if (pending_changes(g.pick({1, 2, 3, 4, 6})) < 1) {

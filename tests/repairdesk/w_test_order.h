@@ -1,6 +1,6 @@
 #pragma once
 // A test order form on the order forms' ancestor and the core: a quick-repair order (W numbers,
-// member pricing, catalogue parts by name and specification, card services on top of the items) in
+// member pricing, catalogue parts by name and 规格, card services on top of the items) in
 // the forms' own DataWindow objects. It exists only for the tests, which drive it as a person would.
 #include <string>
 
@@ -34,7 +34,7 @@ class w_test_order : public w_public_window {
   void on_open() override;
 
   long ue_insert() override;
-  long ue_save(std::int16_t abswitch) override;
+  long ue_save(forms::value abswitch) override;
   long ue_find() override;
   long ue_print() override;
   long ue_sum() override;

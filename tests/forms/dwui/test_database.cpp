@@ -1,6 +1,8 @@
 // The control on a real database through the ODBC drivers: the row-focus events of retrieve,
 // insert, delete and reset as the control shows them, database errors and their box, and an edit
 // that reaches the table through update.
+#include <optional>
+
 #include "dwui_fixtures.h"
 #include "forms/testing/sql_database.h"
 
@@ -99,10 +101,13 @@ TEST_P(control_db, ADatabaseErrorShowsTheBoxUnlessDberrorReturnsOne) {
   dw->settransobject(forms::sqlca());
   struct c {
     long result;
+    bool silenced;  // inside an operation that reports the failure with a text of its own
     std::size_t boxes;
-  } cases[] = {{1, 0}, {0, 1}};
+  } cases[] = {{1, false, 0}, {0, false, 1}, {0, true, 0}};
   for (const auto& k : cases) {
-    SCOPED_TRACE(k.result);
+    SCOPED_TRACE(std::to_string(k.result) + (k.silenced ? " silenced" : ""));
+    std::optional<forms::dw_error_box_silence> silence;
+    if (k.silenced) silence.emplace();
     struct seen {
       long code;
       std::string text, syntax;

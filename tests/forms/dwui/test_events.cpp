@@ -1,5 +1,6 @@
 // The mouse events of the grid: their arguments, the current row when clicked runs, buttons and
 // pointer moves.
+#include <QApplication>
 #include <functional>
 
 #include "dwui_fixtures.h"
@@ -127,6 +128,23 @@ TEST_F(events, TheRightButtonReportsWhereItWasPressedAndMovesNothing) {
   EXPECT_EQ(downs[0].current, 1);
   EXPECT_EQ(downs[1].row, 0);
   EXPECT_EQ(dw->get_row(), 1);
+}
+
+TEST_F(events, TheRightButtonOverTheCellUnderEditIsTheGridsOnly) {
+  // The edit field shows no menu of its own: the grid's rbuttondown answers the right button there
+  // as everywhere else, so no second menu opens over the grid's.
+  show("d_t_grid");
+  std::vector<mouse> downs;
+  record("rbuttondown", downs);
+  const QPoint at = cell_centre(*dw, 2, 2);
+  click_at(*dw, at);
+  ASSERT_NE(dw->editor(), nullptr);
+  ASSERT_TRUE(dw->editor()->isVisible());
+  click_at(*dw, at, Qt::RightButton);
+  forms::testing::pump();
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_EQ(downs[0].row, 2);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(events, AButtonObjectReportsItsRowWithoutMakingItCurrent) {

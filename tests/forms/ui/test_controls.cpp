@@ -237,6 +237,30 @@ TEST_F(ControlTest, TabPagesAreReachedByPathAndRaiseSelectionChanged) {
   EXPECT_EQ(g_trace, (std::vector<std::string>{"tab 1->2"}));
 }
 
+TEST_F(ControlTest, ATabPageReportsItsPlaceBelowTheTabs) {
+  // What lies under a control on a page is found by adding the page's place in the tab to the
+  // tab's in the window: the page starts below the row of tabs, the hidden one too.
+  forms::testing::pump();
+  auto* tabs = static_cast<QTabWidget*>(w->tab_1->widget());
+  QWidget* shown = tabs->currentWidget();
+  ASSERT_EQ(shown, w->tabpage_1->widget());
+  const QPoint at = shown->mapTo(tabs, QPoint(0, 0));
+  EXPECT_GE(at.y(), tabs->tabBar()->height());
+  for (forms::tabpage* p : {w->tabpage_1, w->tabpage_2}) {
+    SCOPED_TRACE(p->text());
+    EXPECT_EQ(p->x(), forms::pixel_to_unit_x(at.x()));
+    EXPECT_EQ(p->y(), forms::pixel_to_unit_y(at.y()));
+    EXPECT_EQ(p->width(), forms::pixel_to_unit_x(shown->width()));
+    EXPECT_EQ(p->height(), forms::pixel_to_unit_y(shown->height()));
+  }
+  // The tab grown: the pages follow.
+  const int before = w->tabpage_1->height();
+  w->tab_1->resize(1800, 1200);
+  forms::testing::pump();
+  EXPECT_GT(w->tabpage_1->height(), before);
+  EXPECT_EQ(w->tabpage_1->height(), forms::pixel_to_unit_y(w->tabpage_1->widget()->height()));
+}
+
 TEST(Appearance, ColourCodesAndFontFaces) {
   struct row {
     long code;

@@ -1,0 +1,327 @@
+#include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
+
+#include "appcore/globals/globals.h"
+#include "forms/core/message.h"
+#include "forms/sql/transaction.h"
+#include "forms/ui/window.h"
+#include "repairdesk/orderform/commands.h"
+#include "repairdesk/orderform/loading.h"
+#include "repairdesk/orderform/numbering.h"
+
+FORMS_REGISTER(w_repair_check_kx_hyjsd_jsd, window);
+
+namespace {
+
+constexpr long red = 255;
+
+forms::font_spec font(int points, const std::string& face = "宋体", int weight = 400) {
+  forms::font_spec f;
+  f.face = face;
+  f.points = points;
+  f.weight = weight;
+  return f;
+}
+
+forms::commandbutton* button(forms::container& c, const std::string& name, const std::string& text, int x, int y,
+                             int w, int h, bool visible = true, int points = 9, const std::string& face = "宋体") {
+  auto* b = c.add<forms::commandbutton>(name, x, y, w, h);
+  b->set_text(text);
+  b->set_font(font(points, face));
+  b->set_visible(visible);
+  return b;
+}
+
+// A hidden plain grid: title "none", live scrolling.
+forms::datawindow* hidden_grid(forms::container& c, const std::string& name, const std::string& object, int x, int y) {
+  auto* dw = c.add<forms::datawindow>(name, x, y, 400, 200);
+  dw->set_dataobject(object);
+  dw->set_title("none");
+  dw->set_livescroll(true);
+  dw->set_visible(false);
+  return dw;
+}
+
+}  // namespace
+
+w_repair_check_kx_hyjsd_jsd::w_repair_check_kx_hyjsd_jsd() {
+  set_title("会员刷卡消费");
+  set_icon("AppIcon!");
+  set_center(true);
+  resize(3650, 2470);
+
+  // ---- Window-level controls, in creation order ----
+  dw_print = hidden_grid(*this, "dw_print", "dw_repair_check_wtd_print1", 2000, 1400);
+
+  tab_1 = add<forms::tab>("tab_1", 18, 950, 3600, 1400);
+  tab_1->set_font(font(12));
+  tabpage_1 = tab_1->add_page("tabpage_1", "维修项目");
+  cb_5 = button(*tabpage_1, "cb_5", "转派工", 18, 8, 300, 84, false);
+  cb_1 = button(*tabpage_1, "cb_1", "添加(&I)", 18, 8, 300, 84);
+  cb_2 = button(*tabpage_1, "cb_2", "删除(&D)", 340, 8, 300, 84, false);
+  dw_2 = tabpage_1->add<u_dw>("dw_2", 0, 100, 3560, 1196);
+  dw_2->set_dataobject("dw_car_recevice_repair_project_kx2");
+  dw_2->set_hscrollbar(true);
+  dw_2->set_vscrollbar(true);
+  dw_2->set_taborder(10);
+
+  tabpage_2 = tab_1->add_page("tabpage_2", "领用配件");
+  cb_8 = button(*tabpage_2, "cb_8", "添加领料", 18, 8, 360, 84, true, 12);
+  dw_3 = tabpage_2->add<u_dw>("dw_3", 0, 100, 3560, 1196);
+  dw_3->set_dataobject("dw_car_recevice_repair_part_jsd_kx");
+  dw_3->set_hscrollbar(true);
+  dw_3->set_vscrollbar(true);
+  dw_3->set_taborder(10);
+  cb_3 = button(*tabpage_2, "cb_3", "添加(&I)", 400, 8, 300, 84, false);
+  cb_4 = button(*tabpage_2, "cb_4", "删除(&D)", 720, 8, 300, 84, false);
+
+  tabpage_3 = tab_1->add_page("tabpage_3", "其他费用");
+  dw_4 = tabpage_3->add<u_dw>("dw_4", 0, 0, 3560, 1296);
+  dw_4->set_dataobject("vn_qxqp_car_repair_other_money_kx");
+  dw_4->set_hscrollbar(true);
+  dw_4->set_vscrollbar(true);
+  dw_4->set_taborder(10);
+
+  tabpage_4 = tab_1->add_page("tabpage_4", "本单备注");
+  dw_6 = tabpage_4->add<u_dw>("dw_6", 0, 0, 3560, 1296);
+  dw_6->set_dataobject("dw_car_recevice_repair_beizhu_big_kx");
+  dw_6->set_vscrollbar(true);
+  dw_6->set_taborder(10);
+
+  tabpage_5 = tab_1->add_page("tabpage_5", "保险索赔");
+  cb_10 = button(*tabpage_5, "cb_10", "三包索赔收款", 400, 8, 360, 84);
+  cb_9 = button(*tabpage_5, "cb_9", "保险理赔收款", 18, 8, 360, 84);
+  dw_7 = tabpage_5->add<u_dw>("dw_7", 0, 100, 3560, 1196);
+  dw_7->set_dataobject("dw_car_recevice_repair_baoxian");
+  dw_7->set_taborder(10);
+
+  dw_1 = add<u_dw>("dw_1", 18, 360, 3420, 560);
+  dw_1->set_dataobject("dw_car_recevice_repair_main_vip_jsd");
+  dw_1->set_border(false);
+  dw_1->set_taborder(10);
+
+  dw_5 = add<u_dw>("dw_5", 2400, 1400, 400, 200);
+  dw_5->set_dataobject("dw_car_recevice_repair_part");
+  dw_5->set_visible(false);
+
+  dw_time = hidden_grid(*this, "dw_time", "dw_databasetime", 2800, 1400);
+
+  // Right of the plate cell (dw_1.x + cp.x + cp.width).
+  cb_select = button(*this, "cb_select", "...", 18 + 1120 + 560 + 4, 360 + 12, 96, 68);
+  cb_select->set_bringtotop(true);
+
+  dw_8 = hidden_grid(*this, "dw_8", "d_hy_hykckxfmx", 1600, 1400);
+
+  cb_7 = button(*this, "cb_7", "放行条", 2860, 944, 300, 84, true, 12);
+  cb_6 = button(*this, "cb_6", "新增车辆图片", 3180, 944, 420, 84, true, 12, "Arial");
+
+  st_sh = add<forms::statictext>("st_sh", 3000, 380, 600, 110);
+  st_sh->set_text("已  审  核");
+  st_sh->set_font(font(18, "宋体", 700));
+  st_sh->set_textcolor(red);
+  st_sh->set_visible(false);
+
+  st_1 = add<forms::statictext>("st_1", 50, 260, 260, 64);
+  st_1->set_text("会员卡号：");
+  st_1->set_font(font(9));
+
+  cb_11 = button(*this, "cb_11", "显示", 1420, 246, 220, 84);
+
+  ddlb_1 = add<forms::dropdownlistbox>("ddlb_1", 310, 248, 1080, 640);
+  ddlb_1->set_allowedit(true);
+  ddlb_1->set_autohscroll(true);
+  ddlb_1->set_vscrollbar(true);
+  ddlb_1->set_font(font(9));
+  ddlb_1->set_taborder(5);
+
+  gb_1 = add<forms::groupbox>("gb_1", 18, 186, 3600, 164);
+  gb_1->set_text(
+      "温馨提示：请在下拉窗选择对应的会员信息。如会员信息较多，可直接右键输入框在弹出的窗口中选择对应的会员卡号即可。");
+  gb_1->set_textcolor(red);
+  gb_1->set_font(font(9));
+
+  wire_control_events();
+}
+
+w_repair_check_kx_hyjsd_jsd::~w_repair_check_kx_hyjsd_jsd() = default;
+
+void w_repair_check_kx_hyjsd_jsd::wire_control_events() {
+  using forms::script_mode;
+  using forms::value;
+
+  dw_button->script("constructor", [this] { dw_button_constructor(); });
+
+  // dw_1
+  dw_1->script("ue_dropdown", [this] { return dw_1_ue_dropdown(); });
+  dw_1->script("ue_enter", [this] { return dw_1_ue_enter(); });
+  dw_1->script("ue_enchange", [this] { return dw_1_ue_enchange(); });
+  dw_1->script("editchanged", [this](long row, value dwo, std::string data) {
+    return dw_1_editchanged(row, std::move(dwo), std::move(data));
+  });
+  dw_1->script("rowfocuschanged", [this](long currentrow) { return dw_1_rowfocuschanged(currentrow); });
+  dw_1->script("itemchanged", [this](long row, value dwo, std::string data) {
+    return dw_1_itemchanged(row, std::move(dwo), std::move(data));
+  });
+  cb_select->script("clicked", [this] { cb_select_clicked(); });
+
+  // tabpage_1
+  cb_5->script("clicked", [this] { cb_5_clicked(); });
+  cb_1->script("clicked", [this] { cb_1_clicked(); });
+  cb_2->script("clicked", [this] { cb_2_clicked(); });
+  dw_2->script("ue_del", [this] { return dw_2_ue_del(); });
+  dw_2->script("ue_keyenter", [this] { return dw_2_ue_keyenter(); });
+  dw_2->script("ue_sum", [this] { return dw_2_ue_sum(); });
+  dw_2->script("ue_dropdown", [this] { return dw_2_ue_dropdown(); });
+  dw_2->script(
+      "rbuttondown",
+      [this](int xpos, int ypos, long row, value dwo) { return dw_2_rbuttondown(xpos, ypos, row, std::move(dwo)); },
+      script_mode::replace);
+  dw_2->script("constructor", [this] { dw_2_constructor(); }, script_mode::replace);
+  dw_2->script("itemchanged", [this](long row, value dwo, std::string data) {
+    return dw_2_itemchanged(row, std::move(dwo), std::move(data));
+  });
+  dw_2->script("itemchanged_user", [this](long row, value dwo, std::string data) {
+    return dw_2_itemchanged_user(row, std::move(dwo), std::move(data));
+  });
+  dw_2->script("editchanged", [this](long row, value dwo, std::string data) {
+    return dw_2_editchanged(row, std::move(dwo), std::move(data));
+  });
+
+  // tabpage_2
+  cb_8->script("clicked", [this] { cb_8_clicked(); });
+  dw_3->script("ue_sum", [this] { return dw_3_ue_sum(); });
+  dw_3->script(
+      "rbuttondown",
+      [this](int xpos, int ypos, long row, value dwo) { return dw_3_rbuttondown(xpos, ypos, row, std::move(dwo)); },
+      script_mode::replace);
+  dw_3->script("itemchanged", [this](long row, value dwo, std::string data) {
+    return dw_3_itemchanged(row, std::move(dwo), std::move(data));
+  });
+  cb_3->script("clicked", [this] { cb_3_clicked(); });
+  cb_4->script("clicked", [this] { cb_4_clicked(); });
+
+  // tabpage_3
+  dw_4->script("ue_sum", [this] { return dw_4_ue_sum(); });
+  dw_4->script("rbuttondown", [this](int xpos, int ypos, long row, value dwo) {
+    return dw_4_rbuttondown(xpos, ypos, row, std::move(dwo));
+  });
+  dw_4->script("itemchanged", [this](long row, value dwo, std::string data) {
+    return dw_4_itemchanged(row, std::move(dwo), std::move(data));
+  });
+  dw_4->script("itemchanged_user", [this](long row, value dwo, std::string data) {
+    return dw_4_itemchanged_user(row, std::move(dwo), std::move(data));
+  });
+  dw_4->script("editchanged", [this](long row, value dwo, std::string data) {
+    return dw_4_editchanged(row, std::move(dwo), std::move(data));
+  });
+
+  // tabpage_4, tabpage_5
+  dw_6->script("ue_sum", [this] { return dw_6_ue_sum(); });
+  cb_10->script("clicked", [this] { cb_10_clicked(); });
+  cb_9->script("clicked", [this] { cb_9_clicked(); });
+
+  // the window's other controls
+  cb_7->script("clicked", [this] { cb_7_clicked(); });
+  cb_6->script("clicked", [this] { cb_6_clicked(); });
+  cb_11->script("clicked", [this] { cb_11_clicked(); });
+  ddlb_1->script("constructor", [this] { ddlb_1_constructor(); });
+  ddlb_1->script("modified", [this] { ddlb_1_modified(); });
+  ddlb_1->script("rbuttondown", [this](unsigned long flags, int xpos, int ypos) {
+    return ddlb_1_rbuttondown(flags, xpos, ypos);
+  });
+}
+
+orderform::order_grids w_repair_check_kx_hyjsd_jsd::grids() {
+  orderform::order_grids g;
+  g[1] = *dw_1;
+  g[2] = *dw_2;
+  g[3] = *dw_3;
+  g[4] = *dw_4;
+  g[5] = *dw_5;
+  g[6] = *dw_6;
+  g[7] = *dw_7;
+  g[8] = *dw_8;
+  return g;
+}
+
+// ---- The toolbar ----
+
+void w_repair_check_kx_hyjsd_jsd::dw_button_constructor() {
+  orderform::add_toolbar(*dw_button, *this, orderform::toolbar_for(orderform::form_kind::settlement));
+}
+
+void w_repair_check_kx_hyjsd_jsd::of_set_approved_state(bool approved) {
+  orderform::order_grids g = grids();
+  orderform::lock_grids(g.pick({1, 2, 3, 4, 6}), g[7], approved);
+  dw_button->of_setenabled("删除", !approved);
+  dw_button->of_setenabled("保存", !approved);
+  dw_button->of_setenabled("审核", !approved);
+  dw_button->of_setenabled("反审核", approved);
+  dw_button->of_setenabled("收款", approved);
+  st_sh->set_visible(true);
+  st_sh->set_text(approved ? "已审核" : "未审核");
+}
+
+// ---- Buttons without an action ----
+
+void w_repair_check_kx_hyjsd_jsd::cb_1_clicked() {}
+void w_repair_check_kx_hyjsd_jsd::cb_2_clicked() {}
+void w_repair_check_kx_hyjsd_jsd::cb_3_clicked() {}
+void w_repair_check_kx_hyjsd_jsd::cb_4_clicked() {}
+
+// ---- Opening ----
+
+void w_repair_check_kx_hyjsd_jsd::on_open() {
+  orderform::order_grids g = grids();
+  const orderform::dispatch_mode mode = orderform::read_dispatch_mode(forms::sqlca());
+  ii_fs = static_cast<std::int16_t>(mode.ii_fs);
+  gdc_je = mode.amount;
+  if (mode.kx1) dw_2->set_dataobject("dw_car_recevice_repair_project_kx1");
+  orderform::bind_grids(g, orderform::binding_order(orderform::form_kind::settlement), forms::sqlca());
+
+  is_message = forms::message().stringparm;
+  if (is_message.empty()) {
+    forms::datetime now;
+    const std::string number = orderform::k_number(forms::sqlca(), &now);
+    orderform::new_order_spec spec;
+    spec.seed = {2, 3, 4, 6, 7};
+    spec.plate_prefix = true;
+    spec.order_date = true;
+    spec.plate_column = false;
+    spec.scroll = false;
+    orderform::start_new_order(g, spec, number, now, is_yw_code);
+  } else {
+    orderform::load_order(g, is_message, {2, 3, 4, 6, 7}, "%", "%");
+  }
+
+  dw_3->set_edit_protect(true);
+  dw_3->set_enabled(false);
+  dw_button->of_setenabled("反审核", false);
+  dw_button->of_setenabled("审核", false);
+  dw_button->of_setenabled("收款", false);
+}
+
+long w_repair_check_kx_hyjsd_jsd::ue_open() {
+  if (super::ue_open() != 1) return -1;
+  const orderform::order_grids g = grids();
+  orderform::reopen(g[1], is_message, g.pick({1, 2, 3, 4}));
+  return 1;
+}
+
+long w_repair_check_kx_hyjsd_jsd::ue_retrieve() {
+  if (super::ue_retrieve() != 1) return -1;
+  orderform::retrieve_current(grids()[1]);
+  return 1;
+}
+
+// ---- Window commands ----
+
+long w_repair_check_kx_hyjsd_jsd::ue_close() {
+  // The ancestor's close is the form's: its close question (unsaved changes) decides.
+  return super::ue_close();
+}
+
+long w_repair_check_kx_hyjsd_jsd::ue_other() {
+  if (super::ue_other() != 1) return -1;
+  forms::open_with_parm("w_wtd_bz", forms::value("wtd"));
+  return 1;
+}

@@ -19,10 +19,14 @@
 
 namespace baselib_test {
 
-void set_up_runtime() {
+void set_up_runtime(bool answer_boxes) {
   // Boxes that no test answers take their default button instead of waiting.
-  forms::testing::write_file("no_answers.txt", "");
-  setenv("FORMS_ANSWERS", (forms::testing::install_dir() / "no_answers.txt").c_str(), 1);
+  if (answer_boxes) {
+    forms::testing::write_file("no_answers.txt", "");
+    setenv("FORMS_ANSWERS", (forms::testing::install_dir() / "no_answers.txt").c_str(), 1);
+  } else {
+    unsetenv("FORMS_ANSWERS");
+  }
   forms::automation::reset_runtime();
   forms::set_error_reporter([](const forms::runtime_error& e) { ADD_FAILURE() << "runtime error: " << e.what(); });
   win32::install();
@@ -93,7 +97,7 @@ void db_case::SetUp() {
   ASSERT_EQ(db().connect(forms::sqlca()), 0) << forms::sqlca().sqlerrtext();
   std::string error;
   ASSERT_EQ(dbinit::build_database(forms::sqlca(), {.demo = true, .min_cost = true}, &error), 0) << error;
-  set_up_runtime();
+  set_up_runtime(answer_boxes);
 }
 
 void db_case::TearDown() {

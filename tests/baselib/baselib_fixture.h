@@ -14,7 +14,8 @@
 
 namespace baselib_test {
 
-void set_up_runtime();
+// With `answer_boxes` false, message boxes are shown and wait (tests that photograph real boxes).
+void set_up_runtime(bool answer_boxes = true);
 void tear_down_runtime();
 // Signs an operator in as the sign-in window does.
 void sign_in(const std::string& code, const std::string& name);
@@ -32,6 +33,7 @@ class db_case : public forms::testing::database_test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  bool answer_boxes = true;  // see set_up_runtime
 };
 
 }  // namespace baselib_test

@@ -42,9 +42,8 @@ class SettlementScreens : public settlement_test::save_case {
     if (is_postgresql()) GTEST_SKIP() << "one engine is enough for pictures";
     folder = out;
     fs::create_directories(folder);
-    // The boxes are to be shown, not answered: the runtime's answers are read once, at their first
-    // use, and this run (one test in its process) uses them before the database case names a file.
-    forms::automation::set_messagebox_answerer(nullptr);
+    // The boxes are to be shown, not answered.
+    answer_boxes = false;
     save_case::SetUp();
   }
   // The screen's pixels of a top-level widget, frame included.

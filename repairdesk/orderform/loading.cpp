@@ -60,7 +60,7 @@ void apply_dataobject(const grid& header, const std::string& is_select, const st
   header->set_property("datawindow.table.select", select);
 }
 
-new_order_spec new_order_for(form_kind f) {
+new_order_preset new_order_for(form_kind f) {
   switch (f) {
     case form_kind::settlement: return {{1, 2, 3, 4, 6, 7}, {2, 3, 4, 6, 7}, false, true, true};
     case form_kind::quick: return {{1, 2, 3, 4, 6, 7, 8}, {2, 3, 4, 6, 7}, false, false, true};
@@ -70,18 +70,18 @@ new_order_spec new_order_for(form_kind f) {
   return {};
 }
 
-void start_new_order(order_grids& g, const new_order_spec& spec, const std::string& number, const forms::datetime& time,
+void start_new_order(order_grids& g, const new_order_preset& preset, const std::string& number, const forms::datetime& time,
                      const std::optional<std::string>& line_number) {
-  for (const grid& x : g.pick(spec.reset)) x.reset();
+  for (const grid& x : g.pick(preset.reset)) x.reset();
   const grid& h = g.header();
   const long row = h.insert_row(0);
-  if (spec.scroll) h.scroll_to_row(row);
-  if (spec.plate_column) h.set_column("cp");
+  if (preset.scroll) h.scroll_to_row(row);
+  if (preset.plate_column) h.set_column("cp");
   h->set_item(row, "jsd_id", value(number));
-  if (spec.plate_prefix) h->set_item(row, "cp", value("川A"));
-  if (spec.order_date) h->set_item(row, "yw_date", value(time));
+  if (preset.plate_prefix) h->set_item(row, "cp", value("川A"));
+  if (preset.order_date) h->set_item(row, "yw_date", value(time));
   const std::string lines = line_number.value_or(number);
-  for (const grid& x : g.pick(spec.seed)) x->set_item(x.insert_row(0), "yw_code", value(lines));
+  for (const grid& x : g.pick(preset.seed)) x->set_item(x.insert_row(0), "yw_code", value(lines));
 }
 
 void f_insert(order_grids& g, const std::string& is_yw_code, const std::string& plate, bool abswitch,

@@ -36,7 +36,7 @@ void apply_dataobject(const grid& header, const std::string& is_select, const st
                       const std::string& staff_code);
 
 // ---- A new order ----
-struct new_order_spec {
+struct new_order_preset {
   std::vector<int> reset;     // emptied first (every grid that shows the order on screen)
   std::vector<int> seed;      // one line each, carrying the number in yw_code
   bool plate_prefix = false;  // cp := "川A" (the settlement form's opening)
@@ -46,11 +46,11 @@ struct new_order_spec {
 };
 // The grids and lines each form's new order prepares; the card uses and the quotation mark of the
 // previous order go with it (quick repair and reception), the check-out form's claims too.
-new_order_spec new_order_for(form_kind f);
+new_order_preset new_order_for(form_kind f);
 // The blank order: the grids reset, one header row with jsd_id = number (and the extras), one line
 // in each seeded grid carrying `line_number` in yw_code (the number itself when not given; the
 // settlement form's opening gives its lines the still empty is_yw_code).
-void start_new_order(order_grids& g, const new_order_spec& spec, const std::string& number,
+void start_new_order(order_grids& g, const new_order_preset& preset, const std::string& number,
                      const forms::datetime& time = {}, const std::optional<std::string>& line_number = {});
 // ue_f_insert: a header row appended (cp = plate, the first column = is_yw_code, not modified),
 // dw_2, dw_3 and dw_4 emptied and given one numbered line each: by insert_line(2), (3), (4) when

@@ -282,13 +282,13 @@ void w_repair_check_kx_hyjsd_jsd::on_open() {
   if (is_message.empty()) {
     forms::datetime now;
     const std::string number = orderform::k_number(forms::sqlca(), &now);
-    orderform::new_order_spec spec;
-    spec.seed = {2, 3, 4, 6, 7};
-    spec.plate_prefix = true;
-    spec.order_date = true;
-    spec.plate_column = false;
-    spec.scroll = false;
-    orderform::start_new_order(g, spec, number, now, is_yw_code);
+    orderform::new_order_preset preset;
+    preset.seed = {2, 3, 4, 6, 7};
+    preset.plate_prefix = true;
+    preset.order_date = true;
+    preset.plate_column = false;
+    preset.scroll = false;
+    orderform::start_new_order(g, preset, number, now, is_yw_code);
   } else {
     orderform::load_order(g, is_message, {2, 3, 4, 6, 7}, "%", "%");
   }

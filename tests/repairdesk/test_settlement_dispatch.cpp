@@ -282,6 +282,8 @@ TEST_P(SettlementDispatch, TheCalendarIsPlacedUnderTheCellInsideTheWorkArea) {
       {"partly scrolled out, fitting", "cp.x='10' DataWindow.HorizontalScrollPosition=100", 200,
        f.dw_1->x() + 10, true},
   };
+  // The header fits its grid; a column moved past the right edge makes it wider, so it can scroll.
+  f.dw_1->modify("cz.x='3600'");
   for (const x_case& c : xs) {
     SCOPED_TRACE(c.what);
     f.dw_1->modify("cp.x='1120' DataWindow.HorizontalScrollPosition=0");

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
@@ -16,14 +17,15 @@
 namespace forms {
 
 struct start_wait::impl {
-  std::unique_ptr<QWidget> box;
+  std::unique_ptr<QFrame> box;
   std::string old_pointer;
 };
 
 start_wait::start_wait(std::string_view text) : d_(std::make_unique<impl>()) {
   detail::ensure_runtime();
   const QString caption = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  d_->box = std::make_unique<QWidget>(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  d_->box = std::make_unique<QFrame>(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  d_->box->setFrameStyle(QFrame::Panel | QFrame::Raised);  // it stands out on any desktop
   d_->box->setObjectName("start_wait");
   d_->box->setWindowTitle(QApplication::applicationDisplayName());
   d_->box->setAutoFillBackground(true);

@@ -95,6 +95,30 @@ TEST_P(connection_loss, a_session_the_server_ended_fails_once_then_connects_agai
   }
 }
 
+// The server is not back yet when the program asks again: each use tries a new connection and
+// says why it failed, until the server takes it.
+TEST_P(connection_loss, a_server_that_refuses_the_new_connection_is_asked_again_at_each_use) {
+  if (!is_postgresql()) GTEST_SKIP() << "a server session";
+  forms::testing::postgresql_admin("ALTER DATABASE " + db().name() + " ALLOW_CONNECTIONS false");
+  end_session();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    long long n = 0;
+    EXPECT_EQ(t().select_into("SELECT count(*) FROM head", {n}), -1);
+    if (attempt > 0) {
+      EXPECT_NE(t().sqlerrtext().find("not currently accepting connections"), std::string::npos) << t().sqlerrtext();
+    }
+    EXPECT_TRUE(t().connection_lost());
+    EXPECT_FALSE(t().in_unit_of_work());
+  }
+  EXPECT_EQ(t().execute("INSERT INTO head VALUES (1, 'x')"), -1) << "a write neither";
+  EXPECT_FALSE(t().in_unit_of_work());
+  forms::testing::postgresql_admin("ALTER DATABASE " + db().name() + " ALLOW_CONNECTIONS true");
+  ASSERT_EQ(t().execute("INSERT INTO head VALUES (1, 'stored') commit"), 0) << t().sqlerrtext();
+  EXPECT_FALSE(t().connection_lost());
+  EXPECT_EQ(stored(), 1);
+}
+
 TEST_P(connection_loss, an_injected_failure_with_a_lost_connection_text_is_no_lost_connection) {
   t().fail_next_statement("server closed the connection unexpectedly");
   EXPECT_EQ(t().execute("INSERT INTO head VALUES (1, 'x')"), -1);

@@ -78,13 +78,6 @@ std::vector<std::vector<std::string>> print_lines(const forms::testing::log_capt
   return out;
 }
 
-void keep(const fs::path& file) {
-  if (const char* dir = std::getenv("REPAIRDESK_SHOT_DIR")) {
-    fs::create_directories(dir);
-    fs::copy_file(file, fs::path(dir) / file.filename(), fs::copy_options::overwrite_existing);
-  }
-}
-
 // Whether a CUPS server answers this process (its own HOME: the machine's server or none).
 bool cups_answers() {
   http_t* h = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 2000, nullptr);

@@ -210,6 +210,19 @@ TEST_F(printers, ThePreviewsPrintKeepsTheLayoutsPaper) {
   EXPECT_EQ(print_lines(log), (std::vector<std::vector<std::string>>{{"print", "d_t_pass", pdf.string()}}));
 }
 
+TEST_F(printers, APreviewsPrintThatFailsSaysWhyAndLogsNoJob) {
+  forms::testing::write_file("not_a_folder", "a file where the PDF would go");
+  const fs::path pdf = forms::testing::install_dir() / "not_a_folder" / "pass.pdf";
+  forms::testing::log_capture log;
+  forms::testing::message_script boxes;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf.string()));
+  forms::paint_preview_pages(dw->engine(), printer);
+  EXPECT_EQ(boxes.summary(), std::vector<std::string>{"错误|打印失败！\n不能写入文件“" + pdf.string() + "”。"});
+  EXPECT_TRUE(print_lines(log).empty());
+}
+
 // Screenshots of Qt's print dialog and the preview, kept in REPAIRDESK_SHOT_DIR for people to
 // look at; both in Chinese.
 TEST_F(printers, QtsPrintDialogAndPreviewSpeakChinese) {

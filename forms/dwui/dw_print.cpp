@@ -218,6 +218,7 @@ std::string quoted(const QString& name) { return "“" + name.toStdString() + "�
 // system error at the answer, so an error seen after a job is the job's own.
 struct queue_state {
   bool answered = false;
+  bool known = true;  // false: the print system has no such queue
   bool accepting = true;
   std::string error;  // the print system's own text when it did not answer
 };
@@ -229,10 +230,11 @@ queue_state ask_queue(const QString& name) {
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", n.constData());
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  static const char* const wanted[] = {"printer-is-accepting-jobs", "printer-state"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "printer-is-accepting-jobs");
   ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
   if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    q.known = cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND;
     q.error = cupsLastErrorString() ? cupsLastErrorString() : "";
   } else {
     q.answered = true;
@@ -251,6 +253,7 @@ std::string refusal(const QString& name) {
 std::string printer_refuses(const QPrinter& printer) {
   const QString name = printer.printerName();
   const queue_state q = ask_queue(name);
+  if (!q.known) return "系统中没有打印机" + quoted(name) + "：" + q.error;
   if (!q.answered) return "打印服务没有回答打印机" + quoted(name) + "的状态：" + q.error;
   if (!q.accepting) return refusal(name);
   const QPrinter::PrinterState st = QPrinterInfo::printerInfo(name).state();
@@ -290,12 +293,21 @@ int print_on(dw_engine& e, QPrinter& printer, std::string* cause) {
     return failed("打印机" + quoted(printer.printerName()) + "不能开始这份打印作业。");
   }
   paint_pages(e, printer, p);
-  // The last answer of the print system before the job is handed over is a good one.
+  // Asked once more, so that an error the print system gives from here on is the job's own.
   if (queue) ask_queue(printer.printerName());
   p.end();
   if (std::string why = job_failure(printer); !why.empty()) return failed(why);
   return 1;
 }
+
+void log_job(const dw_engine& e, const QPrinter& printer) {
+  automation::log_print(e.dataobject(), printer.outputFormat() == QPrinter::PdfFormat
+                                            ? printer.outputFileName().toStdString()
+                                            : printer.printerName().toStdString());
+}
+
+constexpr const char* no_default_printer =
+    "系统没有默认打印机：请在系统的打印机设置中把一台打印机设为默认打印机后再打印。";
 
 }  // namespace
 
@@ -315,14 +327,10 @@ int print_datawindow_to_pdf(dw_engine& e, const std::filesystem::path& file, std
   return print_on(e, printer, cause);
 }
 
-const char* const no_default_printer = "系统没有默认打印机：请在系统的打印机设置中把一台打印机设为默认打印机后再打印。";
-
 int print_datawindow_on(dw_engine& e, QPrinter& printer, std::string* cause) {
   setup_datawindow_printer(e, printer);
   if (print_on(e, printer, cause) != 1) return -1;
-  const std::string output = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName().toStdString()
-                                                                           : printer.printerName().toStdString();
-  automation::log_print(e.dataobject(), output);
+  log_job(e, printer);
   return 1;
 }
 
@@ -352,9 +360,7 @@ void paint_preview_pages(dw_engine& e, QPrinter& printer) {
   }
   std::string cause;
   if (print_on(e, printer, &cause) == 1) {
-    automation::log_print(e.dataobject(), printer.outputFormat() == QPrinter::PdfFormat
-                                              ? printer.outputFileName().toStdString()
-                                              : printer.printerName().toStdString());
+    log_job(e, printer);
     return;
   }
   messagebox("错误", "打印失败！\n" + cause, icon::stop);

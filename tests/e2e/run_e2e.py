@@ -4,7 +4,7 @@ checks what it did. One end-to-end test is a script and, optionally, a file of c
 
     run_e2e.py --source <repo> --build <build> --out <folder> --script road.script
                [--checks road_checks.py] [--timeout-ms 10000] [--ini section.key=value ...]
-               [--postgresql [--own-cluster]] [--sms-gateway] [--fails-at <line>]
+               [--postgresql [--own-cluster]] [--sms-gateway] [--fails-at <line>] [--printers]
 
 The test runs under Xvfb (the CTest command wraps it in xvfb-run); without a display it ends with
 77, which CTest counts as skipped. Steps:
@@ -26,7 +26,10 @@ The test runs under Xvfb (the CTest command wraps it in xvfb-run); without a dis
    "stop the SMS gateway" stops it, as a gateway that goes down.
 2. A window manager (openbox) runs on the display, as on a user's desktop. The program starts in
    the installation folder with FORMS_SCRIPT, FORMS_LOG and FORMS_PRINT_TO and its own HOME, and
-   must end by itself (the script's last step, or the program's own end).
+   must end by itself (the script's last step, or the program's own end). With --printers there is
+   no FORMS_PRINT_TO: print jobs and previews go to the machine's printers as at a workshop, and
+   the print system the program asks (CUPS_SERVER) is a socket of the run's own that nothing
+   answers, so no printer is set up, whatever the machine has.
 3. The run passes when the program ended with status 0 and every step of the script logged "ok";
    then the checks file's check(run) runs (see class Run for what it can ask). With --fails-at the
    step on that line must fail instead: the steps before it logged "ok", it logged its error and
@@ -426,6 +429,7 @@ def main():
     a.add_argument("--own-cluster", action="store_true")
     a.add_argument("--sms-gateway", action="store_true")
     a.add_argument("--fails-at", type=int)
+    a.add_argument("--printers", action="store_true")
     args = a.parse_args()
     if not os.environ.get("DISPLAY"):
         print("no X display (Xvfb): skipped")
@@ -477,6 +481,9 @@ def main():
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", HOME=home, FORMS_LOG=log,
                    FORMS_SCRIPT=script, FORMS_SCRIPT_TIMEOUT=str(args.timeout_ms),
                    FORMS_PRINT_TO=os.path.join(args.out, "print"))
+        if args.printers:
+            del env["FORMS_PRINT_TO"]
+            env["CUPS_SERVER"] = os.path.join(work, "no-cups.sock")
         for name in ("ODBCSYSINI", "ODBCINI", "FORMS_ANSWERS", "FORMS_EXIT_ON"):
             env.pop(name, None)
         wm = start_window_manager(home)

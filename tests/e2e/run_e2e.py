@@ -17,8 +17,9 @@ The test runs under Xvfb (the CTest command wraps it in xvfb-run); without a dis
    run is skipped (with CI=true it fails); the database is dropped at the end.
    With --own-cluster the run has a PostgreSQL cluster of its own instead (class OwnCluster), so
    that it can stop it: a step "log" with the text "restart the database server" stops the server
-   at once (pg_ctl stop -m immediate, as a crash or a power cut) and starts it again, while the
-   script goes on with its next step (a "sleep" gives the restart its time).
+   at once (pg_ctl stop -m immediate, as a crash or a power cut) and starts it again. The program
+   is held (SIGSTOP) meanwhile, so its next step finds the server back however long the restart
+   takes; a short "sleep" after the note lets the run see the note before that step.
    With --sms-gateway the reference SMS gateway (smsapi/reference/sms_gateway.py) listens on
    127.0.0.1 for the run with an account of its own and the demo database's ("demo", no password)
    (class SmsGateway); the script and the --ini values are used with @SMS_GATEWAY@, @SMS_USER@ and
@@ -43,6 +44,7 @@ import ctypes
 import json
 import os
 import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -323,14 +325,19 @@ class OwnCluster:
         self._start()
         os.environ["REPAIRDESK_PG_SOCKET"] = self.socket
 
-    def watch(self, forms_log, running):
-        """Restarts the server once the program logs the restart note (a thread of its own)."""
+    def watch(self, forms_log, program):
+        """Restarts the server once the program logs the restart note, the program held meanwhile
+        (a thread of its own)."""
         def run():
-            while running():
+            while program.poll() is None:
                 if any(l[:2] == self.restart_note for l in read_log(forms_log)):
-                    self._ctl("-m", "immediate", "stop")
-                    self._start()
-                    self.restarted = True
+                    os.kill(program.pid, signal.SIGSTOP)
+                    try:
+                        self._ctl("-m", "immediate", "stop")
+                        self._start()
+                        self.restarted = True
+                    finally:
+                        os.kill(program.pid, signal.SIGCONT)
                     return
                 time.sleep(0.05)
         threading.Thread(target=run, daemon=True).start()
@@ -493,7 +500,7 @@ def main():
         if sms:
             sms.watch(log, lambda: program.poll() is None)
         if cluster:
-            cluster.watch(log, lambda: program.poll() is None)
+            cluster.watch(log, program)
         try:
             status = program.wait(timeout=args.run_seconds)
         except subprocess.TimeoutExpired:

@@ -121,4 +121,23 @@ int book_card_services(forms::transaction& t, const grid& header, const grid& it
   return booked;
 }
 
+int discard_card_uses(forms::transaction& t, const std::optional<std::string>& number, const grid& uses) {
+  const std::string n = number ? forms::trim(*number) : std::string();
+  if (!n.empty()) {
+    forms::unit_of_work uow(t);
+    long long stored = 0;
+    bool ok = uow.status() == 0 &&
+              t.select_into("select count(*) from VN_qxqp_wtd_repair_main where yw_code = :n", {{"n", value(n)}},
+                            {forms::into(stored)}) == 0;
+    if (ok && stored == 0) ok = t.execute("delete from hykckxfmx where cz_id = :n", {{"n", value(n)}}) == 0;
+    if (!ok) uow.rollback();
+    if (!ok || uow.commit() != 0) {
+      forms::sqlerror_box(t);
+      return -1;
+    }
+  }
+  if (uses) uses.reset();
+  return 1;
+}
+
 }  // namespace orderform

@@ -4,6 +4,7 @@
 #include "forms/core/message.h"
 #include "forms/sql/transaction.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/cards.h"
 #include "repairdesk/orderform/commands.h"
 #include "repairdesk/orderform/loading.h"
 #include "repairdesk/orderform/numbering.h"
@@ -318,6 +319,18 @@ long w_repair_check_kx_hyjsd_jsd::ue_retrieve() {
 long w_repair_check_kx_hyjsd_jsd::ue_close() {
   // The ancestor's close is the form's: its close question (unsaved changes) decides.
   return super::ue_close();
+}
+
+long w_repair_check_kx_hyjsd_jsd::on_closequery() {
+  if (super::on_closequery() != 0) return 1;
+  // An order whose card uses cannot be given back stays open, so that nothing is lost unseen.
+  return of_leave_order() == 1 ? 0 : 1;
+}
+
+int w_repair_check_kx_hyjsd_jsd::of_leave_order() {
+  const long h = dw_1->get_row();
+  return orderform::discard_card_uses(forms::sqlca(), h >= 1 ? dw_1->get_item_string(h, "jsd_id") : std::nullopt,
+                                      *dw_8);
 }
 
 long w_repair_check_kx_hyjsd_jsd::ue_other() {

@@ -8,6 +8,7 @@
 #include "forms/sql/transaction.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/cards.h"
 #include "repairdesk/orderform/customer.h"
 #include "repairdesk/orderform/loading.h"
 #include "repairdesk/orderform/numbering.h"
@@ -35,6 +36,7 @@ std::string plain(const forms::decimal& d) { return value(d).as_string(); }
 
 long w_repair_check_kx_hyjsd_jsd::ue_insert() {
   if (super::ue_insert() != 1) return -1;
+  if (of_leave_order() != 1) return -1;
   trigger_event("ue_insertdw1");
   orderform::order_grids g = grids();
   orderform::lock_grids(g.pick({1, 2, 3, 4, 6}), g[7], false);
@@ -78,10 +80,13 @@ std::string w_repair_check_kx_hyjsd_jsd::wf_get_code() {
 long w_repair_check_kx_hyjsd_jsd::ue_find() {
   if (super::ue_find() != 1) return -1;
   orderform::order_grids g = grids();
+  const long left = dw_1->get_row();
+  const std::optional<std::string> left_number = left >= 1 ? dw_1->get_item_string(left, "jsd_id") : std::nullopt;
   std::string number;
   const orderform::found f =
       orderform::find_order(g, istr_select, orderform::find_rule_for(orderform::form_kind::settlement), &number);
   if (f == orderform::found::nothing) return 1;
+  if (left_number != number) orderform::discard_card_uses(forms::sqlca(), left_number, *dw_8);
   post_event("ue_sum");
   std::optional<int> sh;
   forms::sqlca().select_into("select sh from VN_qxqp_wtd_repair_main where yw_code = :n", {{"n", value(number)}},

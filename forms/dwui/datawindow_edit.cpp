@@ -559,9 +559,13 @@ bool datawindow::go_to(long row, int col) {
     sync_editor();
     return true;
   }
+  const unsigned long placed = placements_;
   const accept_result a = run_accept();
   if (!self) return false;
   if (a == accept_result::rejected_stay || a == accept_result::invalid) return false;
+  // A script that placed the cursor while the cell was left (set_column in itemchanged, after a
+  // question, say) has the last word: the key's own move is not made on top of it.
+  if (placements_ != placed) return true;
   hide_list();
   navigating_ = true;
   if (row != get_row() && row >= 1 && row <= row_count()) engine_.set_row(row);

@@ -101,6 +101,7 @@ struct shown_object {
   QString text;
   QFont font;
   bool lines = false;  // the text may run over several lines
+  bool scrolls = false;  // partly out of view in a grid that scrolls to it
 };
 
 std::vector<shown_object> shown_objects(datawindow& dw, QWidget* top) {
@@ -137,9 +138,11 @@ std::vector<shown_object> shown_objects(datawindow& dw, QWidget* top) {
       }
       QRect r = it.src == dw_item::source::column ? lay.cell_rect(row, it.index + 1)
                                                     : lay.object_rect(g, lay.band_top(it.band.band, row));
+      const QRect whole = r;
       r = r.intersected(view);
       if (r.isEmpty()) continue;
       shown_object o;
+      o.scrolls = r != whole && (dw.hscrollbar() || dw.vscrollbar());
       o.name = name.empty() ? "heading of " + d.columns[static_cast<std::size_t>(it.index)].name : name;
       o.row = it.band.band == dw_band::detail ? row : 0;
       o.r = r.translated(origin);
@@ -166,10 +169,11 @@ std::vector<shown_object> shown_objects(datawindow& dw, QWidget* top) {
 void check_objects(const placed& p, const std::vector<shown_object>& objects, const std::string& where,
                    std::vector<std::string>& out) {
   for (const shown_object& o : objects) {
-    if (o.text.isEmpty()) continue;
+    if (o.text.isEmpty() || o.scrolls) continue;
     const QFontMetrics fm(o.font);
-    // The painter keeps 2 px from either edge, but a text that runs into them still reads whole.
-    const int room = o.r.width();
+    // The painter starts 2 px inside the object; a text may run 1 px past its far padding before
+    // the object's edge cuts it.
+    const int room = o.r.width() - 2;
     bool cut = false;
     std::string need;
     if (o.lines) {

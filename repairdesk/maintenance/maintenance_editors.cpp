@@ -108,7 +108,7 @@ maint_table w_hygl_cz_new::table() {
                       {.name = "ysycs",
                        .heading = "已用次数",
                        .type = "long",
-                       .width = 220,
+                       .width = 240,
                        .sql = "(SELECT count(*) FROM hykckxfmx x WHERE x.hykb_kh = hykxmhz.hykb_kh "
                               "AND x.xmbh = hykxmhz.xmbh)"}},
           .sort = "xmbh A",
@@ -212,7 +212,7 @@ maint_table w_basic_customer_info_list_weihu::table() {
   return {.title = "维修客户基本资料",
           .table = "BA_qxqp_repair_repaircustomer_info",
           .key = {"customer_id"},
-          .columns = {{.name = "customer_id", .heading = "客户编码", .type = "char(40)", .width = 620},
+          .columns = {{.name = "customer_id", .heading = "客户编码", .type = "char(40)", .width = 640},
                       {.name = "mc", .heading = "车牌号码", .type = "char(20)", .width = 300, .required = true},
                       {.name = "cz", .heading = "车主", .type = "char(40)", .width = 300},
                       {.name = "pycode", .heading = "拼音码", .type = "char(20)", .width = 220, .pinyin_of = "cz"},

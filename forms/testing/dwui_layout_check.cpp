@@ -150,7 +150,7 @@ std::vector<shown_object> shown_objects(datawindow& dw, QWidget* top) {
       if (it.src == dw_item::source::column) {
         const dw_column& c = d.columns[static_cast<std::size_t>(it.index)];
         if (c.edit.style != "checkbox" && !c.bitmap) o.text = qs(e.display_text(row, it.index + 1));
-        o.lines = c.edit.style == "multiline" || c.edit.style == "mle" || o.text.contains('\n');
+        o.lines = c.edit.multiline || o.text.contains('\n');
       } else if (it.src == dw_item::source::heading) {
         o.text = qs(d.columns[static_cast<std::size_t>(it.index)].header_text);
       } else if (it.src == dw_item::source::computed) {
@@ -169,7 +169,7 @@ std::vector<shown_object> shown_objects(datawindow& dw, QWidget* top) {
 void check_objects(const placed& p, const std::vector<shown_object>& objects, const std::string& where,
                    std::vector<std::string>& out) {
   for (const shown_object& o : objects) {
-    if (o.text.isEmpty() || o.scrolls) continue;
+    if ((o.text.isEmpty() && !o.lines) || o.scrolls) continue;
     const QFontMetrics fm(o.font);
     // The painter starts 2 px inside the object; a text may run 1 px past its far padding before
     // the object's edge cuts it.
@@ -180,6 +180,14 @@ void check_objects(const placed& p, const std::vector<shown_object>& objects, co
       const QRect b = fm.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, o.text);
       cut = b.height() > o.r.height() || b.width() > room;
       need = std::to_string(b.height()) + " px of height, has " + std::to_string(o.r.height());
+      // A box of several lines shows whole lines: half a line at its foot reads as cut.
+      const int line = std::max(1, fm.lineSpacing());
+      const int rest = o.r.height() % line;
+      if (!cut && o.r.height() >= 2 * line && rest > line / 4 && rest < line * 3 / 4) {
+        cut = true;
+        need = "whole lines: " + std::to_string(o.r.height()) + " px shows " + std::to_string(o.r.height() / line) +
+               " and a part of a line of " + std::to_string(line);
+      }
     } else {
       cut = fm.horizontalAdvance(o.text) > room;
       need = std::to_string(fm.horizontalAdvance(o.text)) + " px, has " + std::to_string(room);

@@ -72,3 +72,43 @@ TEST_F(placed, TheScriptsPlaceWinsOverTheKeysMove) {
 }
 
 }  // namespace
+
+namespace {
+
+class edited : public host_test {};
+
+// A number in the editor shows at least the decimals its display format always shows.
+TEST_F(edited, ANumberIsEditedWithTheDecimalsItsFormatShows) {
+  struct c {
+    long row;
+    const char* column;
+    const char* stored;  // set before the cell is entered
+    const char* text;    // in the editor
+  } cases[] = {
+      {3, "price", "8", "8.00"},          // #,##0.00
+      {3, "price", "90", "90.00"},
+      {3, "price", "12.5", "12.50"},
+      {3, "price", "-3", "-3.00"},
+      {3, "price", "1234.5", "1234.50"},  // no grouping while edited
+      {3, "price", "0.5", "0.50"},
+  };
+  for (const c& k : cases) {
+    SCOPED_TRACE(std::string(k.column) + " " + k.stored);
+    show("d_t_grid");
+    ASSERT_EQ(dw->set_item(k.row, k.column, forms::value(forms::decimal::from_string(k.stored))), 1);
+    int changes = 0;
+    dw->script("itemchanged", [&](long, forms::value, std::string) -> long {
+      ++changes;
+      return 0;
+    });
+    dw->set_row(k.row);
+    dw->set_column(k.column);
+    EXPECT_EQ(dw->get_text(), k.text);
+    // Taken back unchanged: no change of the user's.
+    EXPECT_EQ(dw->accept_text(), 1);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(dw->get_item_decimal(k.row, k.column), forms::decimal::from_string(k.stored));
+  }
+}
+
+}  // namespace

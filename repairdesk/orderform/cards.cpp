@@ -136,7 +136,14 @@ int discard_card_uses(forms::transaction& t, const std::optional<std::string>& n
       return -1;
     }
   }
-  if (uses) uses.reset();
+  // The use rows of the order left go from the grid without a statement of their own: stored ones
+  // are gone from the table above (or stay with their stored order), pending ones were never stored.
+  if (uses && !n.empty())
+    for (long r = uses->row_count(); r >= 1; --r)
+      if (forms::trim(uses->get_item_string(r, "cz_id").value_or(std::string())) == n) {
+        uses->set_item_status(r, 0, forms::dw_buffer::primary, forms::dw_status::new_);
+        uses->delete_row(r);
+      }
   return 1;
 }
 

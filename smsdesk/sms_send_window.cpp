@@ -30,19 +30,19 @@ sms_send_window::sms_send_window(const std::string& title, const std::string& he
 
   st_5 = add<forms::statictext>("st_5", 914, 12, 1015, 100);
   st_5->set_text(heading);
-  st_3 = add<forms::statictext>("st_3", 718, 128, 1710, 140);
+  st_3 = add<forms::statictext>("st_3", 718, 112, 1710, 188);
   st_3->set_text(
       "注意：输入手机号码时，请输入11位的手机号码。如果是小灵通号码，必须是加上区号，发送短信如遇延迟与当地网络有关,"
       "多个号码用分号隔开。");
-  st_4 = add<forms::statictext>("st_4", 727, 280, 288, 56);
+  st_4 = add<forms::statictext>("st_4", 727, 304, 288, 56);
   st_4->set_text("短信帐号：");
-  sle_user_name = add<forms::statictext>("sle_user_name", 1051, 276, 489, 64);
-  st_7 = add<forms::statictext>("st_7", 1600, 284, 306, 48);
+  sle_user_name = add<forms::statictext>("sle_user_name", 1051, 300, 489, 64);
+  st_7 = add<forms::statictext>("st_7", 1600, 308, 306, 56);
   st_7->set_text("手机数量：");
-  st_6 = add<forms::statictext>("st_6", 1870, 280, 416, 56);
+  st_6 = add<forms::statictext>("st_6", 1910, 304, 416, 56);
   sle_user_pass = add<forms::statictext>("sle_user_pass", 1938, 60, 498, 76);
   sle_user_pass->set_visible(false);
-  gb_1 = add<forms::groupbox>("gb_1", 695, 312, 1691, 752);
+  gb_1 = add<forms::groupbox>("gb_1", 695, 360, 1691, 704);
   st_1 = add<forms::statictext>("st_1", 718, 376, 302, 64);
   st_1->set_text("目标号码：");
   sle_mobile = add<forms::singlelineedit>("sle_mobile", 727, 444, 1623, 128);

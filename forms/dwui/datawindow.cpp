@@ -138,6 +138,7 @@ int datawindow::reset() {
 // ---- Current row and column -----------------------------------------------------------------------
 
 int datawindow::set_row(long row) {
+  ++placements_;
   const long r0 = get_row();
   navigating_ = true;
   const int rc = engine_.set_row(row);
@@ -149,6 +150,7 @@ int datawindow::set_row(long row) {
 }
 
 int datawindow::scroll_to_row(long row) {
+  ++placements_;
   const long r0 = get_row();
   navigating_ = true;
   const int rc = engine_.scroll_to_row(row);
@@ -161,6 +163,7 @@ int datawindow::scroll_to_row(long row) {
 }
 
 int datawindow::set_column(dw_col col) {
+  ++placements_;
   const int c0 = get_column();
   navigating_ = true;
   const int rc = engine_.set_column(col);

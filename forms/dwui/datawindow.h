@@ -339,6 +339,7 @@ class datawindow : public control, public dw_listener {
   cycle* cycle_ = nullptr;
   bool loading_ = false;
   bool navigating_ = false;
+  unsigned long placements_ = 0;  // set_row, scroll_to_row and set_column calls of scripts
   bool hscrollbar_ = true, vscrollbar_ = true, livescroll_ = false, hsplitscroll_ = false;
   std::string title_ = "none";
   std::vector<std::pair<dw_notification, std::string>> bound_;

@@ -169,7 +169,23 @@ std::string datawindow::edit_text_of(long row, int col) const {
   const value v = engine_.get_item(row, col);
   if (v.is_null()) return {};
   if (c->edit.style == "editmask" && !c->edit.mask.empty()) return dw_format(v, c->edit.mask);
-  return v.as_string();
+  std::string text = v.as_string();
+  if (c->type.kind == dw_coltype::decimal) {
+    // A number is edited with at least the decimals its display format always shows (a money cell
+    // reads 90.00 while edited, as beside it), without the format's grouping.
+    const std::string& f = c->format;
+    const auto point = f.find('.');
+    std::size_t fixed = 0;
+    if (point != std::string::npos)
+      while (point + 1 + fixed < f.size() && f[point + 1 + fixed] == '0') ++fixed;
+    const auto dot = text.find('.');
+    const std::size_t have = dot == std::string::npos ? 0 : text.size() - dot - 1;
+    if (fixed > have && text.find_first_not_of("-0123456789.") == std::string::npos) {
+      if (dot == std::string::npos) text += '.';
+      text.append(fixed - have, '0');
+    }
+  }
+  return text;
 }
 
 std::string datawindow::get_text() const {
@@ -559,9 +575,13 @@ bool datawindow::go_to(long row, int col) {
     sync_editor();
     return true;
   }
+  const unsigned long placed = placements_;
   const accept_result a = run_accept();
   if (!self) return false;
   if (a == accept_result::rejected_stay || a == accept_result::invalid) return false;
+  // A script that placed the cursor while the cell was left (set_column in itemchanged, after a
+  // question, say) has the last word: the key's own move is not made on top of it.
+  if (placements_ != placed) return true;
   hide_list();
   navigating_ = true;
   if (row != get_row() && row >= 1 && row <= row_count()) engine_.set_row(row);

@@ -113,6 +113,7 @@ int messagebox(std::string_view title, std::string_view text, icon i, buttons b,
     event_loop_level level;
     box.exec();
   }
+  detail::repeat_pointer_after_modal();
   auto it = std::find(order.begin(), order.end(), box.clickedButton());
   const int result = it == order.end() ? n : static_cast<int>(it - order.begin()) + 1;
   detail::throw_if_halting();

@@ -15,6 +15,7 @@
 #include "forms/ui/application.h"
 #include "forms/ui/control.h"
 #include "forms/ui/custom_visual.h"
+#include "forms/ui/input.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/script.h"
 #include "forms/ui/system.h"
@@ -239,6 +240,23 @@ void request_program_end_check() {
   auto& s = ui();
   if (!s.running || s.halting || s.ended || dispatch_depth() > 0) return;
   if (s.windows.empty() && s.main_loop) s.main_loop->exit(0);
+}
+
+void repeat_pointer_after_modal() {
+  if (!qApp || !ui().have_pointer) return;
+  // Posted: the move arrives after the event that ran the modal loop has ended, as the system's does.
+  QTimer::singleShot(0, qApp, [] {
+    auto& s = ui();
+    if (s.halting || !s.have_pointer || QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+    const QPoint global = s.last_pointer;
+    QWidget* w = QApplication::widgetAt(global);
+    // The widget that follows the pointer without a button down (its control hears moves).
+    while (w && !w->hasMouseTracking() && !w->isWindow()) w = w->parentWidget();
+    if (!w || !w->hasMouseTracking() || input::blocker(w)) return;
+    QMouseEvent move(QEvent::MouseMove, QPointF(w->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+                     QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
+    QApplication::sendEvent(w, &move);
+  });
 }
 
 void quit_loops() {

@@ -130,4 +130,10 @@ void put_parm(const value& v);
 // Run after every event: pending end of program and similar.
 void request_program_end_check();
 
+// After a response window or a message box has gone: the control now under a still pointer hears
+// the pointer once more, as a move (a window system tells the window under the pointer when the
+// window above it goes). Without it a toolbar that takes a press only over its hot item would
+// ignore the next click made without moving, after a window closed by Enter or Esc.
+void repeat_pointer_after_modal();
+
 }  // namespace forms::detail

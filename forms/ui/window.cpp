@@ -333,6 +333,7 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
       if (still->frame_) still->frame_->loop = nullptr;
     }
     throw_if_halting();
+    repeat_pointer_after_modal();
     return {};
   }
   return self;

@@ -1,5 +1,7 @@
 #include "repairdesk/frame/w_xxtx_mr.h"
 
+#include <unordered_map>
+
 #include "appcore/globals/globals.h"
 #include "baselib/win_report_choose_ckdj.h"
 #include "forms/core/datetime.h"
@@ -122,20 +124,31 @@ int w_xxtx_mr::of_sms_numbers(const forms::datawindow& list, sms_numbers& out) {
     out.count = 1;
     return 1;
   }
-  // The last row's number comes first: one pass from the last row up.
-  std::string numbers;
-  numbers.reserve(static_cast<std::size_t>(n) * 13);
-  for (long row = n; row >= 1; --row) {
+  // A number listed on several rows (a card with several low services) is sent once: the row
+  // nearest the top keeps it.
+  std::unordered_map<std::string, long> first_row;
+  first_row.reserve(static_cast<std::size_t>(n));
+  for (long row = 1; row <= n; ++row) {
     const std::optional<std::string> phone = list.get_item_string(row, "phone");
     if (!phone || phone->empty()) {
       out.message = "资料列表中有电话号码为空，请填写电话号码后再发送短信!";
       return 0;
     }
-    numbers += *phone;
+    first_row.try_emplace(*phone, row);
+  }
+  // The last row's number comes first: one pass from the last row up.
+  std::string numbers;
+  numbers.reserve(first_row.size() * 13);
+  long count = 0;
+  for (long row = n; row >= 1; --row) {
+    const std::string phone = list.get_item_string(row, "phone").value_or(std::string());
+    if (first_row.at(phone) != row) continue;
+    numbers += phone;
     numbers += ';';
+    ++count;
   }
   out.numbers = std::move(numbers);
-  out.count = n;
+  out.count = count;
   return 1;
 }
 

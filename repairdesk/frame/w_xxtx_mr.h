@@ -41,7 +41,8 @@ class w_xxtx_mr : public forms::window {
 
   // The SMS hand-over of a list's "phone" values: 1 with the numbers and the count set, 0 when it
   // is refused (`message` then holds its text). One row: its number as stored. Several: the
-  // numbers in reverse row order, each followed by ";", and a row without a number refuses.
+  // numbers in reverse row order, each followed by ";", each number once (at the place of its
+  // topmost row; the count is of the numbers), and a row without a number refuses.
   struct sms_numbers {
     std::string numbers;
     long count = 0;

@@ -121,4 +121,30 @@ int book_card_services(forms::transaction& t, const grid& header, const grid& it
   return booked;
 }
 
+int discard_card_uses(forms::transaction& t, const std::optional<std::string>& number, const grid& uses) {
+  const std::string n = number ? forms::trim(*number) : std::string();
+  if (!n.empty()) {
+    forms::unit_of_work uow(t);
+    long long stored = 0;
+    bool ok = uow.status() == 0 &&
+              t.select_into("select count(*) from VN_qxqp_wtd_repair_main where yw_code = :n", {{"n", value(n)}},
+                            {forms::into(stored)}) == 0;
+    if (ok && stored == 0) ok = t.execute("delete from hykckxfmx where cz_id = :n", {{"n", value(n)}}) == 0;
+    if (!ok) uow.rollback();
+    if (!ok || uow.commit() != 0) {
+      forms::sqlerror_box(t);
+      return -1;
+    }
+  }
+  // The use rows of the order left go from the grid without a statement of their own: stored ones
+  // are gone from the table above (or stay with their stored order), pending ones were never stored.
+  if (uses && !n.empty())
+    for (long r = uses->row_count(); r >= 1; --r)
+      if (forms::trim(uses->get_item_string(r, "cz_id").value_or(std::string())) == n) {
+        uses->set_item_status(r, 0, forms::dw_buffer::primary, forms::dw_status::new_);
+        uses->delete_row(r);
+      }
+  return 1;
+}
+
 }  // namespace orderform

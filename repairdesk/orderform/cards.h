@@ -46,4 +46,13 @@ int book_card_services(forms::transaction& t, const grid& header, const grid& it
                        const std::string& card, const std::vector<std::string>& codes, const card_booking& how,
                        const std::string& operator_name);
 
+// The form leaves the order on display (closed without saving, replaced by a new order or by a
+// look-up). When no stored order carries `number`, the card uses booked under it (committed at the
+// click, see commit_now) are deleted in one unit of work, so the card's remaining uses are as
+// before; a stored order keeps its uses. Either way the rows of `uses` booked under the number go
+// from the grid (no later save stores or deletes them). 1 when done (nothing to delete included);
+// -1 when a statement or the COMMIT failed ("错误" with the database's text shown, nothing
+// deleted, `uses` as it was).
+int discard_card_uses(forms::transaction& t, const std::optional<std::string>& number, const grid& uses);
+
 }  // namespace orderform

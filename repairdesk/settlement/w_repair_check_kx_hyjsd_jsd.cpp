@@ -1,12 +1,16 @@
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
 
+#include <cstdlib>
+
 #include "appcore/globals/globals.h"
 #include "forms/core/message.h"
 #include "forms/sql/transaction.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/cards.h"
 #include "repairdesk/orderform/commands.h"
 #include "repairdesk/orderform/loading.h"
 #include "repairdesk/orderform/numbering.h"
+#include "repairdesk/orderform/presets.h"
 
 FORMS_REGISTER(w_repair_check_kx_hyjsd_jsd, window);
 
@@ -105,28 +109,31 @@ w_repair_check_kx_hyjsd_jsd::w_repair_check_kx_hyjsd_jsd() {
 
   dw_time = hidden_grid(*this, "dw_time", "dw_databasetime", 2800, 1400);
 
-  // Right of the plate cell (dw_1.x + cp.x + cp.width).
-  cb_select = button(*this, "cb_select", "...", 18 + 1120 + 560 + 4, 360 + 12, 96, 68);
+  // Right of the plate cell, where the header's definition puts the cell.
+  const auto cell = [this](const char* property) { return std::atoi(dw_1->describe(property).c_str()); };
+  cb_select = button(*this, "cb_select", "...", dw_1->x() + cell("cp.x") + cell("cp.width") + 4, dw_1->y() + cell("cp.y"),
+                     96, cell("cp.height"));
   cb_select->set_bringtotop(true);
 
   dw_8 = hidden_grid(*this, "dw_8", "d_hy_hykckxfmx", 1600, 1400);
 
-  cb_7 = button(*this, "cb_7", "放行条", 2860, 944, 300, 84, true, 12);
-  cb_6 = button(*this, "cb_6", "新增车辆图片", 3180, 944, 420, 84, true, 12, "Arial");
+  cb_7 = button(*this, "cb_7", "放行条", 2740, 944, 300, 84, true, 12);
+  cb_6 = button(*this, "cb_6", "新增车辆图片", 3060, 944, 540, 84, true, 12, "Arial");
 
-  st_sh = add<forms::statictext>("st_sh", 3000, 380, 600, 110);
+  // In the member-card strip, right of the card box and under the strip's note: it covers no value.
+  st_sh = add<forms::statictext>("st_sh", 2900, 232, 600, 110);
   st_sh->set_text("已  审  核");
   st_sh->set_font(font(18, "宋体", 700));
   st_sh->set_textcolor(red);
   st_sh->set_visible(false);
 
-  st_1 = add<forms::statictext>("st_1", 50, 260, 260, 64);
+  st_1 = add<forms::statictext>("st_1", 30, 260, 296, 64);
   st_1->set_text("会员卡号：");
   st_1->set_font(font(9));
 
   cb_11 = button(*this, "cb_11", "显示", 1420, 246, 220, 84);
 
-  ddlb_1 = add<forms::dropdownlistbox>("ddlb_1", 310, 248, 1080, 640);
+  ddlb_1 = add<forms::dropdownlistbox>("ddlb_1", 330, 248, 1060, 640);
   ddlb_1->set_allowedit(true);
   ddlb_1->set_autohscroll(true);
   ddlb_1->set_vscrollbar(true);
@@ -246,7 +253,7 @@ orderform::order_grids w_repair_check_kx_hyjsd_jsd::grids() {
 // ---- The toolbar ----
 
 void w_repair_check_kx_hyjsd_jsd::dw_button_constructor() {
-  orderform::add_toolbar(*dw_button, *this, orderform::toolbar_for(orderform::form_kind::settlement));
+  orderform::add_toolbar(*dw_button, *this, orderform::preset_for(orderform::form_kind::settlement).toolbar);
 }
 
 void w_repair_check_kx_hyjsd_jsd::of_set_approved_state(bool approved) {
@@ -276,7 +283,7 @@ void w_repair_check_kx_hyjsd_jsd::on_open() {
   ii_fs = static_cast<std::int16_t>(mode.ii_fs);
   gdc_je = mode.amount;
   if (mode.kx1) dw_2->set_dataobject("dw_car_recevice_repair_project_kx1");
-  orderform::bind_grids(g, orderform::binding_order(orderform::form_kind::settlement), forms::sqlca());
+  orderform::bind_grids(g, orderform::preset_for(orderform::form_kind::settlement).binding, forms::sqlca());
 
   is_message = forms::message().stringparm;
   if (is_message.empty()) {
@@ -318,6 +325,18 @@ long w_repair_check_kx_hyjsd_jsd::ue_retrieve() {
 long w_repair_check_kx_hyjsd_jsd::ue_close() {
   // The ancestor's close is the form's: its close question (unsaved changes) decides.
   return super::ue_close();
+}
+
+long w_repair_check_kx_hyjsd_jsd::on_closequery() {
+  if (super::on_closequery() != 0) return 1;
+  // An order whose card uses cannot be given back stays open, so that nothing is lost unseen.
+  return of_leave_order() == 1 ? 0 : 1;
+}
+
+int w_repair_check_kx_hyjsd_jsd::of_leave_order() {
+  const long h = dw_1->get_row();
+  return orderform::discard_card_uses(forms::sqlca(), h >= 1 ? dw_1->get_item_string(h, "jsd_id") : std::nullopt,
+                                      *dw_8);
 }
 
 long w_repair_check_kx_hyjsd_jsd::ue_other() {

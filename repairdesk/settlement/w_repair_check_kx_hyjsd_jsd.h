@@ -109,6 +109,9 @@ class w_repair_check_kx_hyjsd_jsd : public w_public_window {
   // dw_3, dw_4, dw_6, dw_7 read-only, the buttons 删除, 保存, 审核, 反审核, 收款 in that order, and
   // st_sh ("已审核" / "未审核", shown). The order query, the approval and the reversal use it.
   void of_set_approved_state(bool approved);
+  // The order on display is left (closed, replaced by 新单 or a look-up): the card uses booked on
+  // it go when it was never stored (orderform::discard_card_uses). 1, or -1 when that failed.
+  int of_leave_order();
 
   // ---- Window events ----
   // open replaces the ancestor's.
@@ -123,6 +126,7 @@ class w_repair_check_kx_hyjsd_jsd : public w_public_window {
   long ue_other() override;              // the remarks window
   long ue_retrieve() override;
   long ue_close() override;              // 退出
+  long on_closequery() override;         // the ancestor's question, then of_leave_order
   long ue_sum() override;                // (lines part) the totals
 
   FORMS_EVENT(void, ue_repair_car_beizhu);

@@ -321,6 +321,59 @@ TEST_F(Reminders, AfterARefusalTheNextHandOverHoldsEachNumberOnce) {
   EXPECT_EQ(numbers, "13000000002;13000000001;13000000004;");
 }
 
+// The remaining-uses list has a row per card service: a number on several rows is handed over
+// once, at the place of its topmost row, and counted once; the list keeps its rows.
+TEST_F(Reminders, TheHandOverSendsEachNumberOnce) {
+  struct once_case {
+    const char* what;
+    std::vector<std::string> setup;
+    long rows;             // of the remaining-uses list
+    const char* numbers;   // handed over
+    long count;
+  };
+  const once_case cases[] = {
+      {"one card, one service", {}, 2, "13000000002;13000000001;", 2},
+      {"a card listed twice",
+       {"INSERT INTO hykxmhz (hykb_kh, xmbh, xmmc, sycs) VALUES ('C1', 'X002', '全车打蜡', 1)"}, 3,
+       "13000000002;13000000001;", 2},
+      {"two cards of one phone, a third between them",
+       {"UPDATE hykb SET phone = '13000000001' WHERE hykb_kh = 'C3'",
+        "INSERT INTO hykxmhz (hykb_kh, xmbh, xmmc, sycs) VALUES ('C3', 'X001', '精致洗车', 1)"},
+       3, "13000000002;13000000001;", 2},
+      {"every row the same number",
+       {"UPDATE hykb SET phone = '13000000001'",
+        "INSERT INTO hykxmhz (hykb_kh, xmbh, xmmc, sycs) VALUES ('C1', 'X002', '全车打蜡', 1)"},
+       3, "13000000001;", 1},
+  };
+  for (const once_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cards(forms::today());
+    switches("'f'", "0");
+    exec("UPDATE vn_qxqp_car_repair_xxtx SET io = 't', shu = 30 WHERE id = 108");
+    for (const std::string& s : c.setup) exec(s);
+    auto w = open_window();
+    w->tab_1->selecttab(3);
+    forms::datawindow* list = w->current_list();
+    ASSERT_EQ(list, w->dw[2]);
+    ASSERT_EQ(list->row_count(), c.rows);
+    std::string numbers;
+    long count = 0;
+    forms::testing::when_opened sms("w_sms_main_new", [&](forms::window& x) {
+      numbers = is_电话号码;
+      count = is_shoujicount;
+      forms::close(&x);
+    });
+    message_script boxes;
+    forms::testing::click(*w->cb_3);
+    forms::testing::pump();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(numbers, c.numbers);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(list->row_count(), c.rows);
+    forms::close(w);
+  }
+}
+
 TEST_F(Reminders, TheTrainingLinkOpensTheSettingOrTheSitesPage) {
   struct link_case {
     const char* ini;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "baselib/w_pick_list.h"
+#include "forms/core/datetime.h"
 #include "forms/core/decimal.h"
 #include "forms/sql/transaction.h"
 #include "forms/testing/ui_testing.h"
@@ -251,6 +252,134 @@ TEST_P(Cards, AFailedCommitStoresNoUse) {
 }
 
 FORMS_DATABASE_TEST_SUITE(Cards);
+
+// The card uses of an order the form leaves: the uses of an order never stored go back to the card
+// whichever way it is left; a stored order keeps its uses.
+class CardsLeft : public Cards {
+ protected:
+  // Books X001 of HY0001 on the order on display.
+  void book() {
+    w->ddlb_1->set_text("HY0001&张三");
+    auto picker = pick_services({"X001"});
+    w->cb_11->trigger_event("clicked");
+    ASSERT_EQ(picker->runs(), 1);
+  }
+  // Saves the order on display without its question.
+  void save() {
+    message_script boxes;
+    ASSERT_EQ(w->trigger_event("ue_save", {value::integer(0)}).as_long(), 1) << forms::sqlca().sqlerrtext();
+  }
+  enum class way { closed_with_no, new_order, look_up };
+  // Leaves the order on display: the close question answered 否, 新单, or the order query loading
+  // the stored order `other`. Whether the form stayed open.
+  bool leave(way how, const std::string& other) {
+    switch (how) {
+      case way::closed_with_no: {
+        message_script no({2});
+        forms::close(w);
+        forms::testing::pump();
+        return static_cast<bool>(w);
+      }
+      case way::new_order:
+        w->trigger_event("ue_insert");
+        break;
+      case way::look_up:
+        find(*w, other);
+        break;
+    }
+    return static_cast<bool>(w);
+  }
+  static long long uses_of(const std::string& order) {
+    return count("select count(*) from hykckxfmx where cz_id = '" + order + "'");
+  }
+};
+
+TEST_P(CardsLeft, AnOrderNeverStoredGivesItsUsesBackAStoredOneKeepsThem) {
+  stored_order("WT-LEFT", 1);
+  const std::string other = "WT-LEFT";
+  const struct c {
+    const char* what;
+    way how;
+    bool stored;  // the order was saved before it was left
+  } cases[] = {
+      {"closed with 否", way::closed_with_no, false},
+      {"replaced by 新单", way::new_order, false},
+      {"replaced by a look-up", way::look_up, false},
+      {"a saved order closed", way::closed_with_no, true},
+      {"a saved order replaced by 新单", way::new_order, true},
+      {"a saved order replaced by a look-up", way::look_up, true},
+  };
+  for (const c& k : cases) {
+    SCOPED_TRACE(k.what);
+    forms::testing::close_all_windows();
+    exec("delete from hykckxfmx");
+    // Each round's new order a number of its own.
+    const int minute = static_cast<int>(&k - cases);
+    forms::set_clock([minute] { return forms::datetime(forms::date(2025, 1, 2), forms::time(11, minute, 0)); });
+    w = &open_form();
+    // A use of another order of the card is never touched.
+    exec("insert into hykckxfmx (hykb_kh, cz_id, xmbh, xmmc) values ('HY0001', 'WT-OTHER', 'X001', '精致洗车')");
+    const std::string order = str(*w->dw_1, 1, "jsd_id");
+    book();
+    ASSERT_EQ(uses_of(order), 1);
+    if (k.stored) save();
+    message_script boxes;
+    const bool open = leave(k.how, other);
+    EXPECT_EQ(open, k.how != way::closed_with_no);
+    EXPECT_EQ(uses_of(order), k.stored ? 1 : 0);
+    EXPECT_EQ(uses_of("WT-OTHER"), 1);
+    if (open) {
+      // What the form shows now is another order, with none of the lines and uses of the one left.
+      EXPECT_EQ(w->dw_2->row_count(), 1);
+      EXPECT_NE(str(*w->dw_2, 1, "xlxm"), "精致洗车");
+      EXPECT_EQ(w->dw_8->row_count(), 0);
+    }
+  }
+}
+
+TEST_P(CardsLeft, AFailureGivesNothingBackAndKeepsTheOrder) {
+  // The check of the stored order, the deletion, the COMMIT.
+  const struct c {
+    const char* what;
+    int statement;  // -1: the COMMIT fails
+  } failures[] = {{"the check", 0}, {"the deletion", 1}, {"the commit", -1}};
+  for (const way how : {way::closed_with_no, way::new_order})
+    for (const c& f : failures) {
+      SCOPED_TRACE(std::string(f.what) + (how == way::new_order ? ", 新单" : ", closed"));
+      forms::testing::close_all_windows();
+      exec("delete from hykckxfmx");
+      w = &open_form();
+      const std::string order = str(*w->dw_1, 1, "jsd_id");
+      book();
+      message_script boxes(how == way::closed_with_no ? std::vector<int>{2} : std::vector<int>{});
+      if (f.statement >= 0) forms::sqlca().fail_next_statement("磁盘已满", f.statement);
+      else forms::sqlca().fail_next_commit("磁盘已满");
+      if (how == way::closed_with_no) {
+        forms::close(w);
+        forms::testing::pump();
+      } else {
+        w->trigger_event("ue_insert");
+      }
+      // The window and its order stay, the use stays booked, and the failure is said.
+      ASSERT_TRUE(static_cast<bool>(w));
+      EXPECT_EQ(str(*w->dw_1, 1, "jsd_id"), order);
+      EXPECT_EQ(w->dw_2->row_count(), 2);
+      EXPECT_EQ(uses_of(order), 1);
+      ASSERT_FALSE(boxes.shown().empty());
+      EXPECT_EQ(boxes.shown().back().title, "错误");
+      EXPECT_NE(boxes.shown().back().text.find("磁盘已满"), std::string::npos);
+      // Once the database is back the order can be left.
+      forms::sqlca().fail_next_statement("never", INT_MAX);
+      message_script again({2});
+      forms::close(w);
+      forms::testing::pump();
+      EXPECT_FALSE(static_cast<bool>(w));
+      EXPECT_EQ(uses_of(order), 0);
+    }
+}
+
+FORMS_DATABASE_TEST_SUITE(CardsLeft);
+
 
 }  // namespace
 }  // namespace settlement_lines

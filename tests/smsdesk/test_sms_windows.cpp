@@ -97,12 +97,27 @@ TEST_P(SmsWindows, BothOpenWithTheHandOverTheAccountAndTheirText) {
   }
 }
 
-TEST_P(SmsWindows, AnAppointmentTimeNeverSetIsTheEmptyDateTime) {
-  with<w_sms_main_new>([](w_sms_main_new& w) {
-    EXPECT_EQ(w.mle_text->text(), "您好，您预约的修车时间为：1900-01-01 00:00:00，请提前10分钟到我店准备，谢谢！");
-    EXPECT_EQ(w.sle_mobile->text(), "");
-    EXPECT_EQ(w.st_6->text(), "0");
-  });
+TEST_P(SmsWindows, AnAppointmentTimeNeverSetIsLeftForTheUserToType) {
+  struct time_case {
+    const char* what;
+    forms::datetime when;
+    const char* shown;  // after "修车时间为："
+  };
+  const time_case cases[] = {
+      {"never set (the empty date)", forms::datetime(), ""},
+      {"set", forms::datetime(forms::date(2025, 1, 2), forms::time(9, 30, 0)), "2025-01-02 09:30:00"},
+      {"set to midnight", forms::datetime(forms::date(2025, 1, 2), forms::time(0, 0, 0)), "2025-01-02 00:00:00"},
+  };
+  for (const time_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    is_预约时间 = c.when;
+    with<w_sms_main_new>([&](w_sms_main_new& w) {
+      EXPECT_EQ(w.mle_text->text(),
+                std::string("您好，您预约的修车时间为：") + c.shown + "，请提前10分钟到我店准备，谢谢！");
+      EXPECT_EQ(w.sle_mobile->text(), "");
+      EXPECT_EQ(w.st_6->text(), "0");
+    });
+  }
 }
 
 TEST_P(SmsWindows, TheCounterCountsUtf16UnitsOfTheText) {

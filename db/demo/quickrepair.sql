@@ -1,7 +1,7 @@
--- An unfinished quick-repair order of an earlier day: 川A12345's wash, a towing fee, a remark, its
+-- An unfinished quick-repair order of an earlier day: 川A70707's wash, a towing fee, a remark, its
 -- claims row and a car picture. The order query lists it, and it may still be deleted.
 insert into VN_qxqp_wtd_repair_main (yw_code, jsd_id, yw_date, js_date, cp, cx, cz, khdz, czdh, lxdh, lxr, fdjhm, cjhm, khcode, xllb, jcr, djzt, sh, jsfs, llzt, pgzt, zje, wxfzj, clfzj, fjfzj, ysje, fjfcb, wxcb) values
-  ('W202412280001', 'W202412280001', '2024-12-28 09:30:00', '2024-12-28 10:00:00', '川A12345', '大众朗逸', '张三', '成都市武侯区一路1号', '13800000001', '13800000001', '张三', 'E0001', 'LVIN0001', null, '美容', '演示员', '未结算', 0, '未结算', null, 0, 130.00, 30.00, 0.00, 100.00, 130.00, 60.00, 30.00);
+  ('W202412280001', 'W202412280001', '2024-12-28 09:30:00', '2024-12-28 10:00:00', '川A70707', '本田雅阁', '钱七', '成都市青羊区三路3号', '13800000007', '13800000007', '钱七', 'E0007', 'LVIN0007', null, '美容', '演示员', '未结算', 0, '未结算', null, 0, 130.00, 30.00, 0.00, 100.00, 130.00, 60.00, 30.00);
 
 insert into VN_qxqp_wtd_repair_xiangmu (xh, yw_code, xlxm, wxgz, xlf, zk, ssje, wxnature, wg_date, jz_bj) values
   (1, 'W202412280001', '精致洗车', '美容', 30.00, 1, 30.00, '', '2024-12-28 10:00:00', 'O');

@@ -6,6 +6,7 @@
 #include "baselib/w_pick_list.h"
 #include "forms/core/decimal.h"
 #include "forms/core/message.h"
+#include "forms/dw/dwobject.h"
 #include "forms/sql/transaction.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/window.h"
@@ -126,6 +127,26 @@ void form_case::find(form& w, const std::optional<std::string>& number) {
   });
   w.trigger_event("ue_find");
   forms::testing::pump();
+}
+
+int form_case::edit(forms::datawindow& dw, long row, const std::string& column, const std::string& t) {
+  dw.set_row(row);
+  dw.set_column(column);
+  dw.set_text(t);
+  return dw.accept_text();
+}
+
+std::string form_case::dec(const forms::datawindow& dw, long row, const std::string& column) {
+  const auto d = dw.get_item_decimal(row, column);
+  return d ? d->to_string() : "null";
+}
+
+std::string form_case::str(const forms::datawindow& dw, long row, const std::string& column) {
+  return dw.get_item_string(row, column).value_or("null");
+}
+
+value form_case::column_arg(const forms::datawindow& dw, const std::string& column) {
+  return forms::to_value(forms::dwobject_named(dw.engine().definition(), column));
 }
 
 }  // namespace quickrepair_test

@@ -64,6 +64,15 @@ class form_case : public baselib_test::db_case {
   // Loads a stored order through 查询单据 (nullopt: the query is cancelled).
   static void find(form& w, const std::optional<std::string>& number);
 
+  // Types `text` into a cell and leaves it, as the user does: the grid's checks and itemchanged run.
+  // The edit's result (1 accepted, -1 refused).
+  static int edit(forms::datawindow& dw, long row, const std::string& column, const std::string& text);
+  // A decimal cell ("null", else the shortest exact form: "27", "0.9"), a text cell ("null").
+  static std::string dec(const forms::datawindow& dw, long row, const std::string& column);
+  static std::string str(const forms::datawindow& dw, long row, const std::string& column);
+  // A grid's column as the dwobject argument of its events.
+  static forms::value column_arg(const forms::datawindow& dw, const std::string& column);
+
   form* w = nullptr;  // the form the case opened first
 };
 

@@ -93,7 +93,7 @@ TEST_P(QuickRepairForm, OpensOnANewOrderNumberedByTheWorkstationsDay) {
 TEST_P(QuickRepairForm, OpensOnAPassedOrderWithoutItsHiddenGrids) {
   form& f = open_form("W202412280001");
   ASSERT_EQ(f.dw_1->row_count(), 1);
-  EXPECT_EQ(f.dw_1->get_item_string(1, "cz"), std::optional<std::string>("张三"));
+  EXPECT_EQ(f.dw_1->get_item_string(1, "cz"), std::optional<std::string>("钱七"));
   EXPECT_EQ(f.dw_2->row_count(), 1);
   EXPECT_EQ(f.dw_4->row_count(), 1);
   EXPECT_EQ(f.dw_6->row_count(), 1);

@@ -208,12 +208,12 @@ orderform::order_grids w_repair_check_mrkx::grids() {
 }
 
 void w_repair_check_mrkx::dw_button_constructor() {
-  orderform::add_toolbar(*dw_button, *this, orderform::toolbar_for(orderform::form_kind::quick));
+  orderform::add_toolbar(*dw_button, *this, preset().toolbar);
 }
 
 void w_repair_check_mrkx::of_lock(bool locked) {
   orderform::order_grids g = grids();
-  orderform::lock_grids(g.pick({1, 2, 3, 4, 6}), g[7], locked);
+  orderform::lock_grids(g.pick(preset().locked), g[preset().read_only_grid], locked);
 }
 
 void w_repair_check_mrkx::cb_1_clicked() {}
@@ -229,7 +229,7 @@ void w_repair_check_mrkx::on_open() {
   ii_fs = static_cast<std::int16_t>(mode.ii_fs);
   gdc_je = mode.amount;
   if (mode.kx1) dw_2->set_dataobject("dw_car_recevice_repair_project_kx1");
-  orderform::bind_grids(g, orderform::binding_order(orderform::form_kind::quick), forms::sqlca());
+  orderform::bind_grids(g, preset().binding, forms::sqlca());
 
   is_message = forms::message().stringparm;
   if (is_message.empty()) {

@@ -29,6 +29,7 @@
 #include "forms/ui/controls.h"
 #include "forms/ui/tab.h"
 #include "repairdesk/orderform/order_grids.h"
+#include "repairdesk/orderform/presets.h"
 
 class w_repair_check_mrkx : public w_public_window {
   FORMS_CLASS(w_repair_check_mrkx, w_public_window)
@@ -92,8 +93,9 @@ class w_repair_check_mrkx : public w_public_window {
   w_repair_check_mrkx();
   ~w_repair_check_mrkx() override;
 
-  // The order's grids as the core sees them (dw_1 … dw_8).
+  // The order's grids as the core sees them (dw_1 … dw_8), and what the core knows of this form.
   orderform::order_grids grids();
+  static const orderform::form_preset& preset() { return orderform::preset_for(orderform::form_kind::quick); }
 
   // ---- Window events ----
   void on_open() override;               // replaces the ancestor's

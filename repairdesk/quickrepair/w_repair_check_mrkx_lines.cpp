@@ -15,6 +15,7 @@
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
 #include "repairdesk/orderform/cards.h"
+#include "repairdesk/orderform/prepared.h"
 #include "repairdesk/orderform/customer.h"
 #include "repairdesk/orderform/lines.h"
 #include "repairdesk/orderform/popup.h"
@@ -93,7 +94,7 @@ long W::ue_sum() {
   t.parts_warranty = is_三包配件金额总;
   t.parts_customer = is_配件金额实收总;
   orderform::total_options o;
-  o.labour_cost = true;
+  o.labour_cost = preset().labour_cost;
   // Computed values: the save stores them, the close question does not count them.
   o.write = [this](forms::dw_engine& g, long row, const std::string& col, const value& v) {
     return of_set_item_unchanged(&g == &dw_7->engine() ? *dw_7 : *dw_1, row, col, v);
@@ -139,7 +140,7 @@ long W::dw_6_ue_sum() { return 0; }
 
 long W::dw_2_itemchanged_user(long row, value dwo, std::string data) {
   orderform::item_pricing p;
-  p.rule = orderform::item_rule::member;
+  p.rule = preset().items;
   p.factor = istr_select.ld_zk;
   p.dispatch_mode = ii_fs;
   p.rate = gdc_je;
@@ -199,15 +200,13 @@ void W::ue_wxpjadd() {
   if (dw_1->get_row() < 1) return;
   const std::vector<std::string> codes = orderform::pick_codes("w_car_part_select_jcsp", "M");
   if (codes.empty()) return;
-  orderform::catalogue_rule rule;
-  rule.name_column = "配件名称规格";
-  orderform::add_catalogue_parts(*dw_3, codes, forms::sqlca(), rule);
+  orderform::add_catalogue_parts(*dw_3, codes, forms::sqlca(), *preset().catalogue);
 }
 
 long W::dw_3_itemchanged(long row, value dwo, std::string data) {
   const std::string column = column_of(dwo);
   orderform::append_on_last_row(*dw_3, column, "je");
-  orderform::part_amount(orderform::part_rule::quick, dw_3->engine(), row, column, data);
+  orderform::part_amount(preset().parts, dw_3->engine(), row, column, data);
   dw_3->accept_text();
   return 0;
 }
@@ -265,7 +264,7 @@ void W::cb_8_clicked() {
     forms::messagebox("提示", "请先录入维修单号");
     return;
   }
-  if (orderform::pending_changes({*dw_1, *dw_2, *dw_3, *dw_6, *dw_4}) > 0) {
+  if (orderform::user_changes({*dw_1, *dw_2, *dw_3, *dw_6, *dw_4}) > 0) {
     if (forms::messagebox("操作提示", "您已修改或录入新的数据，您需要保存吗？", forms::icon::question,
                           forms::buttons::yes_no, 2) != 1)
       return;
@@ -318,10 +317,6 @@ void W::cb_6_clicked() {
   if (const str_select* s = forms::message().parm_as<str_select>()) istr_select = *s;
   const std::vector<std::string> codes = istr_select.s_code.items();
   if (codes.empty()) return;
-  orderform::card_booking how;
-  how.khcode = false;
-  how.lines_on_top = true;
-  how.commit_now = false;
-  if (orderform::book_card_services(forms::sqlca(), *dw_1, *dw_2, *dw_8, card, codes, how, gs_opername) > 0)
+  if (orderform::book_card_services(forms::sqlca(), *dw_1, *dw_2, *dw_8, card, codes, *preset().cards, gs_opername) > 0)
     dw_2->setfocus();
 }

@@ -12,6 +12,7 @@
 #include "forms/ui/messagebox.h"
 #include "forms/ui/system.h"
 #include "repairdesk/orderform/delete.h"
+#include "repairdesk/orderform/prepared.h"
 #include "repairdesk/orderform/numbering.h"
 #include "repairdesk/orderform/save.h"
 #include "repairdesk/quickrepair/w_repair_check_mrkx.h"
@@ -22,7 +23,7 @@ long w_repair_check_mrkx::ue_save(forms::value abswitch) {
   super::ue_save(abswitch);
   orderform::order_grids g = grids();
   for (int n : {1, 2, 3, 4, 6}) g[n].accept_text();
-  if (orderform::pending_changes(g.pick({1, 2, 3, 4, 6})) < 1) {
+  if (orderform::user_changes(g.pick({1, 2, 3, 4, 6})) < 1) {
     forms::messagebox("操作提示", "没有修改数据，不能保存！");
     return -1;
   }
@@ -36,9 +37,9 @@ long w_repair_check_mrkx::ue_save(forms::value abswitch) {
   orderform::save_request r;
   r.trans = &forms::sqlca();
   r.header = g[1];
-  r.lines = g.pick({2, 3, 4});
-  r.further = g.pick({6, 7, 8});
-  r.rule = orderform::numbering::w_daily;
+  r.lines = g.pick(preset().saved_lines);
+  r.further = g.pick(preset().further);
+  r.rule = preset().rule;
   r.carriers = orderform::standard_carriers(g);
 
   // A plate no customer has: the user decides whether it becomes one (the header keeps no code).
@@ -66,7 +67,7 @@ long w_repair_check_mrkx::ue_save(forms::value abswitch) {
     c.customer_id = wf_get_code();
     r.pre_writes = [c](forms::transaction& t) { return orderform::insert_customer(t, c, gs_operid); };
   }
-  orderform::header_states(g[1], g[3], g[2], orderform::pgzt_rule::not_null, /*djzt_row=*/1);
+  orderform::header_states(g[1], g[3], g[2], preset().pgzt, /*djzt_row=*/1);
 
   const orderform::save_outcome out = orderform::save_unit(r);
   if (out.result != 1) {
@@ -108,8 +109,8 @@ long w_repair_check_mrkx::ue_delete() {
   }
   // The stored row decides: an order finished meanwhile on another workstation is refused
   // ("该条记录已经完工不能删除"), a database error shows "数据删除失败" and changes nothing.
-  if (orderform::delete_order(forms::sqlca(), number, {}) != 1) return 1;
-  for (u_dw* dw : {dw_1, dw_2, dw_3, dw_4, dw_6}) dw->reset();
+  if (orderform::delete_order(forms::sqlca(), number, preset().deletion) != 1) return 1;
+  for (const orderform::grid& x : grids().pick(preset().after_deletion_resets)) x.reset();
   forms::messagebox("提示", "数据删除成功");
   trigger_event("Ue_insert");
   return 1;

@@ -13,8 +13,9 @@
 #include "forms/ui/system.h"
 #include "forms/ui/window.h"
 #include "repairdesk/orderform/commands.h"
+#include "repairdesk/orderform/prepared.h"
 #include "repairdesk/orderform/printing.h"
-#include "repairdesk/orderform/settlement.h"
+#include "repairdesk/orderform/posting.h"
 #include "repairdesk/quickrepair/w_repair_check_mrkx.h"
 
 using forms::value;
@@ -61,7 +62,7 @@ void w_repair_check_mrkx::ue_sh() {
   if (number_of(h).empty()) return;
   // Pending edits are stored first, silently: the audit approves the order as the user sees it.
   for (u_dw* dw : {dw_1, dw_2, dw_3, dw_4, dw_6}) dw->accept_text();
-  if (orderform::pending_changes(grids().pick({1, 2, 3, 4, 6})) > 0 && ue_save(value::integer(0)) != 1) return;
+  if (orderform::user_changes(grids().pick({1, 2, 3, 4, 6})) > 0 && ue_save(value::integer(0)) != 1) return;
   // Parts requisitioned since the last save count in the totals the audit stores.
   trigger_event("ue_sum");
   const long row = h.get_row();
@@ -101,11 +102,11 @@ void w_repair_check_mrkx::ue_fsh() {
 // ---- Posting ----
 
 void w_repair_check_mrkx::ue_fukuan() {
-  orderform::posting_policy p = orderform::posting_policy_for(orderform::form_kind::quick);
+  orderform::posting_policy p = *preset().posting;
   p.first_save = [this] {
     for (u_dw* dw : {dw_1, dw_2, dw_3, dw_4, dw_6}) dw->accept_text();
     // An order without edits is stored as shown: the save's "没有修改数据" is no failure here.
-    const bool nothing_to_store = orderform::pending_changes(grids().pick({1, 2, 3, 4, 6})) < 1;
+    const bool nothing_to_store = orderform::user_changes(grids().pick({1, 2, 3, 4, 6})) < 1;
     const long saved = ue_save(value::integer(1));
     return nothing_to_store ? 1L : saved;
   };
@@ -130,7 +131,7 @@ long w_repair_check_mrkx::ue_print() {
   // The sheet is printed from the stored order: totals that changed (a requisition) and the
   // user's edits are stored first, and nothing is printed when that fails.
   trigger_event("ue_sum");
-  if (orderform::pending_changes(grids().pick({1, 2, 3, 4, 6})) > 0 && ue_save(value::integer(1)) < 0) {
+  if (orderform::user_changes(grids().pick({1, 2, 3, 4, 6})) > 0 && ue_save(value::integer(1)) < 0) {
     forms::beep(5);
     return 1;
   }
@@ -160,9 +161,7 @@ void w_repair_check_mrkx::cb_9_clicked() {
 // ---- Dispatch, history, pictures ----
 
 void w_repair_check_mrkx::ue_pgd() {
-  orderform::dispatch_policy p;
-  p.close_class = "w_repair_check";
-  orderform::dispatch(grids()[1], p);
+  orderform::dispatch(grids()[1], preset().dispatch);
 }
 
 void w_repair_check_mrkx::cb_5_clicked() {
@@ -178,7 +177,7 @@ void w_repair_check_mrkx::cb_5_clicked() {
 void w_repair_check_mrkx::ue_repair_car_beizhu() {
   const long row = dw_1->get_row();
   if (row < 1) return;
-  orderform::open_car_history(dw_1->get_item_string(row, "cp"), /*null_refuses=*/false);
+  orderform::open_car_history(dw_1->get_item_string(row, "cp"), preset().history_null_refuses);
 }
 
 void w_repair_check_mrkx::cb_11_clicked() {

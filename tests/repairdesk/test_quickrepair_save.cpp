@@ -39,6 +39,13 @@ class QuickRepairSave : public quickrepair_test::form_case {
 };
 
 TEST_P(QuickRepairSave, NothingChangedIsRefusedWhateverTheArgument) {
+  // The blank order the opening prepared is nobody's order yet: nothing is numbered or stored.
+  {
+    message_script boxes;
+    EXPECT_EQ(save(*w), -1);
+    EXPECT_EQ(boxes.summary(), (std::vector<std::string>{nothing_changed}));
+    EXPECT_EQ(stored(number(*w)), (std::array<long long, 6>{}));
+  }
   const std::string n = saved_order(*w);
   for (const int abswitch : {0, 1}) {
     message_script boxes;

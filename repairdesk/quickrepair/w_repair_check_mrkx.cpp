@@ -1,5 +1,7 @@
 #include "repairdesk/quickrepair/w_repair_check_mrkx.h"
 
+#include <cctype>
+
 #include "appcore/globals/globals.h"
 #include "forms/core/message.h"
 #include "forms/sql/transaction.h"
@@ -69,7 +71,13 @@ w_repair_check_mrkx::w_repair_check_mrkx() {
   dw_1 = add<u_dw>("dw_1", 9, 712, 3973, 892);
   dw_1->set_dataobject("dw_car_recevice_repair_main");
   dw_1->set_border(false);
-  cb_select = button(*this, "cb_select", "...", 736, 772, 110, 96);
+  // Right of the plate cell, whatever the header object's layout.
+  auto at = [this](const std::string& p, int otherwise) {
+    const std::string v = dw_1->describe(p);
+    return !v.empty() && std::isdigit(static_cast<unsigned char>(v[0])) ? std::stoi(v) : otherwise;
+  };
+  cb_select = button(*this, "cb_select", "...", dw_1->x() + at("cp.x", 627) + at("cp.width", 0) + 4,
+                     dw_1->y() + at("cp.y", 60) - 8, 110, 96);
   cb_select->set_bringtotop(true);
 
   // ---- The lines ----

@@ -272,13 +272,14 @@ void W::cb_8_clicked() {
     if (trigger_event("ue_save").as_long() != 1) return;
     number = dw_1->get_item_string(dw_1->get_row(), "jsd_id");  // renumbered when another took it
   }
-  istr_select.is_chepaino_kx = cp.value_or("");
-  istr_select.is_chezhuname_kx = cz.value_or("");
-  istr_select.ls_ywcode = number.value_or("");
-  istr_select.is_flag_kx = "M";
+  const std::string ls_ywcode = number.value_or(std::string());
+  istr_select.is_chepaino_kx = *cp;
+  istr_select.is_chezhuname_kx = *cz;
+  istr_select.ls_ywcode = ls_ywcode;
+  istr_select.is_flag_kx = std::string("M");
   forms::open_with_parm("w_wtd_repair_wxll_main_kx", value::structure_of(istr_select));
   if (forms::message().stringparm != "M") return;
-  dw_3->retrieve({value(number.value_or(""))});
+  dw_3->retrieve({value(ls_ywcode)});
   // The requisitioned parts count in the totals at once; the next save stores them.
   trigger_event("ue_sum");
 }

@@ -43,21 +43,9 @@ long w_repair_check_mrkx::ue_save(forms::value abswitch) {
   r.carriers = orderform::standard_carriers(g);
 
   // A plate no customer has: the user decides whether it becomes one (the header keeps no code).
-  auto s = [&](const char* column) { return h.get_item_string(row, column); };
-  orderform::customer_row c;
-  c.mc = s("cp");
-  c.cx = s("cx");
-  c.cz = s("cz");
-  c.address = s("khdz");
-  c.phone = s("czdh");
-  c.fdjhm = s("fdjhm");
-  c.linkman = s("lxr");
-  c.cjhm = s("cjhm");
-  c.mobile = s("lxdh");
-  long long ll_count = 0;
-  if (forms::sqlca().select_into("select count(*) from BA_qxqp_repair_repaircustomer_info where mc = :mc",
-                                 {{"mc", c.mc ? value(*c.mc) : value::null(forms::value_type::string)}},
-                                 {forms::into(ll_count)}) != 0) {
+  orderform::customer_row c = orderform::walk_in_row(g[1], row);
+  const long long ll_count = orderform::plate_customers(forms::sqlca(), c.mc);
+  if (ll_count < 0) {
     // Without the count a customer of this plate could be registered twice: nothing is stored.
     forms::messagebox("正在存盘...", "存盘失败，请稍后再存!", forms::icon::stop);
     return -1;
@@ -65,7 +53,7 @@ long w_repair_check_mrkx::ue_save(forms::value abswitch) {
   if (ll_count < 1 && forms::messagebox("提示信息", "新增加客户自动添加到客户信息中吗?", forms::icon::question,
                                         forms::buttons::yes_no, 2) == 1) {
     c.customer_id = wf_get_code();
-    r.pre_writes = [c](forms::transaction& t) { return orderform::insert_customer(t, c, gs_operid); };
+    r.customer = orderform::walk_in{c, *preset().customer_codes, gs_operid};
   }
   orderform::header_states(g[1], g[3], g[2], preset().pgzt, /*djzt_row=*/1);
 
@@ -80,6 +68,7 @@ long w_repair_check_mrkx::ue_save(forms::value abswitch) {
     return -1;
   }
   is_yw_code = out.number;
+  if (out.customer_renumbered > 0) ls_return = out.customer_code;  // another workstation took the first code
   of_reset_changes();
   h.setfocus();
   h.set_column(1);

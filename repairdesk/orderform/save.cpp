@@ -85,7 +85,7 @@ int register_walk_in(forms::transaction& t, const grid& header, long row, walk_i
     if (attempt >= 20 || !customer_code_taken(t, c.row.customer_id)) return -1;
     // Workstations of one operator that lost the same code would all take the same next one:
     // a short pause of its own for each spreads them out (the unit holds no lock at this point).
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 4 + 4 * attempt)(jitter())));
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 10 + 10 * attempt)(jitter())));
     const std::string next = next_customer_code(t, c.rule, c.operid);
     if (next == c.row.customer_id) return -1;
     if (header->get_item_string(row, "khcode") == std::optional<std::string>(c.row.customer_id))

@@ -30,6 +30,7 @@
 #include "forms/ui/tab.h"
 #include "repairdesk/orderform/order_grids.h"
 #include "repairdesk/orderform/presets.h"
+#include "repairdesk/orderform/totals.h"
 
 class w_repair_check_mrkx : public w_public_window {
   FORMS_CLASS(w_repair_check_mrkx, w_public_window)
@@ -78,17 +79,19 @@ class w_repair_check_mrkx : public w_public_window {
       "and (VN_qxqp_wtd_repair_main.djzt = '完工已结算') ))";
   str_select istr_select;   // exchanged with the picker windows; its ld_zk prices later items
   std::string ls_return;    // the last customer code of wf_get_code (and the payment's answer)
-  // Running totals of the line grids (ue_sum), zero between two recomputations.
-  forms::decimal is_维修费用总;
-  forms::decimal is_其他费用总;
-  forms::decimal is_配件金额总;
-  forms::decimal is_其他费用成本总;
-  forms::decimal is_维修费用实收金额总;
-  forms::decimal is_保险金额总;
-  forms::decimal is_三包索赔金额总;
-  forms::decimal is_保险配件金额总;
-  forms::decimal is_三包配件金额总;
-  forms::decimal is_配件金额实收总;
+  // Running totals of the line grids (ue_sum), zero between two recomputations: the core's totals
+  // under the form's names.
+  orderform::totals is_totals;
+  forms::decimal& is_维修费用总 = is_totals.labour;
+  forms::decimal& is_其他费用总 = is_totals.fees;
+  forms::decimal& is_配件金额总 = is_totals.parts;
+  forms::decimal& is_其他费用成本总 = is_totals.fee_cost;
+  forms::decimal& is_维修费用实收金额总 = is_totals.labour_customer;
+  forms::decimal& is_保险金额总 = is_totals.labour_insurance;
+  forms::decimal& is_三包索赔金额总 = is_totals.labour_warranty;
+  forms::decimal& is_保险配件金额总 = is_totals.parts_insurance;
+  forms::decimal& is_三包配件金额总 = is_totals.parts_warranty;
+  forms::decimal& is_配件金额实收总 = is_totals.parts_customer;
 
   w_repair_check_mrkx();
   ~w_repair_check_mrkx() override;
@@ -194,6 +197,8 @@ class w_repair_check_mrkx : public w_public_window {
 
  private:
   void wire_control_events();
+  // A line grid's ue_sum: its own lines into the running totals (dw_2, dw_3, dw_4).
+  long of_add_lines(int n);
   // The lock of an audited order (true) or its release: dw_1, dw_2, dw_3, dw_4, dw_6 protected,
   // dw_7 read-only.
   void of_lock(bool locked);

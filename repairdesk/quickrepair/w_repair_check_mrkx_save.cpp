@@ -10,7 +10,6 @@
 #include "forms/core/value.h"
 #include "forms/sql/transaction.h"
 #include "forms/ui/messagebox.h"
-#include "forms/ui/system.h"
 #include "repairdesk/orderform/delete.h"
 #include "repairdesk/orderform/prepared.h"
 #include "repairdesk/orderform/numbering.h"
@@ -88,20 +87,10 @@ long w_repair_check_mrkx::ue_save(forms::value abswitch) {
 
 long w_repair_check_mrkx::ue_delete() {
   if (super::ue_delete() != 1) return -1;
-  if (dw_1->row_count() < 1) return 1;
-  const long row = dw_1->get_row() >= 1 ? dw_1->get_row() : 1;
-  const std::string number = dw_1->get_item_string(row, "yw_code").value_or(std::string());
-  if (number.empty()) {
-    forms::beep(5);
-    forms::messagebox("提示", "单号为空不能删除");
-    return 1;
-  }
   // The stored row decides: an order finished meanwhile on another workstation is refused
   // ("该条记录已经完工不能删除"), a database error shows "数据删除失败" and changes nothing.
-  if (orderform::delete_order(forms::sqlca(), number, preset().deletion) != 1) return 1;
-  for (const orderform::grid& x : grids().pick(preset().after_deletion_resets)) x.reset();
-  forms::messagebox("提示", "数据删除成功");
-  trigger_event("Ue_insert");
+  orderform::delete_whole_order(forms::sqlca(), grids(), preset().deletion, preset().after_deletion_resets,
+                                [this] { trigger_event("Ue_insert"); });
   return 1;
 }
 

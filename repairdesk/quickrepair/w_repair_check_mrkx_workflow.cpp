@@ -6,12 +6,11 @@
 
 #include "forms/core/datetime.h"
 #include "forms/core/value.h"
-#include "forms/dw/engine.h"
 #include "forms/sql/transaction.h"
-#include "forms/sql/unit_of_work.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/system.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/approval.h"
 #include "repairdesk/orderform/commands.h"
 #include "repairdesk/orderform/prepared.h"
 #include "repairdesk/orderform/printing.h"
@@ -28,29 +27,13 @@ std::string number_of(u_dw& h) {
   return h.get_item_string(row, "yw_code").value_or(std::string());
 }
 
-// sh := 1 on the header's current row and the header stored in one unit of work whose COMMIT is
-// tested. The stored row must still exist (deleted elsewhere: nothing is written); a header
-// changed elsewhere since it was read is refused by the header's own update. True when stored.
-bool store_audited(u_dw& h, long row, const std::string& number) {
-  forms::transaction& t = forms::sqlca();
-  forms::dw_error_box_silence silence;
-  forms::unit_of_work uow(t);
+// Whether the order is still stored (another workstation may have deleted it): 0, else -1.
+int still_stored(forms::transaction& t, const std::string& number) {
   long long stored = 0;
-  if (uow.status() != 0 ||
-      t.select_into("select count(*) from VN_qxqp_wtd_repair_main where yw_code = :n", {{"n", value(number)}},
-                    {forms::into(stored)}) != 0 ||
-      stored < 1) {
-    uow.rollback();
-    return false;
-  }
-  h.set_item(row, "sh", value(1));
-  if (h.update(true, false) != 1) {
-    uow.rollback();
-    return false;
-  }
-  if (uow.commit() != 0) return false;
-  h.reset_update();
-  return true;
+  if (t.select_into("select count(*) from VN_qxqp_wtd_repair_main where yw_code = :n", {{"n", value(number)}},
+                    {forms::into(stored)}) != 0)
+    return -1;
+  return stored == 1 ? 0 : -1;
 }
 
 }  // namespace
@@ -68,12 +51,15 @@ void w_repair_check_mrkx::ue_sh() {
   const long row = h.get_row();
   const std::string number = number_of(h);
   if (row < 1 || number.empty()) return;
-  const value sh_before = h.get_item(row, "sh");
-  const forms::dw_status status_before = h.get_item_status(row, 0);
-  if (!store_audited(h, row, number)) {
-    h.set_item(row, "sh", sh_before);
-    if (status_before == forms::dw_status::not_modified)
-      h.set_item_status(row, 0, forms::dw_buffer::primary, forms::dw_status::not_modified);
+  // sh := 1 and the header stored in one unit of work; a header changed elsewhere since it was read
+  // is refused by its own update, one deleted elsewhere by the check inside the unit.
+  if (!orderform::store_approval(
+          forms::sqlca(), *dw_1, {"sh"},
+          [&] {
+            h.set_item(row, "sh", value(1));
+            return true;
+          },
+          [&](forms::transaction& t) { return still_stored(t, number); })) {
     forms::messagebox("提示", "单据审核失败");
     return;
   }
@@ -140,12 +126,8 @@ long w_repair_check_mrkx::ue_print() {
 }
 
 void w_repair_check_mrkx::cb_7_clicked() {
-  const long row = dw_1->get_row();
-  if (dw_1->row_count() < 1 || row < 1) return;
-  const std::string jsd_id = dw_1->get_item(row, "jsd_id").as_string();
   // A car-out date that could not be stored gives no pass ("错误" has said why).
-  if (orderform::stamp_car_out(forms::sqlca(), jsd_id, forms::today()) != 1) return;
-  if (const auto request = orderform::car_out_pass_request(grids())) orderform::open_print_chooser(*request);
+  orderform::car_out_pass(forms::sqlca(), grids(), forms::today());
 }
 
 void w_repair_check_mrkx::cb_10_clicked() {

@@ -141,7 +141,7 @@ long W::dw_2_ue_dropdown() {
   forms::window* w = dynamic_cast<forms::window*>(tab_1->getparent());
   if (!w) return 0;
   // Placed as uf_get_x1 and uf_get_y1 place it: a header height that is no number counts 0.
-  return orderform::calendar_drop_down(*dw_2, *w, "uo_comctl_month_fordw_time", /*header_nan_refuses=*/false);
+  return orderform::calendar_drop_down(*dw_2, *w, preset().calendar_class, /*header_nan_refuses=*/false);
 }
 
 long W::uf_get_x1(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,

@@ -4,6 +4,7 @@
 // COMMIT of the deletion, the audit and the car-out stamp; orders changed on another workstation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -246,6 +247,30 @@ TEST_P(QuickRepairWorkflow, AFailedAuditStoresNothingAndKeepsTheFormAsItWas) {
     EXPECT_FALSE(sqlca().in_unit_of_work()) << k;
   }
   EXPECT_GE(failed, 4);
+}
+
+TEST_P(QuickRepairWorkflow, AFailedFollowUpKeepsTheAuditAndWritesNoRow) {
+  // The statements after the audit's unit: the category's days, then the follow-up row. A failure
+  // at either shows the database's text; the audit stays stored and the grids are locked.
+  int follow_up_failures = 0;
+  for (int pass = 0; pass < 8; ++pass) {
+    forms::testing::close_all_windows();
+    form& f = open_form();
+    const std::string n = saved_order(f);
+    message_script boxes({1, 1, 1});
+    sqlca().fail_next_statement(failure_text, pass);
+    f.trigger_event("ue_sh");
+    disarm();
+    const auto summary = boxes.summary();
+    if (summary.empty() || summary.front() != audited_box) continue;  // the failure hit the audit itself
+    if (std::find(summary.begin(), summary.end(), std::string("错误|") + failure_text) == summary.end()) continue;
+    ++follow_up_failures;
+    EXPECT_EQ(follow_ups(n), 0) << pass;
+    EXPECT_EQ(count("select count(*) from VN_qxqp_wtd_repair_main where sh = 1 and yw_code = '" + n + "'"), 1) << pass;
+    EXPECT_EQ(f.dw_2->describe("xlxm.protect"), "1") << pass;
+    EXPECT_FALSE(sqlca().in_unit_of_work()) << pass;
+  }
+  EXPECT_GE(follow_up_failures, 1);
 }
 
 // ---- Posting ----

@@ -28,6 +28,10 @@ def check(run):
     number = "W" + day.strftime("%Y%m%d") + "0001"
     order = run.query("SELECT cp, cx FROM VN_qxqp_wtd_repair_main WHERE yw_code = ?", (number,))
     run.expect(order == [("川A88888", "别克君威")], "the walk-in's order %s: %r" % (number, order))
+    oil = run.query("SELECT ssje FROM VN_qxqp_wtd_repair_xiangmu WHERE yw_code = ? AND xlxm = ?", (number, "更换机油"))
+    run.expect(len(oil) == 1 and float(oil[0][0]) == 50.0, "更换机油 at 50 after the card's order: %r" % (oil,))
+    uses = run.query("SELECT count(*) FROM hykckxfmx")
+    run.expect(one(uses) == "0", "the card's order was never saved: no card use stored: %r" % (uses,))
     for table in ["VN_qxqp_wtd_repair_main", "VN_qxqp_wtd_repair_xiangmu", "VN_qxqp_wtd_repair_otherfree",
                   "VN_qxqp_wtd_beizhu", "VN_qxqp_wtd_repair_baoxian", "VN_qxqp_wtd_repair_pic"]:
         left = run.query("SELECT count(*) FROM " + table + " WHERE yw_code = ?", ("W202412280001",))

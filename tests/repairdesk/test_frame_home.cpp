@@ -372,7 +372,7 @@ TEST_F(Home, FunctionListOpensARowAfterItsOwnGrantTest) {
 TEST_F(Home, TipsOpenWithoutAGrantTestAndNoneShowsTheNotProvidedMessage) {
   message_script boxes;
   click(*home->dw_5, "t_title");  // the header: nothing
-  click(*home->dw_5, "tip", 2);   // 快速开单: w_repair_check_mrkx, not in this build: the runtime says so
+  click(*home->dw_5, "tip", 2);   // 快速开单: the quick-repair form, no box
   click(*home->dw_5, "tip", 3);   // 在线培训: NONE
   ASSERT_FALSE(boxes.shown().empty());
   EXPECT_EQ(boxes.summary().back(), "睿岱川汽车美容管理系统V8.0|此功能还没提供，请与软件商联系!!");

@@ -12,10 +12,11 @@ int find_ledger_row(forms::transaction& t, const std::string& yw_code, const std
                forms::value_type::decimal}) != 0)
     return -1;
   if (r.rows.empty()) return 0;
+  // Cents: a ledger written by an engine that subtracts in floating point may hold more places.
   out.id = r.rows[0][0].as_long();
-  out.ysje = r.rows[0][1].as_decimal();
-  out.bcsk = r.rows[0][2].as_decimal();
-  out.wfje = r.rows[0][3].as_decimal();
+  out.ysje = r.rows[0][1].as_decimal().round(2);
+  out.bcsk = r.rows[0][2].as_decimal().round(2);
+  out.wfje = r.rows[0][3].as_decimal().round(2);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ class MoneyWindows : public baselib_test::db_case {
     f.zt = std::nullopt;
     f.khcode = "KH-250101-0001-0001";
     return f;
+  }
+  static std::string text_of(const std::string& sql) {
+    std::optional<std::string> v;
+    EXPECT_EQ(forms::sqlca().select_into(sql, {forms::into(v)}), 0) << sql << ": " << forms::sqlca().sqlerrtext();
+    return v.value_or("<null>");
   }
   static std::string bcsk() {
     forms::decimal d;
@@ -248,6 +254,8 @@ TEST_P(MoneyWindows, ReceiptRecordsWhatIsTypedUpToWhatIsUnpaid) {
       {"0", "提示|收款金额必须大于0并且不能大于未收金额！", "0"},
       {"300.01", "提示|收款金额必须大于0并且不能大于未收金额！", "0"},
       {"300", "提示|收款成功！", "300"},
+      {"10.005", "提示|收款金额最多只能有两位小数！", "0"},
+      {"10.50", "提示|收款成功！", "10.5"},
   };
   for (const receipt_case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -264,6 +272,27 @@ TEST_P(MoneyWindows, ReceiptRecordsWhatIsTypedUpToWhatIsUnpaid) {
     EXPECT_EQ(boxes.summary(), std::vector<std::string>{c.box});
     EXPECT_EQ(bcsk(), c.bcsk);
   }
+}
+
+// What is still owed is cents on both engines, though 100.05 − 100 is not in floating point: the
+// window offers it and stores it as it stands, and the ledger owes nothing after.
+TEST_P(MoneyWindows, ReceiptOffersAndStoresCentsOnly) {
+  const std::string order = " where yw_code = 'K202501050930120001'";
+  exec("update VN_qxqp_repair_jiesuan_main set ysje = 100.05, bcsk = 100.00" + order);
+  EXPECT_EQ(text_of("select cast(wfje as varchar(30)) from VN_qxqp_repair_jiesuan_main" + order), "0.05");
+  message_script boxes;
+  ASSERT_TRUE(open_and_drive("w_car_cw_ysjsd_customer_vip_public", forms::value::structure_of(order_fk()),
+                             [&](forms::window& win) {
+                               auto& w = static_cast<w_car_cw_ysjsd_customer_vip_public&>(win);
+                               EXPECT_EQ(w.st_wfje->text(), "0.05");
+                               EXPECT_EQ(w.sle_je->text(), "0.05");
+                               click(*w.cb_1);
+                               EXPECT_EQ(w.sle_je->text(), "0.00");
+                               click(*w.cb_2);
+                             }));
+  EXPECT_EQ(boxes.summary(), std::vector<std::string>{"提示|收款成功！"});
+  EXPECT_EQ(bcsk(), "100.05");
+  EXPECT_EQ(count("select count(*) from VN_qxqp_repair_jiesuan_main" + order + " and wfje = 0"), 1);
 }
 
 TEST_P(MoneyWindows, ReceiptWithoutAReceivableAndAFailedStore) {

@@ -1,6 +1,7 @@
 #include "baselib/w_car_cw_ysjsd_customer_vip_public.h"
 
 #include "baselib/money_fields.h"
+#include "baselib/order_revision.h"
 #include "forms/core/format.h"
 #include "forms/core/message.h"
 #include "forms/sql/transaction.h"
@@ -80,7 +81,7 @@ int w_car_cw_ysjsd_customer_vip_public::of_receive() {
     sle_je->setfocus();
     return -1;
   }
-  switch (record_receipt(forms::sqlca(), row_, *amount)) {
+  switch (record_receipt(forms::sqlca(), row_, *amount, istr_fk.revision)) {
     case receipt_result::stored:
       show_ledger();
       sle_je->set_text(row_.wfje.to_fixed(2));
@@ -89,6 +90,9 @@ int w_car_cw_ysjsd_customer_vip_public::of_receive() {
     case receipt_result::changed:
       forms::messagebox("提示", "该单据的收款已被其他操作员修改，请核对后重新收款！", forms::icon::exclamation);
       show_ledger();
+      return -1;
+    case receipt_result::order_changed:
+      show_order_changed();
       return -1;
     case receipt_result::no_ledger:
     case receipt_result::failed:

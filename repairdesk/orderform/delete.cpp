@@ -7,6 +7,7 @@
 #include "forms/sql/unit_of_work.h"
 #include "forms/ui/system.h"
 #include "forms/ui/messagebox.h"
+#include "baselib/order_revision.h"
 
 namespace orderform {
 
@@ -41,6 +42,20 @@ int delete_order(forms::transaction& t, const std::string& yw_code, const delete
   const forms::host_vars n{{"n", value(yw_code)}};
   forms::unit_of_work uow(t);
   if (uow.status() != 0) return failed(t, uow);
+  if (rules.revision) {
+    const revision_claim c = claim_revision(t, yw_code, *rules.revision);
+    if (c == revision_claim::failed) return failed(t, uow);
+    // An order deleted elsewhere meanwhile meets the refusal below that names it.
+    long long present = 0;
+    if (c == revision_claim::changed &&
+        t.select_into("select count(*) from VN_qxqp_wtd_repair_main where yw_code = :n", n, {forms::into(present)}) != 0)
+      return failed(t, uow);
+    if (present > 0) {
+      uow.rollback();
+      show_order_changed();
+      return 0;
+    }
+  }
   // The header first, under the refusal the form applies: the write takes the row (and on SQLite
   // the database) before anything is read, and a row another workstation just approved or
   // finished is not matched.

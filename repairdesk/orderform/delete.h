@@ -3,6 +3,7 @@
 // pictures, in one unit of work; a quotation that was turned into the order forgets its number.
 // The stored row decides: it is deleted only when the form's refusals allow it at that moment, so
 // an order approved or finished on another workstation meanwhile is refused, not deleted.
+#include <optional>
 #include <string>
 
 namespace forms {
@@ -17,6 +18,9 @@ struct delete_rules {
   // 加的单号，未保存数据，不用删除". The other forms: djzt 完工已结算 or 完工未结算 refuses "该条记录
   // 已经完工不能删除". Refusals show their text under "提示" (after five beeps, except the parts ones).
   bool settlement = false;
+  // The order's change counter as the window read it (none for an order never stored): an order
+  // written elsewhere since is not deleted, order_changed_text says so.
+  std::optional<long long> revision;
 };
 
 // 1 deleted and committed; 0 refused (its text shown, nothing changed); -1 failed: rolled back,

@@ -80,12 +80,13 @@ struct save_request {
 };
 
 struct save_outcome {
-  enum class step { none, begin, pre_writes, header, lines, commit, further };
+  enum class step { none, begin, revision, pre_writes, header, lines, commit, further };
   int result = -1;              // 1 stored, -1 not
   step failed_at = step::none;  // where a failed save stopped
   std::string number;           // the number the order was stored under
   bool renumbered = false;
   bool further_failed = false;  // the header and lines are stored, a further grid is not
+  bool stale = false;           // another workstation wrote the order since it was read: nothing stored
 };
 
 save_outcome save_unit(const save_request& r);

@@ -15,6 +15,7 @@
 #include "forms/sql/transaction.h"
 #include "forms/sql/unit_of_work.h"
 #include "forms/ui/messagebox.h"
+#include "repairdesk/orderform/revision.h"
 #include "repairdesk/orderform/settlement.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
 
@@ -56,10 +57,14 @@ struct approval_marks {
   }
 };
 
-// The receivable of the header's current row: one row of twenty columns.
+// The receivable of the header's current row: one row of twenty columns. The amount is the stored
+// order's, read in the approval's unit of work.
 int insert_receivable(forms::transaction& t, forms::datawindow& h, long row) {
   const auto js_date = h.get_item_datetime(row, "js_date");
-  const auto ysje = h.get_item_decimal(row, "ysje");
+  std::optional<forms::decimal> ysje;
+  if (t.select_into("select ysje from VN_qxqp_wtd_repair_main where yw_code = :y",
+                    {{"y", text_or_null(h.get_item_string(row, "yw_code"))}}, {forms::into(ysje)}) != 0)
+    return -1;
   const value amount = ysje ? value(*ysje) : value::null(forms::value_type::decimal);
   return t.execute(
       "insert into VN_qxqp_repair_jiesuan_main (yw_date, kh, khcode, cp, yw_code, qc, bcfse, bcsk, bcye, qm, zt, "
@@ -75,19 +80,26 @@ int insert_receivable(forms::transaction& t, forms::datawindow& h, long row) {
        {"ysje", amount}});
 }
 
-// The header update and the ledger statement in one unit of work with a tested COMMIT: true when
-// both are stored. The form reports a failure with its own text, not the grid's error box.
-bool store_with_ledger(forms::datawindow& h, const std::function<int(forms::transaction&)>& ledger) {
+enum class stored_as { stored, changed, failed };
+
+// The header update and the ledger statement in one unit of work with a tested COMMIT, on the
+// order as the window read it. The form reports a failure with its own text, not the grid's error
+// box; an order written elsewhere meanwhile has shown its own.
+stored_as store_with_ledger(forms::datawindow& h, const std::function<int(forms::transaction&)>& ledger) {
   forms::transaction& t = forms::sqlca();
   forms::dw_error_box_silence silence;
+  const orderform::order_revision revision(h);
   forms::unit_of_work uow(t);
-  if (uow.status() != 0 || h.update(true, false) != 1 || ledger(t) != 0) {
+  revision_claim claim = revision_claim::failed;
+  if (uow.status() != 0 || (claim = revision.claim(t)) != revision_claim::taken || h.update(true, false) != 1 ||
+      ledger(t) != 0) {
     uow.rollback();
-    return false;
+    return claim == revision_claim::changed ? stored_as::changed : stored_as::failed;
   }
-  if (uow.commit() != 0) return false;
+  if (uow.commit() != 0) return stored_as::failed;
   h.reset_update();
-  return true;
+  revision.follow();
+  return stored_as::stored;
 }
 
 }  // namespace
@@ -114,15 +126,15 @@ void w_repair_check_kx_hyjsd_jsd::ue_sh() {
   const approval_marks before = approval_marks::of(h, row);
   h.set_item(row, "sh", value(1));
   forms::datetime now;
-  bool stored = forms::sqlca().server_now(now) == 0;
-  if (stored) {
+  stored_as stored = forms::sqlca().server_now(now) == 0 ? stored_as::stored : stored_as::failed;
+  if (stored == stored_as::stored) {
     h.set_item(row, "gjwg_date", value(now));
     h.set_item(row, "djzt", value("完工未结算"));
     stored = store_with_ledger(h, [&](forms::transaction& t) { return insert_receivable(t, h, row); });
   }
-  if (!stored) {
+  if (stored != stored_as::stored) {
     before.restore(h, row);
-    forms::messagebox("提示", "单据审核失败");
+    if (stored == stored_as::failed) forms::messagebox("提示", "单据审核失败");
     return;
   }
   of_reset_changes(h);
@@ -149,12 +161,13 @@ void w_repair_check_kx_hyjsd_jsd::ue_fsh() {
                         {{"yw_code", "维修单号为空，不能审核"}, {"khcode", "客户编号为空，不能反审核"},
                          {"cz", "客户名称为空，不能反审核"}}))
     return;
+  // The ledger rows of the order's number, as they were booked, whatever customer code the header
+  // holds now.
   const auto yw_code = h.get_item_string(row, "yw_code");
-  const auto khcode = h.get_item_string(row, "khcode");
-  const forms::host_vars order{{"y", value(*yw_code)}, {"k", value(*khcode)}};
+  const forms::host_vars order{{"y", value(*yw_code)}};
   std::optional<forms::decimal> received;
-  if (forms::sqlca().select_into("select sum(bcsk) from VN_qxqp_repair_jiesuan_main where yw_code = :y and khcode = :k",
-                                 order, {forms::into(received)}) != 0) {
+  if (forms::sqlca().select_into("select sum(bcsk) from VN_qxqp_repair_jiesuan_main where yw_code = :y", order,
+                                 {forms::into(received)}) != 0) {
     // Without the sum the order could carry payments: nothing is reversed.
     forms::messagebox("提示", "反审核失败");
     return;
@@ -169,11 +182,12 @@ void w_repair_check_kx_hyjsd_jsd::ue_fsh() {
   h.set_item(row, "gjwg_date", value::null(forms::value_type::datetime));
   h.set_item(row, "djzt", value("未结算"));
   h.set_item(row, "sh", value(0));
-  if (!store_with_ledger(h, [&](forms::transaction& t) {
-        return t.execute("delete from VN_qxqp_repair_jiesuan_main where yw_code = :y and khcode = :k", order);
-      })) {
+  const stored_as stored = store_with_ledger(h, [&](forms::transaction& t) {
+    return t.execute("delete from VN_qxqp_repair_jiesuan_main where yw_code = :y", order);
+  });
+  if (stored != stored_as::stored) {
     before.restore(h, row);
-    forms::messagebox("提示", "反审核失败");
+    if (stored == stored_as::failed) forms::messagebox("提示", "反审核失败");
     return;
   }
   of_reset_changes(h);

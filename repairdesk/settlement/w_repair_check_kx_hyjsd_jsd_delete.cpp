@@ -5,6 +5,7 @@
 #include "forms/ui/system.h"
 #include "forms/ui/messagebox.h"
 #include "repairdesk/orderform/delete.h"
+#include "repairdesk/orderform/revision.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
 
 long w_repair_check_kx_hyjsd_jsd::ue_delete() {
@@ -30,7 +31,8 @@ void w_repair_check_kx_hyjsd_jsd::of_delete_order() {
   }
   // The stored row decides the rest: a number no stored order holds, an approved order, parts
   // issued or returned (the refusals show their texts), or a database error ("数据删除失败").
-  if (orderform::delete_order(forms::sqlca(), number, {.settlement = true}) != 1) return;
+  const orderform::order_revision revision(*dw_1);
+  if (orderform::delete_order(forms::sqlca(), number, {.settlement = true, .revision = revision.held()}) != 1) return;
   for (u_dw* dw : {dw_1, dw_2, dw_3, dw_4, dw_6}) dw->reset();
   forms::messagebox("提示", "数据删除成功");
   trigger_event("Ue_insert");

@@ -6,6 +6,7 @@
 
 #include "appcore/globals/globals.h"
 #include "appcore/globals/structures.h"
+#include "baselib/w_wtd_repair_wxll_main_kx.h"
 #include "forms/core/datetime.h"
 #include "forms/core/message.h"
 #include "forms/core/text.h"
@@ -18,6 +19,7 @@
 #include "repairdesk/orderform/lines.h"
 #include "repairdesk/orderform/popup.h"
 #include "repairdesk/orderform/pricing.h"
+#include "repairdesk/orderform/revision.h"
 #include "repairdesk/orderform/totals.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
 
@@ -269,11 +271,16 @@ void W::cb_8_clicked() {
     if (ue_save(0) != 1) return;
     number = dw_1->get_item_string(dw_1->get_row(), "jsd_id");  // renumbered when another took it
   }
+  if (w_wtd_repair_wxll_main_kx::refuses_approved(forms::sqlca(), number.value_or(""))) return;
   istr_select.is_chepaino_kx = cp.value_or("");
   istr_select.is_chezhuname_kx = cz.value_or("");
   istr_select.ls_ywcode = number.value_or("");
-  istr_select.is_flag_kx = "M";
+  istr_select.is_flag_kx = std::string(1, 'M');
+  const orderform::order_revision revision(*dw_1);
+  istr_select.revision = revision.hand_over();
   forms::open_with_parm("w_wtd_repair_wxll_main_kx", value::structure_of(istr_select));
+  revision.follow_handed(istr_select.revision);
+  istr_select.revision.reset();
   if (forms::message().stringparm == "M") dw_3->retrieve({value(number.value_or(""))});
 }
 

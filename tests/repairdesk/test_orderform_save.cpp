@@ -315,6 +315,37 @@ TEST_P(save_test, a_customer_code_taken_meanwhile_fails_that_save_and_the_retry_
   EXPECT_EQ(count("select count(distinct customer_id) from BA_qxqp_repair_repaircustomer_info"), 2);
 }
 
+// A save of a stored order whose lines did not change leaves each total as stored, a 0 where the
+// lines sum to nothing and a null where they sum to 0 included; the save still counts.
+TEST_P(save_test, a_save_without_changes_leaves_the_stored_totals_alone) {
+  auto first = make_order(form_kind::quick);
+  fill_new_order(*first, "W202501020001", "川A77777", false);
+  ASSERT_EQ(save_like_quick_repair(*first).result, 1);
+  const std::string totals =
+      "select coalesce(cast(wxcb as varchar(20)), 'null') || '/' || coalesce(cast(fjfcb as varchar(20)), 'null') "
+      "from VN_qxqp_wtd_repair_main";
+  struct stored_case {
+    const char* what;
+    std::vector<const char*> set;
+  } cases[] = {
+      {"no labour cost stored as 0", {"update VN_qxqp_wtd_repair_main set wxcb = 0"}},
+      {"no labour cost stored as null", {"update VN_qxqp_wtd_repair_main set wxcb = null"}},
+      {"no fee cost stored as null",
+       {"update VN_qxqp_wtd_repair_main set fjfcb = null", "update VN_qxqp_wtd_repair_otherfree set cb = 0"}},
+  };
+  for (const stored_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* sql : c.set) exec(sql);
+    const std::optional<std::string> before = text(totals);
+    const long long revision = count("select revision from VN_qxqp_wtd_repair_main");
+    auto o = make_order(form_kind::quick);
+    load_order(o->grids, "W202501020001", {2, 3, 4, 6, 7}, "%%", "%%");
+    ASSERT_EQ(save_like_quick_repair(*o, {.register_customer = false}).result, 1);
+    EXPECT_EQ(text(totals), before);
+    EXPECT_EQ(count("select revision from VN_qxqp_wtd_repair_main"), revision + 1);
+  }
+}
+
 TEST_P(save_test, stamping_a_stored_order_again_leaves_its_lines_alone) {
   auto first = make_order(form_kind::quick);
   fill_new_order(*first, "W202501020001", "川A77777", false, 3);

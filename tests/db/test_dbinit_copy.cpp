@@ -86,6 +86,15 @@ class dbinit_copy : public forms::testing::database_test {
     EXPECT_EQ(dbinit::database_tables(target, names), 0);
     return names;
   }
+  // The demo database built again in a new file.
+  void fresh_file() {
+    source.disconnect();
+    fs::remove(file);
+    std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
+    ASSERT_EQ(connect_file(source, file), 0);
+    std::string error;
+    ASSERT_EQ(dbinit::build_database(source, {true, true}, &error), 0) << error;
+  }
   void change_file(const std::string& sql) {
     if (!source.connected()) ASSERT_EQ(connect_file(source, file), 0);
     ASSERT_EQ(source.execute(sql), 0) << sql << ": " << source.sqlerrtext();
@@ -169,12 +178,7 @@ TEST_P(dbinit_copy, a_file_without_the_change_counter_copies_with_every_order_at
   for (const counter_case& c : cases) {
     SCOPED_TRACE(c.what);
     // A fresh file and target for each case.
-    source.disconnect();
-    fs::remove(file);
-    std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
-    ASSERT_EQ(connect_file(source, file), 0);
-    std::string error;
-    ASSERT_EQ(dbinit::build_database(source, {true, true}, &error), 0) << error;
+    ASSERT_NO_FATAL_FAILURE(fresh_file());
     ASSERT_NO_FATAL_FAILURE(change_file(c.file_change));
     source.disconnect();
     forms::testing::temp_database fresh(GetParam(), forms::testing::unique_name("counter") + ".db");
@@ -226,13 +230,8 @@ TEST_P(dbinit_copy, refuses_what_does_not_fit_and_writes_nothing) {
   for (const refusal_case& c : cases) {
     SCOPED_TRACE(c.what);
     // A fresh file and target for each case.
-    source.disconnect();
     target.disconnect();
-    fs::remove(file);
-    std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
-    ASSERT_EQ(connect_file(source, file), 0);
-    std::string error;
-    ASSERT_EQ(dbinit::build_database(source, {true, true}, &error), 0) << error;
+    ASSERT_NO_FATAL_FAILURE(fresh_file());
     if (c.file_change) ASSERT_NO_FATAL_FAILURE(change_file(c.file_change));
     ASSERT_EQ(db().connect(target), 0);
     for (const std::string& t : target_tables()) {

@@ -76,8 +76,12 @@ int win_report_choose_ckdj::of_print(bool preview) {
     forms::messagebox("提示", "请选择打印格式！");
     return -1;
   }
-  if (forms::print_dataobject(object, forms::sqlca(), forms::value(istr_print.retrieve1), preview) == 1) return 1;
-  forms::messagebox("错误", preview ? "打印预览失败！" : "打印失败！", forms::stop_sign);
+  std::string cause;
+  if (forms::print_dataobject(object, forms::sqlca(), forms::value(istr_print.retrieve1), preview, &cause) == 1)
+    return 1;
+  std::string text = preview ? "打印预览失败！" : "打印失败！";
+  if (!cause.empty()) text += "\n" + cause;
+  forms::messagebox("错误", text, forms::stop_sign);
   return -1;
 }
 

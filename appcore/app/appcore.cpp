@@ -1,5 +1,10 @@
 #include "appcore/app/appcore.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -15,6 +20,7 @@
 #include "forms/sys/registry.h"
 #include "forms/sys/settings.h"
 #include "forms/ui/messagebox.h"
+#include "forms/ui/start_wait.h"
 #include "forms/ui/window.h"
 #include "toolbar/qdx_nvo_api.h"
 #include "win32/win32.h"
@@ -73,6 +79,55 @@ bool is_file(const std::optional<std::filesystem::path>& p) {
   return p && std::filesystem::is_regular_file(*p, ec);
 }
 
+std::string write_error_text(int err) {
+  switch (err) {
+    case EROFS: return "所在的磁盘或文件系统是只读的";
+    case EACCES:
+    case EPERM: return "没有写入的权限";
+    case ENOSPC: return "磁盘已满";
+    default: return std::strerror(err);
+  }
+}
+
+// Why `file` cannot be written (the file, or the nearest folder that exists, where it would be
+// made), as a sentence; "" when nothing stops it.
+std::string write_cause(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::path p = file;
+  while (!std::filesystem::exists(p, ec) && p.has_parent_path() && p != p.parent_path()) p = p.parent_path();
+  if (p.empty() || ::access(p.c_str(), W_OK) == 0) return {};
+  const int err = errno;
+  return std::string(std::filesystem::is_directory(p, ec) ? "文件夹“" : "文件“") + p.string() +
+         "”不能写入：" + write_error_text(err) + "。";
+}
+
+// The cause of a failed registry write (the file it goes to), on a line after the box's text.
+std::string registry_cause(std::string_view key) {
+  const std::filesystem::path file = forms::registry_store_file(forms::locate_registry_key(key).store);
+  const std::string cause = file.empty() ? std::string() : write_cause(file);
+  return cause.empty() ? cause : "\r\n" + cause;
+}
+
+// A database file the driver could not open: what is at its place instead.
+std::string database_file_cause(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return "\n数据库文件“" + path + "”是一个文件夹，不是数据库文件。";
+  if (!std::filesystem::exists(path, ec)) return "\n数据库文件“" + path + "”不存在。";
+  return {};
+}
+
+// The driver's text without the account it names (the server's `for user "…"`, `role "…"`); a
+// database of the same name keeps its name.
+std::string without_account(std::string text, const std::string& uid) {
+  if (uid.empty()) return text;
+  const std::string quoted = "\"" + uid + "\"";
+  for (const std::string& named : {" for user " + quoted, ", user " + quoted, " " + quoted + " does not exist"}) {
+    for (std::size_t at; (at = text.find(named)) != std::string::npos;)
+      text.replace(at, named.size(), named.ends_with("does not exist") ? " does not exist" : "");
+  }
+  return text;
+}
+
 
 // The connection string as a DBParm text between single quotes ('' stands for one quote).
 std::string dbparm_quoted(const std::string& cs) {
@@ -82,6 +137,12 @@ std::string dbparm_quoted(const std::string& cs) {
     if (c == '\'') out += '\'';
   }
   return out;
+}
+
+// [database] connect_timeout: seconds; 0, a negative or an unreadable value is the default.
+long connect_timeout_seconds() {
+  const long s = forms::settings().get_long("database", "connect_timeout", 15);
+  return s > 0 ? std::min(s, 3600L) : 15;
 }
 
 // The user's data source of a database server: the driver, where the server is, and the options
@@ -99,7 +160,11 @@ std::vector<std::pair<std::string, std::string>> server_source_values(const std:
       {"ConnSettings", "SET client_encoding TO 'UTF8'"},
       // A server that does not answer ends the start after a while, not after the network's own
       // two minutes.
-      {"pqopt", "connect_timeout=15"},
+      {"pqopt", "connect_timeout=" + std::to_string(connect_timeout_seconds())},
+      // The driver's own logs write every statement into /tmp: off, whatever its package's
+      // template says.
+      {"CommLog", "0"},
+      {"Debug", "0"},
   };
 }
 
@@ -158,37 +223,38 @@ void appcore::on_open(const std::string& commandline) {
 
   // The driver list and the driver.
   if (forms::registry_set(key_driver_list, driver_name, "Installed") != 1) {
-    error_box("应用程序无法设置ODBC DRIVERS，系统将终止运行！");
+    error_box("应用程序无法设置ODBC DRIVERS，系统将终止运行！" + registry_cause(key_driver_list));
     return;
   }
   const int answer1 = forms::registry_set(key_driver, "Driver", ls_driver);
   const int answer2 = forms::registry_set(key_driver, "Setup", ls_driver);
   if (answer1 != 1 || answer2 != 1) {
-    error_box(with_hint("应用程序无法设置ODBCINST.INI，系统将终止运行！"));
+    error_box(with_hint("应用程序无法设置ODBCINST.INI，系统将终止运行！") + registry_cause(key_driver));
     return;
   }
 
   // The data source list.
   if (forms::registry_set(key_source_list, data_source, driver_name) != 1) {
-    error_box(with_hint("应用程序无法设置ODBC DATA SOURCE名称，系统将终止运行！"));
+    error_box(with_hint("应用程序无法设置ODBC DATA SOURCE名称，系统将终止运行！") + registry_cause(key_source_list));
     return;
   }
 
   // The installation folder under the application-path key.
   const std::string app_path = forms::current_directory();
   if (forms::registry_set(key_app_path, "Path", app_path) != 1) {
-    error_box(with_hint("应用程序无法获取安装路径名，系统将终止运行！"));
+    error_box(with_hint("应用程序无法获取安装路径名，系统将终止运行！") + registry_cause(key_app_path));
     return;
   }
 
   // The user's data source: all values are written before any result is looked at.
   std::vector<std::pair<std::string, std::string>> user_values;
   std::string odbcstr = "dsn=" + std::string(data_source);
+  std::string db_path;  // the database file, without a server
   if (server) {
     user_values = server_source_values(ls_driver, *server);
   } else {
     const auto db_file = forms::resolve_path(std::string(data_source) + ".db", app_path);
-    const std::string db_path = db_file ? db_file->string() : app_path + "/" + std::string(data_source) + ".db";
+    db_path = db_file ? db_file->string() : app_path + "/" + std::string(data_source) + ".db";
     const std::string ls_start = engine_file->string() + std::string(engine_options);
     // Database and NoCreat are what the SQLite driver opens the file by (and never creates a
     // missing one).
@@ -204,7 +270,7 @@ void appcore::on_open(const std::string& commandline) {
   for (const auto& [name, data] : user_values)
     if (forms::registry_set(key_user_source, name, data) != 1) all_written = false;
   if (!all_written) {
-    error_box(with_hint("应用程序无法设置ODBC.INI细节，系统将终止运行！"));
+    error_box(with_hint("应用程序无法设置ODBC.INI细节，系统将终止运行！") + registry_cause(key_user_source));
     return;
   }
 
@@ -223,14 +289,31 @@ void appcore::on_open(const std::string& commandline) {
   t.dbparm = "connectstring='" +
              dbparm_quoted(odbcstr + ";uid=" + forms::connection_string_value(s.uid()) + ";pwd=" + forms::connection_string_value(password)) + "'";
   const std::string connect_failed = "数据库连接失败！\r\n请配置数据库连接\n";
+  // A server may take up to [database] connect_timeout to answer: meanwhile the start says so.
+  std::optional<forms::start_wait> waiting;
+  if (server) waiting.emplace("正在连接数据库服务器，请稍候……");
   if (t.connect() != 0) {
-    forms::messagebox("系统错误！", connect_failed + t.sqlerrtext(), forms::icon::none);
+    waiting.reset();
+    forms::messagebox("系统错误！",
+                      connect_failed + without_account(t.sqlerrtext(), s.uid()) +
+                          (db_path.empty() ? std::string() : database_file_cause(db_path)),
+                      forms::icon::none);
     return;
+  }
+  // A database file that can only be read would refuse the first save: nothing typed may be lost.
+  if (!db_path.empty()) {
+    if (const std::string cause = write_cause(db_path); !cause.empty()) {
+      t.disconnect();
+      forms::messagebox("系统错误！", connect_failed + "数据库" + cause + "任何单据都无法保存。", forms::icon::none);
+      return;
+    }
   }
   // A database that does not hold the system's tables (a new server database that was never set
   // up, an empty file) cannot be signed in to.
   long operators = 0;
-  if (t.select_into("SELECT count(*) FROM ac_operator WHERE 1 = 0", {forms::into(operators)}) != 0) {
+  const int schema = t.select_into("SELECT count(*) FROM ac_operator WHERE 1 = 0", {forms::into(operators)});
+  waiting.reset();
+  if (schema != 0) {
     const std::string why = t.sqlerrtext();
     t.disconnect();
     forms::messagebox("系统错误！", connect_failed + "数据库中没有本系统的数据表，请先建立数据库。\n" + why,

@@ -353,9 +353,11 @@ int dw_engine::update(bool accept, bool reset_flags) {
     if (def_->columns[c].identity) identity_col = static_cast<int>(c);
   std::vector<std::pair<std::uint32_t, value>> identities;  // read back, with the values before
   auto undo = [&](long code, std::string text, const statement& s) {
+    // The statements cannot be undone alone: nothing of the unit may stay, and the caller's COMMIT
+    // must not report it stored.
     if (trans_->savepoint(transaction::savepoint_op::rollback_to, mark) != 0 ||
         trans_->savepoint(transaction::savepoint_op::release, mark) != 0)
-      trans_->rollback();  // the statements cannot be undone alone: nothing of the unit may stay
+      trans_->fail_unit_of_work("表格存盘失败且无法单独撤销，本次事务已全部回滚，不能提交：" + text);
     for (auto it = identities.rbegin(); it != identities.rend(); ++it)
       cols_[static_cast<std::size_t>(identity_col)]->put(it->first, it->second);
     touch();

@@ -1,12 +1,16 @@
 #include "forms/dwui/dw_print.h"
 
+#include <cups/cups.h>
+
 #include <QApplication>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPointer>
 #include <algorithm>
 
 #include "forms/dw/datastore.h"
@@ -16,6 +20,7 @@
 #include "forms/dwui/dw_paint.h"
 #include "forms/ui/appearance.h"
 #include "forms/ui/automation.h"
+#include "forms/ui/messagebox.h"
 #include "forms/ui/units.h"
 
 namespace forms {
@@ -143,9 +148,10 @@ void setup_datawindow_printer(const dw_engine& e, QPrinter& printer) {
   printer.setCreator(QStringLiteral("repairdesk"));
 }
 
-int render_datawindow_pages(dw_engine& e, QPrinter& printer) {
-  QPainter p;
-  if (!p.begin(&printer)) return 0;
+namespace {
+
+// Paints every page with a painter begun on the printer; the number of pages.
+int paint_pages(dw_engine& e, QPrinter& printer, QPainter& p) {
   const double scale = printer.resolution() / 96.0;
   const QRectF page = printer.pageRect(QPrinter::DevicePixel);
   const int width_px = static_cast<int>(page.width() / scale);
@@ -203,52 +209,193 @@ int render_datawindow_pages(dw_engine& e, QPrinter& printer) {
     painter.paint_band(p, items, {dw_band::foreground, 0}, 0, 0, QRect(0, 0, width_px, height_px), o);
     p.restore();
   }
+  return pages;
+}
+
+std::string quoted(const QString& name) { return "“" + name.toStdString() + "”"; }
+
+// What the print system says of a queue just now. Asking also leaves this thread's last print
+// system error at the answer, so an error seen after a job is the job's own.
+struct queue_state {
+  bool answered = false;
+  bool known = true;  // false: the print system has no such queue
+  bool accepting = true;
+  std::string error;  // the print system's own text when it did not answer
+};
+
+queue_state ask_queue(const QString& name) {
+  queue_state q;
+  char uri[HTTP_MAX_URI];
+  const QByteArray n = name.toUtf8();
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", n.constData());
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "printer-is-accepting-jobs");
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    q.known = cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND;
+    q.error = cupsLastErrorString() ? cupsLastErrorString() : "";
+  } else {
+    q.answered = true;
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+      q.accepting = ippGetBoolean(a, 0) != 0;
+  }
+  ippDelete(response);
+  return q;
+}
+
+std::string refusal(const QString& name) {
+  return "打印机" + quoted(name) + "不接受打印作业：请在系统的打印机设置中让它接受作业后再打印。";
+}
+
+// Why a printer of the system cannot take a job now; "" when it can.
+std::string printer_refuses(const QPrinter& printer) {
+  const QString name = printer.printerName();
+  const queue_state q = ask_queue(name);
+  if (!q.known) return "系统中没有打印机" + quoted(name) + "：" + q.error;
+  if (!q.answered) return "打印服务没有回答打印机" + quoted(name) + "的状态：" + q.error;
+  if (!q.accepting) return refusal(name);
+  const QPrinter::PrinterState st = QPrinterInfo::printerInfo(name).state();
+  if (st == QPrinter::Error || st == QPrinter::Aborted) return refusal(name);
+  return {};
+}
+
+// Why the job just ended on the printer went wrong; "" when it was taken.
+std::string job_failure(const QPrinter& printer) {
+  const QString name = printer.printerName();
+  if (printer.outputFormat() == QPrinter::NativeFormat) {
+    // The job is handed to the print system when painting ends.
+    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+      if (cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) return refusal(name);
+      const char* text = cupsLastErrorString();
+      return "打印机" + quoted(name) + "没有接受这份打印作业：" + (text ? text : "");
+    }
+  }
+  const QPrinter::PrinterState st = printer.printerState();
+  if (st == QPrinter::Error || st == QPrinter::Aborted) return "打印机" + quoted(name) + "的打印作业出错，没有打印。";
+  return {};
+}
+
+// Prints onto a set-up printer and checks the printer before and after: 1, or -1 with the cause.
+int print_on(dw_engine& e, QPrinter& printer, std::string* cause) {
+  auto failed = [cause](std::string why) {
+    if (cause) *cause = std::move(why);
+    return -1;
+  };
+  const bool queue = printer.outputFormat() == QPrinter::NativeFormat;
+  if (queue) {
+    if (std::string why = printer_refuses(printer); !why.empty()) return failed(why);
+  }
+  QPainter p;
+  if (!p.begin(&printer)) {
+    if (!queue) return failed("不能写入文件" + quoted(printer.outputFileName()) + "。");
+    return failed("打印机" + quoted(printer.printerName()) + "不能开始这份打印作业。");
+  }
+  paint_pages(e, printer, p);
+  // Asked once more, so that an error the print system gives from here on is the job's own.
+  if (queue) ask_queue(printer.printerName());
+  p.end();
+  if (std::string why = job_failure(printer); !why.empty()) return failed(why);
+  return 1;
+}
+
+void log_job(const dw_engine& e, const QPrinter& printer) {
+  automation::log_print(e.dataobject(), printer.outputFormat() == QPrinter::PdfFormat
+                                            ? printer.outputFileName().toStdString()
+                                            : printer.printerName().toStdString());
+}
+
+constexpr const char* no_default_printer =
+    "系统没有默认打印机：请在系统的打印机设置中把一台打印机设为默认打印机后再打印。";
+
+}  // namespace
+
+int render_datawindow_pages(dw_engine& e, QPrinter& printer) {
+  QPainter p;
+  if (!p.begin(&printer)) return 0;
+  const int pages = paint_pages(e, printer, p);
   p.end();
   return pages;
 }
 
-int print_datawindow_to_pdf(dw_engine& e, const std::filesystem::path& file) {
+int print_datawindow_to_pdf(dw_engine& e, const std::filesystem::path& file, std::string* cause) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(file.string()));
   setup_datawindow_printer(e, printer);
-  return render_datawindow_pages(e, printer) > 0 ? 1 : -1;
+  return print_on(e, printer, cause);
 }
 
-int print_datawindow(dw_engine& e) {
-  if (auto folder = automation::print_to_folder()) {
-    const std::filesystem::path file = next_pdf(*folder, e.dataobject());
-    if (print_datawindow_to_pdf(e, file) != 1) return -1;
-    automation::log_print(e.dataobject(), file.string());
-    return 1;
-  }
-  if (QPrinterInfo::defaultPrinter().isNull()) return -1;
-  QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+int print_datawindow_on(dw_engine& e, QPrinter& printer, std::string* cause) {
   setup_datawindow_printer(e, printer);
-  if (render_datawindow_pages(e, printer) <= 0) return -1;
-  automation::log_print(e.dataobject(), printer.printerName().toStdString());
+  if (print_on(e, printer, cause) != 1) return -1;
+  log_job(e, printer);
   return 1;
 }
 
-int print_preview_datawindow(dw_engine& e) {
-  if (automation::print_to_folder()) return print_datawindow(e);
+int print_datawindow(dw_engine& e, std::string* cause) {
+  if (auto folder = automation::print_to_folder()) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(next_pdf(*folder, e.dataobject()).string()));
+    return print_datawindow_on(e, printer, cause);
+  }
+  const QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
+  if (chosen.isNull()) {
+    if (cause) *cause = no_default_printer;
+    return -1;
+  }
+  QPrinter printer(chosen, QPrinter::HighResolution);
+  return print_datawindow_on(e, printer, cause);
+}
+
+void paint_preview_pages(dw_engine& e, QPrinter& printer) {
+  // The print dialog of the preview sets the page to its queue's own; the paper is the layout's.
+  setup_datawindow_printer(e, printer);
+  const bool to_device = printer.paintEngine() && printer.paintEngine()->type() != QPaintEngine::Picture;
+  if (!to_device) {
+    render_datawindow_pages(e, printer);
+    return;
+  }
+  std::string cause;
+  if (print_on(e, printer, &cause) == 1) {
+    log_job(e, printer);
+    return;
+  }
+  messagebox("错误", "打印失败！\n" + cause, icon::stop);
+}
+
+int print_preview_datawindow(dw_engine& e, std::string* cause) {
+  if (automation::print_to_folder()) return print_datawindow(e, cause);
   QPrinter printer(QPrinter::HighResolution);
   setup_datawindow_printer(e, printer);
-  QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
-  dialog.setWindowTitle(printer.docName());
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                   [&e](QPrinter* pr) { render_datawindow_pages(e, *pr); });
-  dialog.exec();
+  // The window under it may go while the preview is open (the program halts): the dialog is then
+  // deleted with it, never twice.
+  QPointer<QPrintPreviewDialog> dialog = new QPrintPreviewDialog(&printer, QApplication::activeWindow());
+  dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+  dialog->setWindowTitle(printer.docName());
+  QObject::connect(dialog.data(), &QPrintPreviewDialog::paintRequested, dialog.data(),
+                   [&e](QPrinter* pr) { paint_preview_pages(e, *pr); });
+  dialog->exec();
+  delete dialog.data();
   return 1;
 }
 
-int print_dataobject(std::string_view dataobject, transaction& t, const value& argument, bool preview) {
+int print_dataobject(std::string_view dataobject, transaction& t, const value& argument, bool preview,
+                     std::string* cause) {
   datastore ds;
-  if (ds.set_dataobject(dataobject) != 1) return -1;
+  if (ds.set_dataobject(dataobject) != 1) {
+    if (cause) *cause = "没有打印格式" + std::string("“") + std::string(dataobject) + "”。";
+    return -1;
+  }
   ds.settransobject(t);
   const long n = argument.type() == value_type::none ? ds.retrieve() : ds.retrieve({argument});
-  if (n < 0) return -1;
-  return preview ? print_preview_datawindow(ds) : print_datawindow(ds);
+  if (n < 0) {
+    if (cause) *cause = "不能读出要打印的数据。";
+    return -1;
+  }
+  return preview ? print_preview_datawindow(ds, cause) : print_datawindow(ds, cause);
 }
 
 }  // namespace forms

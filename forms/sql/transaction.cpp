@@ -1,6 +1,7 @@
 #include "forms/sql/transaction.h"
 
 #include <odbcinst.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -31,6 +32,8 @@ constexpr const char* savepoint_name = "forms_statement";
 constexpr const char* rollback_failed_text =
     "a ROLLBACK failed, so the unit of work is still open: nothing runs or is committed until a ROLLBACK succeeds";
 
+constexpr const char* connection_lost_text = "与数据库的连接已断开，本次事务没有提交，请稍后再试。";
+
 // How long a statement waits for what another connection is writing (a row on a server, the whole
 // file on SQLite) before it fails with the driver's text: [database] busy_timeout_ms.
 long lock_wait_ms() {
@@ -43,6 +46,48 @@ std::string lower(std::string_view s) {
   for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return r;
 }
+
+// Whether a driver's diagnostic says the connection is gone: SQLSTATE class 08, a server that
+// ended the session (administrator, crash, shutdown), or a driver's own text for a dead link.
+bool connection_gone(std::string_view state, std::string_view text) {
+  if (state.substr(0, 2) == "08" || state == "57P01" || state == "57P02" || state == "57P03") return true;
+  static const char* const texts[] = {
+      "server closed the connection unexpectedly", "no connection to the server", "could not send data to server",
+      "could not receive data from server", "connection to server was lost", "terminating connection due to",
+      "connection has been lost", "connection dead", "connection is dead", "disk i/o error",
+  };
+  const std::string low = lower(text);
+  return std::any_of(std::begin(texts), std::end(texts), [&](const char* t) { return low.find(t) != std::string::npos; });
+}
+
+// A SQLite database file as it was opened: a file removed, moved or on a disk that went away no
+// longer has the same identity under its name.
+struct file_identity {
+  std::string path;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool known = false;
+
+  static file_identity of(const std::string& path) {
+    file_identity f;
+    f.path = path;
+    struct stat st {};
+    if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
+      f.dev = st.st_dev;
+      f.ino = st.st_ino;
+      f.known = true;
+    }
+    return f;
+  }
+  bool still_there() const {
+    if (!known) return true;
+    const file_identity now = of(path);
+    return now.known && now.dev == dev && now.ino == ino;
+  }
+  std::string gone_text() const {
+    return "数据库文件“" + path + "”已不存在或无法访问（被删除、移走，或所在的磁盘已卸下）。";
+  }
+};
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -264,6 +309,13 @@ struct transaction::impl {
   bool connected = false;
   engine eng = engine::none;
   std::optional<std::string> fail_statement, fail_commit, fail_rollback;
+  // What the last successful connect() used, for connecting again after a lost connection.
+  std::string connect_string;
+  bool lost = false;
+  bool injecting = false;  // a test hook's failure is not the driver's word on the connection
+  file_identity sqlite_file;
+  // The unit of work was rolled back under its caller (fail_unit_of_work): its COMMIT fails with this.
+  std::optional<std::string> unit_failed;
   // A ROLLBACK failed: the unit of work stays open (switching autocommit on would commit it) and
   // takes no statement until a ROLLBACK succeeds.
   bool rollback_failed = false;
@@ -299,7 +351,7 @@ struct statement_cache::impl {
     transaction& t = *trans;
     const parsed_statement& p = t.d_->parse(sql);
     if (t.marker_values(p, vars, values) != 0) return -1;
-    if (t.begin_unit() != 0) return -1;
+    if (t.refused_in_unit() || t.begin_unit() != 0) return -1;
     if (t.injected_failure()) return -1;
     // A marker bound with another type is another statement for a server that prepared it.
     key = p.odbc_text;
@@ -378,10 +430,37 @@ int transaction::fail(std::string text, long dbcode, std::string state) {
   sqldbcode_ = dbcode;
   sqlerrtext_ = std::move(text);
   sqlstate_ = std::move(state);
+  if (d_->connected && !d_->injecting && connection_gone(sqlstate_, sqlerrtext_)) d_->lost = true;
   return -1;
 }
 
 int transaction::not_connected() { return fail("Transaction not connected"); }
+
+bool transaction::connection_lost() const { return d_->lost; }
+
+int transaction::ensure_connected() {
+  if (d_->connected && !in_unit_ && d_->eng == engine::sqlite && !d_->sqlite_file.still_there()) d_->lost = true;
+  if (d_->lost && !in_unit_) {
+    const std::string cs = d_->connect_string;
+    const file_identity file = d_->sqlite_file;
+    // The test hooks armed before stay armed across the new connection.
+    auto statement = std::move(d_->fail_statement), commit = std::move(d_->fail_commit),
+         rollback = std::move(d_->fail_rollback);
+    const int pass = d_->fail_statement_pass;
+    disconnect();  // the dead handle; what it says does not matter
+    d_->fail_statement = std::move(statement);
+    d_->fail_commit = std::move(commit);
+    d_->fail_rollback = std::move(rollback);
+    d_->fail_statement_pass = pass;
+    if (connect_with(cs) != 0) {
+      d_->lost = true;
+      if (file.known && !file.still_there()) return fail(file.gone_text() + "\n" + sqlerrtext_, sqldbcode_, sqlstate_);
+      return -1;
+    }
+  }
+  if (!d_->connected) return not_connected();
+  return 0;
+}
 
 void transaction::set_status(long code, long long nrows, std::string errtext, long dbcode) {
   sqlcode_ = code;
@@ -411,12 +490,18 @@ std::string transaction::connection_string() const {
 }
 
 int transaction::connect() {
-  if (d_->connected) disconnect();
+  if (d_->connected || d_->lost) disconnect();
   clear_status();
   if (!iequals(trim(dbms), "odbc")) return fail("DBMS \"" + dbms + "\" is not supported");
   std::string cs = connection_string();
   if (cs.empty()) return fail("no database to connect to: the connection string is empty");
+  return connect_with(std::move(cs));
+}
+
+int transaction::connect_with(std::string cs) {
+  clear_status();
   std::vector<attribute> attrs = parse_attributes(cs);
+  std::string sqlite_path;
   if (driver_of(attrs).find("sqlite") != std::string::npos) {
     // The file is named by Database (the start-up names it DataBaseFile, with Windows separators).
     attribute* db = find_attribute(attrs, "database");
@@ -426,7 +511,10 @@ int transaction::connect() {
         db = &attrs.back();
       }
     }
-    if (db) std::replace(db->val.begin(), db->val.end(), '\\', '/');
+    if (db) {
+      std::replace(db->val.begin(), db->val.end(), '\\', '/');
+      sqlite_path = db->val;
+    }
     // Never create a missing database: that is a connection failure.
     set_attribute(attrs, "NoCreat", "1");
     // The driver waits twice its Timeout before a statement on a file another connection is
@@ -458,6 +546,9 @@ int transaction::connect() {
             : dbms_name.find("postgresql") != std::string::npos ? engine::postgresql
                                                                  : engine::other;
   d_->connected = true;
+  d_->lost = false;
+  d_->connect_string = cs;
+  d_->sqlite_file = d_->eng == engine::sqlite ? file_identity::of(sqlite_path) : file_identity{};
   in_unit_ = false;
   std::vector<std::string> setup = dialect_for(d_->eng).session_setup();
   // On a server only the row being written waits; 0 would mean no limit there.
@@ -484,6 +575,8 @@ int transaction::connect() {
 
 int transaction::disconnect() {
   clear_status();
+  d_->lost = false;
+  d_->unit_failed.reset();
   if (!d_->connected) return 0;
   for (detail::cursor_state* c : d_->cursors) {
     c->st.reset();
@@ -494,6 +587,7 @@ int transaction::disconnect() {
   if (in_unit_) SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK);
   in_unit_ = false;
   d_->rollback_failed = false;
+  d_->unit_failed.reset();
   SQLRETURN r = SQLDisconnect(d_->dbc);
   odbc::diagnostic dg;
   if (!SQL_SUCCEEDED(r)) dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
@@ -562,10 +656,11 @@ int transaction::begin_unit() {
 }
 
 void transaction::end_unit() {
-  // Back to reads outside any transaction.
-  SQLSetConnectAttr(d_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+  // Back to reads outside any transaction (a lost connection is replaced before its next use).
+  if (!d_->lost) SQLSetConnectAttr(d_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
   in_unit_ = false;
   d_->rollback_failed = false;
+  d_->unit_failed.reset();
 }
 
 int transaction::roll_back_unit(odbc::diagnostic* failure) {
@@ -578,8 +673,13 @@ int transaction::roll_back_unit(odbc::diagnostic* failure) {
     ok = false;
   } else {
     ok = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK));
-    if (!ok) dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
+    if (!ok) {
+      dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
+      if (connection_gone(dg.state, dg.text)) d_->lost = true;
+    }
   }
+  // A server rolls back the work of a session that went away: nothing of it can be committed.
+  if (!ok && d_->lost) ok = true;
   if (!ok) {
     d_->rollback_failed = true;
     if (failure) *failure = std::move(dg);
@@ -591,18 +691,40 @@ int transaction::roll_back_unit(odbc::diagnostic* failure) {
 
 int transaction::begin_unit_of_work() {
   clear_status();
-  if (!d_->connected) return not_connected();
+  if (ensure_connected() != 0) return -1;
   return begin_unit();
+}
+
+int transaction::fail_unit_of_work(std::string why) {
+  clear_status();
+  if (!d_->connected) return not_connected();
+  if (in_unit_ && !d_->unit_failed) {
+    odbc::diagnostic dg;
+    if (!d_->rollback_failed && !d_->lost) {
+      if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK))) {
+        dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
+        if (connection_gone(dg.state, dg.text)) {
+          d_->lost = true;
+        } else {
+          d_->rollback_failed = true;  // the COMMIT tries the ROLLBACK again
+        }
+      }
+    }
+    d_->unit_failed = why;
+  }
+  return fail(std::move(why));
 }
 
 int transaction::commit() {
   clear_status();
   if (!d_->connected) return not_connected();
-  if (d_->rollback_failed) {
-    // Nothing of a unit of work that could not be rolled back is ever committed.
+  if (d_->rollback_failed || d_->unit_failed) {
+    // Nothing of a unit of work that could not be rolled back, or was rolled back under its
+    // caller, is ever committed.
+    std::string why = d_->unit_failed ? *d_->unit_failed : std::string(rollback_failed_text);
     odbc::diagnostic dg;
     if (roll_back_unit(&dg) != 0) return fail(dg.text, dg.native, dg.state);
-    return fail(rollback_failed_text);
+    return fail(std::move(why));
   }
   if (d_->fail_commit) {
     std::string text = std::move(*d_->fail_commit);
@@ -611,6 +733,18 @@ int transaction::commit() {
     return fail(std::move(text));
   }
   if (!in_unit_) return 0;
+  if (d_->lost) {
+    // The server has rolled the session's work back; a driver that forgot it would report the
+    // COMMIT done.
+    roll_back_unit(nullptr);
+    return fail(connection_lost_text);
+  }
+  if (d_->eng == engine::sqlite && !d_->sqlite_file.still_there()) {
+    // Committed into a file that has no name any more, the unit would be lost without a word.
+    d_->lost = true;
+    roll_back_unit(nullptr);
+    return fail(d_->sqlite_file.gone_text());
+  }
   SQLRETURN r = SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_COMMIT);
   if (!SQL_SUCCEEDED(r)) {
     auto dg = odbc::read_diagnostic(SQL_HANDLE_DBC, d_->dbc);
@@ -631,11 +765,11 @@ int transaction::rollback() {
 
 int transaction::savepoint(savepoint_op op, std::string_view name) {
   clear_status();
-  if (!d_->connected) return not_connected();
+  if (ensure_connected() != 0) return -1;
   if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") !=
                           std::string_view::npos)
     return fail("not a savepoint name: " + std::string(name));
-  if (d_->rollback_failed) return fail(rollback_failed_text);
+  if (refused_in_unit()) return -1;
   if (op == savepoint_op::set && begin_unit() != 0) return -1;
   if (!in_unit_) return fail("no unit of work is open");
   const char* verb = op == savepoint_op::set           ? "SAVEPOINT "
@@ -660,19 +794,27 @@ bool transaction::injected_failure() {
   if (!d_->fail_statement || d_->fail_statement_pass-- != 0) return false;
   std::string text = std::move(*d_->fail_statement);
   d_->fail_statement.reset();
+  d_->injecting = true;
   fail(std::move(text));
+  d_->injecting = false;
   return true;
 }
 
+bool transaction::refused_in_unit() {
+  if (d_->unit_failed) return fail(*d_->unit_failed), true;
+  if (d_->rollback_failed) return fail(rollback_failed_text), true;
+  return false;
+}
+
 int transaction::run(std::string_view sql, const host_vars& vars, statement_kind kind, odbc::statement& st) {
-  if (!d_->connected) return not_connected();
+  if (ensure_connected() != 0) return -1;
   const parsed_statement& p = d_->parse(sql);
   std::vector<const value*> values;
   if (marker_values(p, vars, values) != 0) return -1;
   if (kind == statement_kind::outside && in_unit_) {
     return fail("this statement cannot run inside a unit of work; commit or roll back first");
   }
-  if (d_->rollback_failed) return fail(rollback_failed_text);
+  if (refused_in_unit()) return -1;
   if (kind == statement_kind::write && begin_unit() != 0) return -1;
   if (injected_failure()) return -1;
   st = odbc::statement(d_->dbc);
@@ -822,7 +964,7 @@ int transaction::query(std::string_view sql, const host_vars& vars, query_result
 
 int transaction::execute_script(std::string_view script, std::string* failed_statement) {
   clear_status();
-  if (!d_->connected) return not_connected();
+  if (ensure_connected() != 0) return -1;
   for (const std::string& s : split_script(script)) {
     if (execute(s) != 0) {
       long code = sqlcode_, dbcode = sqldbcode_;
@@ -841,7 +983,7 @@ int transaction::execute_script(std::string_view script, std::string* failed_sta
 
 int transaction::last_identity(long long& id) {
   clear_status();
-  if (!d_->connected) return not_connected();
+  if (ensure_connected() != 0) return -1;
   const char* query = sql_dialect().identity_query();
   if (!query) return fail("identity values cannot be read back on this database");
   return select_into(query, {id});
@@ -849,7 +991,7 @@ int transaction::last_identity(long long& id) {
 
 int transaction::server_now(datetime& now) {
   clear_status();
-  if (!d_->connected) return not_connected();
+  if (ensure_connected() != 0) return -1;
   return sql_dialect().now(*this, now);
 }
 
@@ -957,7 +1099,7 @@ int statement_cache::execute(std::string_view sql, const host_vars& vars) {
   if (!d_->trans) return -1;  // the transaction object is gone
   transaction& t = *d_->trans;
   t.clear_status();
-  if (!t.connected()) return t.not_connected();
+  if (t.ensure_connected() != 0) return -1;
   SQLHSTMT st = SQL_NULL_HSTMT;
   if (d_->run(sql, vars, st) != 0) return -1;
   SQLFreeStmt(st, SQL_CLOSE);
@@ -969,7 +1111,7 @@ int statement_cache::insert(std::string_view sql, const host_vars& vars, std::st
   if (!d_->trans) return -1;
   transaction& t = *d_->trans;
   t.clear_status();
-  if (!t.connected()) return t.not_connected();
+  if (t.ensure_connected() != 0) return -1;
   const dialect& d = t.sql_dialect();
   const bool returning = d.identity_by_returning();
   if (!returning && !d.identity_query()) return t.fail("identity values cannot be read back on this database");

@@ -145,6 +145,12 @@ class transaction : public object {
   // DISCONNECT: rolls back pending work; idempotent (0 when not connected).
   int disconnect();
   bool connected() const;
+  // Whether the connection went away under a statement (SQLSTATE class 08, a server that ended the
+  // session, the driver's lost-connection text, or a SQLite database file that is gone). The next
+  // use outside a unit of work then connects again with the connection string of the last
+  // connect(), first; a unit of work that lost its connection only fails (the server has rolled it
+  // back), and its ROLLBACK ends it.
+  bool connection_lost() const;
   // The ODBC connection string connect() uses (from dbparm or database, userid/dbpass).
   std::string connection_string() const;
   engine db_engine() const;
@@ -165,6 +171,11 @@ class transaction : public object {
   // succeeds.
   int commit();
   int rollback();
+  // Rolls the open unit of work back for an operation inside it that could not undo its own
+  // statements (a grid update whose savepoint is lost): the unit stays open and failed, every
+  // statement fails without running, the caller's COMMIT fails with `why` and its ROLLBACK ends it
+  // (0). Nothing of the unit can be committed after it. -1 with `why` as the status.
+  int fail_unit_of_work(std::string why);
 
   // Savepoints, for an operation that must be all-or-nothing inside the caller's unit of work
   // (a grid update): `set` marks the point (beginning the unit of work when none is open),
@@ -257,6 +268,12 @@ class transaction : public object {
   void clear_status();
   int fail(std::string text, long dbcode = 0, std::string state = {});
   int not_connected();
+  // Connects again after a lost connection, when no unit of work is open; then, or when not
+  // connected, "Transaction not connected" or the new connection's failure. 0 when usable.
+  int ensure_connected();
+  int connect_with(std::string cs);
+  // A unit of work that is open but failed takes no statement: true with the status set.
+  bool refused_in_unit();
   long sqlcode_ = 0;
   long long sqlnrows_ = 0;
   long sqldbcode_ = 0;

@@ -24,6 +24,7 @@ constexpr default_entry defaults[] = {
     {"database", "pwd", "mwqsoczaakp88bnrb2iii0kkk619b06"},
     {"database", "password_file", ""},
     {"database", "busy_timeout_ms", "3000"},
+    {"database", "connect_timeout", "15"},
     {"update", "host", ""},
     {"update", "port", "80"},
     {"sms", "gateway", ""},

@@ -13,6 +13,8 @@
 //                                                       readable by its owner only; used over pwd
 //              busy_timeout_ms  3000                    how long a statement waits for what another
 //                                                       workstation is writing, then fails
+//              connect_timeout  15                      seconds the start waits for a server to
+//                                                       answer before it says it cannot connect
 //   [update]   host         ""                          reachability-test host; "" turns the check off
 //              port         80
 //   [sms]      gateway      ""                          address of the SMS gateway

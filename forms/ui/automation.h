@@ -7,6 +7,7 @@
 //                            messagebox <title> <text> <icon> <buttons> <ms>
 //                            open <class> <title> <ms>        close <class> <title> <ms>
 //                            print <dataobject> <output file> <ms>
+//                            wait <text> <ms>                 the start's notice (start_wait.h)
 //                          <ms> is the milliseconds since the program started. In texts a backslash
 //                          is written \\, a tab \t, a line feed \n and a carriage return \r. Icons:
 //                          information, question, stop, exclamation (no icon logs as information);

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
@@ -81,7 +82,7 @@ start_outcome start(std::function<bool(const std::string& key, const std::string
   return out;
 }
 
-run_result run_program(const fs::path& folder, const QStringList& extra_env) {
+run_result run_program(const fs::path& folder, const QStringList& extra_env, const QStringList& wrapper) {
   const fs::path log = forms::testing::home_dir() / ("run_" + folder.filename().string() + ".log");
   const fs::path answers = forms::testing::home_dir() / "no_answers.txt";
   std::ofstream(answers).flush();
@@ -99,7 +100,12 @@ run_result run_program(const fs::path& folder, const QStringList& extra_env) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.setWorkingDirectory(QString::fromStdString(folder.string()));
-  p.start(QString::fromStdString((forms::testing::binary_dir() / "bin" / "repairdesk").string()), {});
+  const QString program = QString::fromStdString((forms::testing::binary_dir() / "bin" / "repairdesk").string());
+  if (wrapper.isEmpty()) {
+    p.start(program, {});
+  } else {
+    p.start(wrapper.front(), wrapper.mid(1) << program);
+  }
   run_result r;
   if (!p.waitForFinished(60000)) {
     p.kill();
@@ -118,7 +124,10 @@ run_result run_program(const fs::path& folder, const QStringList& extra_env) {
       if (j == std::string::npos) break;
       i = j + 1;
     }
-    if (!fields.empty()) fields.pop_back();
+    if (!fields.empty()) {
+      r.ms.push_back(std::atol(fields.back().c_str()));
+      fields.pop_back();
+    }
     r.log.push_back(fields);
   }
   return r;

@@ -56,8 +56,11 @@ start_outcome start(std::function<bool(const std::string& key, const std::string
 struct run_result {
   int exit_code = -1;                         // -1 when it crashed or did not end within a minute
   std::vector<std::vector<std::string>> log;  // fields of each line (escaped), the milliseconds dropped
+  std::vector<long> ms;                       // the milliseconds of each line
 };
-// extra_env: "NAME=value" entries.
-run_result run_program(const std::filesystem::path& folder, const QStringList& extra_env);
+// extra_env: "NAME=value" entries. `wrapper`: a command the program is started through (its path is
+// added as the last argument).
+run_result run_program(const std::filesystem::path& folder, const QStringList& extra_env,
+                       const QStringList& wrapper = {});
 
 }  // namespace appcore_test

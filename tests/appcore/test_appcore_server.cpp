@@ -2,8 +2,12 @@
 // address, the driver check, the server's data source, the account from the settings or a password
 // file, and every failure with its message and a clean end, in this process and in the program.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -186,7 +190,7 @@ TEST_F(ServerStartup, ConnectsThroughTheServersDataSource) {
   const std::vector<std::string> writes = {
       key_a + "|Adaptive Server Anywhere 8.0", key_bc + "|Driver", key_bc + "|Setup", key_d + "|vnkqxmr80demo",
       key_e + "|Path", key_fj + "|driver", key_fj + "|Servername", key_fj + "|Port", key_fj + "|Database",
-      key_fj + "|Protocol", key_fj + "|ConnSettings", key_fj + "|pqopt"};
+      key_fj + "|Protocol", key_fj + "|ConnSettings", key_fj + "|pqopt", key_fj + "|CommLog", key_fj + "|Debug"};
   EXPECT_EQ(r.writes, writes);
   const auto reg = [](const std::string& k, const std::string& n) { return forms::registry_get(k, n); };
   EXPECT_EQ(reg(key_bc, "Driver"), driver);
@@ -197,6 +201,9 @@ TEST_F(ServerStartup, ConnectsThroughTheServersDataSource) {
   EXPECT_EQ(reg(key_fj, "Protocol"), "7.4-2");
   EXPECT_EQ(reg(key_fj, "ConnSettings"), "SET client_encoding TO 'UTF8'");
   EXPECT_EQ(reg(key_fj, "pqopt"), "connect_timeout=15");
+  // The driver's own logs stay off, whatever its package's template turns on.
+  EXPECT_EQ(reg(key_fj, "CommLog"), "0");
+  EXPECT_EQ(reg(key_fj, "Debug"), "0");
   // No engine file is asked for, and no file database is named.
   EXPECT_FALSE(fs::exists(dir / "win32"));
   EXPECT_EQ(reg(key_fj, "DataBaseFile"), std::nullopt);
@@ -327,6 +334,7 @@ TEST_F(ServerStartup, EachFailureShowsItsMessageAndEndsTheStart) {
     }
     for (const std::string& part : c.reason) EXPECT_NE(r.boxes[0].text.find(part), std::string::npos) << r.boxes[0].text;
     EXPECT_EQ(r.boxes[0].text.find(password), std::string::npos);
+    EXPECT_EQ(r.boxes[0].text.find(role), std::string::npos) << "the account is never shown: " << r.boxes[0].text;
     EXPECT_EQ(r.writes.empty(), !c.writes);
     EXPECT_FALSE(r.splash);
     EXPECT_FALSE(g_api.valid());
@@ -342,18 +350,19 @@ TEST_F(ServerStartup, TheProgramStartsOrEndsCleanlyWithItsMessage) {
     const char* what;
     std::string server, password_file_text;
     fs::perms mode;
-    std::vector<std::string> first_line;  // the first log line's leading fields
+    std::vector<std::string> first_line;  // the first log line's leading fields after the start's notice
+    bool asks_the_server;                 // the start's notice comes first
   };
   const fs::perms owner = fs::perms::owner_read | fs::perms::owner_write;
   const program_case cases[] = {
-      {"a good start", server_address(database), password, owner, {"open", "w_splash_mr"}},
-      {"a wrong password", server_address(database), password + "x", owner, {"messagebox", "系统错误！"}},
+      {"a good start", server_address(database), password, owner, {"open", "w_splash_mr"}, true},
+      {"a wrong password", server_address(database), password + "x", owner, {"messagebox", "系统错误！"}, true},
       {"a host that does not answer", "postgresql://127.0.0.1:1/" + database, password, owner,
-       {"messagebox", "系统错误！"}},
+       {"messagebox", "系统错误！"}, true},
       {"a database without the schema", server_address(database + "_empty"), password, owner,
-       {"messagebox", "系统错误！"}},
+       {"messagebox", "系统错误！"}, true},
       {"a password file others can read", server_address(database), password, owner | fs::perms::others_read,
-       {"messagebox", "错误"}},
+       {"messagebox", "错误"}, false},
   };
   for (const program_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -361,16 +370,73 @@ TEST_F(ServerStartup, TheProgramStartsOrEndsCleanlyWithItsMessage) {
     write_private(shop / "private" / "db.password", c.password_file_text + "\n", c.mode);
     appcore_test::write_settings(shop, "[database]\nserver = " + c.server + "\nodbc_driver = " + driver +
                                            "\nuid = " + role + "\npassword_file = private/db.password\n");
-    const appcore_test::run_result r = appcore_test::run_program(shop, {"FORMS_EXIT_ON=open:w_splash_mr"});
+    appcore_test::run_result r = appcore_test::run_program(shop, {"FORMS_EXIT_ON=open:w_splash_mr"});
     EXPECT_EQ(r.exit_code, 0);
+    ASSERT_FALSE(r.log.empty());
+    const std::vector<std::string> notice = {"wait", "正在连接数据库服务器，请稍候……"};
+    EXPECT_EQ(r.log[0] == notice, c.asks_the_server) << r.log[0][0];
+    if (r.log[0] == notice) r.log.erase(r.log.begin());
     ASSERT_FALSE(r.log.empty());
     ASSERT_GE(r.log[0].size(), c.first_line.size());
     EXPECT_EQ(std::vector<std::string>(r.log[0].begin(), r.log[0].begin() + long(c.first_line.size())), c.first_line);
     if (c.first_line[0] == "messagebox") {
       EXPECT_EQ(r.log.size(), 1u);  // nothing after it: no window opened
       EXPECT_EQ(r.log[0][2].find(password), std::string::npos);
+      EXPECT_EQ(r.log[0][2].find(role), std::string::npos);
     }
   }
+}
+
+// [database] connect_timeout reaches the server's data source; what is no number of seconds is the
+// default.
+TEST_F(ServerStartup, TheConnectTimeoutComesFromTheSettings) {
+  write_private(dir / "private" / "db.password", password + "\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "15"}, {"connect_timeout = 4\n", "4"}, {"connect_timeout = 0\n", "15"},
+      {"connect_timeout = -3\n", "15"}, {"connect_timeout = soon\n", "15"},
+  };
+  for (const auto& [line, seconds] : cases) {
+    SCOPED_TRACE(line);
+    settings(server_address(database), std::string("password_file = private/db.password\n") + line);
+    const appcore_test::start_outcome r = appcore_test::start();
+    EXPECT_TRUE(r.boxes.empty());
+    EXPECT_EQ(forms::registry_get(key_fj, "pqopt"), std::string("connect_timeout=") + seconds);
+    forms::sqlca().disconnect();
+  }
+}
+
+// A server that takes the connection and never answers: the program says at once that it is
+// connecting, and after [database] connect_timeout shows the connection failure.
+TEST_F(ServerStartup, AServerThatNeverAnswersShowsTheWaitThenTheTimeout) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);  // the kernel accepts; nothing ever answers
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const fs::path shop = dir / "silent";
+  write_private(shop / "private" / "db.password", password + "\n");
+  appcore_test::write_settings(shop, "[database]\nserver = postgresql://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) +
+                                         "/" + database + "\nodbc_driver = " + driver + "\nuid = " + role +
+                                         "\npassword_file = private/db.password\nconnect_timeout = 2\n");
+  const auto started = std::chrono::steady_clock::now();
+  const appcore_test::run_result r = appcore_test::run_program(shop, {"FORMS_EXIT_ON=open:w_splash_mr"});
+  const auto took = std::chrono::steady_clock::now() - started;
+  ::close(listener);
+  EXPECT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.log.size(), 2u);
+  EXPECT_EQ(r.log[0], (std::vector<std::string>{"wait", "正在连接数据库服务器，请稍候……"}));
+  ASSERT_GE(r.log[1].size(), 3u);
+  EXPECT_EQ(r.log[1][0], "messagebox");
+  EXPECT_EQ(r.log[1][1], "系统错误！");
+  EXPECT_NE(r.log[1][2].find("timeout expired"), std::string::npos) << r.log[1][2];
+  ASSERT_EQ(r.ms.size(), 2u);
+  EXPECT_LT(r.ms[0], 1000) << "the notice shows within a second";
+  EXPECT_GE(r.ms[1] - r.ms[0], 1500) << "the box comes after the timeout";
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(took).count(), 12) << "not the driver's default wait";
 }
 
 }  // namespace

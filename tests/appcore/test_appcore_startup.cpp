@@ -27,6 +27,7 @@
 #include "forms/testing/testing.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/application.h"
+#include "forms/ui/automation.h"
 #include "forms/ui/window.h"
 #include "tests/appcore/test_appcore_fixture.h"
 #include "toolbar/qdx_nvo_api.h"
@@ -302,6 +303,89 @@ TEST(Program, InADemoInstallationOpensTheSplash) {
   ASSERT_FALSE(r.log.empty());
   EXPECT_EQ(r.log[0], (std::vector<std::string>{"open", "w_splash_mr", ""}));
   for (const auto& line : r.log) EXPECT_NE(line[0], "messagebox");
+}
+
+// A path the program cannot write: for a user, its permission bits; for root, who writes past
+// them, a read-only mount of its own in a mount namespace of the program's (the test's own view
+// of the files stays as it is).
+struct read_only_path {
+  QStringList wrapper;  // for run_program
+  std::string why_not;  // when it cannot be made here
+  std::vector<fs::path> chmodded;
+
+  explicit read_only_path(const fs::path& p) {
+    if (::geteuid() != 0) {
+      for (const fs::path& q : {p, p / "odbc"}) {
+        std::error_code ec;
+        if (!fs::exists(q, ec)) continue;
+        fs::permissions(q, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        chmodded.push_back(q);
+      }
+      return;
+    }
+    QProcess probe;
+    probe.start("unshare", {"-m", "true"});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+      why_not = "no mount namespace for a read-only mount here";
+      return;
+    }
+    wrapper = {"unshare", "-m", "sh", "-c", "mount --bind -o ro \"$0\" \"$0\" && exec \"$1\"",
+               QString::fromStdString(p.string())};
+  }
+  ~read_only_path() {
+    for (const fs::path& q : chmodded) fs::permissions(q, fs::perms::owner_write, fs::perm_options::add);
+  }
+};
+
+TEST(Program, AnInstallationThatCannotBeWrittenOrADatabaseFolderIsNamedWithItsCause) {
+  const std::string connect_head = "数据库连接失败！\r\n请配置数据库连接\n";
+  struct fault_case {
+    const char* what;
+    std::string made_read_only;  // relative to the installation; "" for none
+    bool database_is_a_folder;
+    std::string title, head;     // the box; its text starts with `head`
+    std::string tail;            // and ends with it ("" for the cause of a read-only path)
+  };
+  const fault_case cases[] = {
+      {"the database file can only be read", "vnkqxmr80demo.db", false, "系统错误！",
+       connect_head + "数据库文件“SHOP/vnkqxmr80demo.db”不能写入：", "。任何单据都无法保存。"},
+      {"the installation folder can only be read", ".", false, "错误",
+       "应用程序无法设置ODBC DRIVERS，系统将终止运行！\r\n文件夹“SHOP", "。"},
+      {"the database path is a folder", "", true, "系统错误！", connect_head,
+       "\n数据库文件“SHOP/vnkqxmr80demo.db”是一个文件夹，不是数据库文件。"},
+  };
+  int n = 0;
+  for (const fault_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path shop = forms::testing::install_dir() / ("fault_" + std::to_string(++n));
+    appcore_test::make_installation(shop, true);
+    const auto in_shop = [&](std::string t) {
+      for (std::size_t at; (at = t.find("SHOP")) != std::string::npos;) t.replace(at, 4, shop.string());
+      return t;
+    };
+    if (c.database_is_a_folder) {
+      fs::remove(shop / "vnkqxmr80demo.db");
+      fs::create_directory(shop / "vnkqxmr80demo.db");
+    }
+    std::optional<read_only_path> ro;
+    if (!c.made_read_only.empty()) {
+      ro.emplace(fs::weakly_canonical(shop / c.made_read_only));
+      if (!ro->why_not.empty()) GTEST_SKIP() << ro->why_not;
+    }
+    const run_result r = run_program(shop, {}, ro ? ro->wrapper : QStringList{});
+    ro.reset();
+    EXPECT_EQ(r.exit_code, 0);
+    ASSERT_EQ(r.log.size(), 1u) << "the box, and nothing after it";
+    ASSERT_GE(r.log[0].size(), 3u);
+    EXPECT_EQ(r.log[0][0], "messagebox");
+    EXPECT_EQ(r.log[0][1], c.title);
+    const std::string text = r.log[0][2], head = forms::automation::escape_field(in_shop(c.head)),
+                      tail = forms::automation::escape_field(in_shop(c.tail));
+    EXPECT_EQ(text.substr(0, head.size()), head) << text;
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+  }
 }
 
 }  // namespace

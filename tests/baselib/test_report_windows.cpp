@@ -1,5 +1,6 @@
 // The print chooser and preview, the claim windows and the history and remark lists, on SQLite and
 // PostgreSQL: what each lists, and the chosen layout printed to PDF for the order's number.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -108,7 +109,7 @@ TEST_P(ReportWindows, ChooserListsTheLayoutsAndPrintsTheChosenOneForTheOrder) {
     EXPECT_EQ(w.of_print(false), -1);
     click(*w.cb_close);
   }));
-  EXPECT_EQ(boxes.summary(), std::vector<std::string>{"错误|打印失败！"});
+  EXPECT_EQ(boxes.summary(), std::vector<std::string>{"错误|打印失败！\n没有打印格式“d_t_sheet_missing”。"});
   ASSERT_TRUE(fs::exists(out / "d_t_sheet_a_1.pdf"));
   const std::string a = pdf_text(out / "d_t_sheet_a_1.pdf");
   EXPECT_NE(a.find("结算单样张A"), std::string::npos) << a;
@@ -116,6 +117,26 @@ TEST_P(ReportWindows, ChooserListsTheLayoutsAndPrintsTheChosenOneForTheOrder) {
   EXPECT_NE(a.find("川A12345"), std::string::npos) << a;
   ASSERT_TRUE(fs::exists(out / "d_t_sheet_b_1.pdf"));
   EXPECT_NE(pdf_text(out / "d_t_sheet_b_1.pdf").find("大众朗逸"), std::string::npos);
+}
+
+// At the counter: 打印 with no printer set as the system's default names that cause after the
+// failure, and logs no job.
+TEST_P(ReportWindows, ChooserSaysWhyNothingWasPrinted) {
+  forms::automation::set_print_to_folder(std::nullopt);
+  // A print system that answers nothing: no printer, as on a machine without one.
+  cupsSetServer((forms::testing::install_dir() / "no_cups.sock").string().c_str());
+  forms::testing::log_capture log;
+  message_script boxes;
+  ASSERT_TRUE(open_and_drive("win_report_choose_ckdj", forms::value::structure_of(request()), [&](forms::window& win) {
+    auto& w = static_cast<win_report_choose_ckdj&>(win);
+    click(*w.cb_print);
+    click(*w.cb_close);
+  }));
+  cupsSetServer(nullptr);
+  EXPECT_EQ(boxes.summary(),
+            std::vector<std::string>{
+                "错误|打印失败！\n系统没有默认打印机：请在系统的打印机设置中把一台打印机设为默认打印机后再打印。"});
+  for (const auto& line : log.lines()) EXPECT_NE(line.front(), "print");
 }
 
 TEST_P(ReportWindows, ChooserWithoutLayoutsSaysSo) {

@@ -4,7 +4,7 @@ checks what it did. One end-to-end test is a script and, optionally, a file of c
 
     run_e2e.py --source <repo> --build <build> --out <folder> --script road.script
                [--checks road_checks.py] [--timeout-ms 10000] [--ini section.key=value ...]
-               [--postgresql] [--sms-gateway] [--fails-at <line>]
+               [--postgresql [--own-cluster]] [--sms-gateway] [--fails-at <line>] [--printers]
 
 The test runs under Xvfb (the CTest command wraps it in xvfb-run); without a display it ends with
 77, which CTest counts as skipped. Steps:
@@ -15,6 +15,11 @@ The test runs under Xvfb (the CTest command wraps it in xvfb-run); without a dis
    data, and the lines it prints go into repairdesk.ini, its password file into private/; the
    installation's database file is removed, so only the server can answer. Without a cluster the
    run is skipped (with CI=true it fails); the database is dropped at the end.
+   With --own-cluster the run has a PostgreSQL cluster of its own instead (class OwnCluster), so
+   that it can stop it: a step "log" with the text "restart the database server" stops the server
+   at once (pg_ctl stop -m immediate, as a crash or a power cut) and starts it again. The program
+   is held (SIGSTOP) meanwhile, so its next step finds the server back however long the restart
+   takes; a short "sleep" after the note lets the run see the note before that step.
    With --sms-gateway the reference SMS gateway (smsapi/reference/sms_gateway.py) listens on
    127.0.0.1 for the run with an account of its own and the demo database's ("demo", no password)
    (class SmsGateway); the script and the --ini values are used with @SMS_GATEWAY@, @SMS_USER@ and
@@ -22,7 +27,10 @@ The test runs under Xvfb (the CTest command wraps it in xvfb-run); without a dis
    "stop the SMS gateway" stops it, as a gateway that goes down.
 2. A window manager (openbox) runs on the display, as on a user's desktop. The program starts in
    the installation folder with FORMS_SCRIPT, FORMS_LOG and FORMS_PRINT_TO and its own HOME, and
-   must end by itself (the script's last step, or the program's own end).
+   must end by itself (the script's last step, or the program's own end). With --printers there is
+   no FORMS_PRINT_TO: print jobs and previews go to the machine's printers as at a workshop, and
+   the print system the program asks (CUPS_SERVER) is a socket of the run's own that nothing
+   answers, so no printer is set up, whatever the machine has.
 3. The run passes when the program ended with status 0 and every step of the script logged "ok";
    then the checks file's check(run) runs (see class Run for what it can ask). With --fails-at the
    step on that line must fail instead: the steps before it logged "ok", it logged its error and
@@ -218,6 +226,8 @@ class Run:
     # The demo installation keeps one SQLite file; with --postgresql the server answers instead
     # (every value as text).
     server = None  # a Server when the data is on the test cluster
+    cluster = None  # the run's OwnCluster with --own-cluster
+    pid = None     # the program's process id
     sms = None     # the SmsGateway of a run with --sms-gateway
 
     def output(self):
@@ -310,6 +320,82 @@ class SmsGateway:
         return open(self.log, encoding="utf-8").read() if os.path.exists(self.log) else ""
 
 
+class OwnCluster:
+    """A PostgreSQL cluster for one run, on a Unix socket only, as scripts/pgcluster makes one; it
+    restarts when the program's log shows the note "restart the database server"."""
+
+    restart_note = ["note", "restart the database server"]
+
+    def __init__(self, out):
+        bindirs = sorted(d for d in (os.path.join("/usr/lib/postgresql", v, "bin")
+                                     for v in (os.listdir("/usr/lib/postgresql") if os.path.isdir("/usr/lib/postgresql") else []))
+                         if os.path.exists(os.path.join(d, "initdb")))
+        self.bindir = bindirs[-1] if bindirs else None
+        self.out = out
+        self.folder = None
+        self.restarted = False
+        self.run_as = ["runuser", "-u", "postgres", "--"] if os.geteuid() == 0 else []
+
+    def available(self):
+        return self.bindir is not None
+
+    def _ctl(self, *args):
+        return subprocess.run(self.run_as + [os.path.join(self.bindir, "pg_ctl"), "-D", self.data] + list(args),
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, cwd="/")
+
+    def _start(self):
+        run = self._ctl("-l", os.path.join(self.folder, "server.log"), "-w", "-t", "60", "-o",
+                        "-c listen_addresses='' -c unix_socket_directories='%s' -c fsync=off" % self.socket, "start")
+        if run.returncode != 0:
+            raise RuntimeError("the run's cluster did not start:\n" + run.stdout)
+
+    def start(self):
+        self.folder = tempfile.mkdtemp(prefix="repairdesk-e2e-pg-")
+        os.chmod(self.folder, 0o755)
+        self.data = os.path.join(self.folder, "data")
+        self.socket = os.path.join(self.folder, "sock")
+        os.makedirs(self.socket)
+        if self.run_as:
+            subprocess.run(["chown", "-R", "postgres:postgres", self.folder], check=True)
+        init = subprocess.run(self.run_as + [os.path.join(self.bindir, "initdb"), "-D", self.data, "-A", "trust", "-U",
+                                             "postgres", "-E", "UTF8", "--locale=C.UTF-8"],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, cwd="/")
+        if init.returncode != 0:
+            raise RuntimeError("initdb failed:\n" + init.stdout)
+        # Every role but the superuser signs in with its password, as on a workshop's server.
+        subprocess.run(self.run_as + ["tee", os.path.join(self.data, "pg_hba.conf")], check=True, cwd="/",
+                       input="local all postgres trust\nlocal all all scram-sha-256\n", text=True,
+                       stdout=subprocess.DEVNULL)
+        self._start()
+        os.environ["REPAIRDESK_PG_SOCKET"] = self.socket
+
+    def watch(self, forms_log, program):
+        """Restarts the server once the program logs the restart note, the program held meanwhile
+        (a thread of its own)."""
+        def run():
+            while program.poll() is None:
+                if any(l[:2] == self.restart_note for l in read_log(forms_log)):
+                    os.kill(program.pid, signal.SIGSTOP)
+                    try:
+                        self._ctl("-m", "immediate", "stop")
+                        self._start()
+                        self.restarted = True
+                    finally:
+                        os.kill(program.pid, signal.SIGCONT)
+                    return
+                time.sleep(0.05)
+        threading.Thread(target=run, daemon=True).start()
+
+    def stop(self):
+        if self.folder:
+            self._ctl("-m", "immediate", "stop")
+            log = os.path.join(self.folder, "server.log")
+            if os.path.exists(log):
+                shutil.copy(log, os.path.join(self.out, "server.log"))
+            shutil.rmtree(self.folder, ignore_errors=True)
+            self.folder = None
+
+
 class Server:
     """A database of its own on the run's PostgreSQL test cluster, made by scripts/setup-server."""
 
@@ -391,14 +477,23 @@ def main():
     a.add_argument("--run-seconds", type=int, default=120)
     a.add_argument("--ini", action="append", default=[])
     a.add_argument("--postgresql", action="store_true")
+    a.add_argument("--own-cluster", action="store_true")
     a.add_argument("--sms-gateway", action="store_true")
     a.add_argument("--fails-at", type=int)
+    a.add_argument("--printers", action="store_true")
     a.add_argument("--second-script")
     args = a.parse_args()
     if not os.environ.get("DISPLAY"):
         print("no X display (Xvfb): skipped")
         return 77
-    if args.postgresql and not os.environ.get("REPAIRDESK_PG_SOCKET"):
+    cluster = OwnCluster(args.out) if args.own_cluster else None
+    if cluster and not cluster.available():
+        if os.environ.get("CI") == "true":
+            print("the run's own PostgreSQL cluster must run in CI: PostgreSQL is not installed", file=sys.stderr)
+            return 1
+        print("PostgreSQL is not installed: skipped")
+        return 77
+    if args.postgresql and not cluster and not os.environ.get("REPAIRDESK_PG_SOCKET"):
         if os.environ.get("CI") == "true":
             print("the PostgreSQL run must run in CI: REPAIRDESK_PG_SOCKET is not set", file=sys.stderr)
             return 1
@@ -411,6 +506,8 @@ def main():
     server = None
     sms = None
     try:
+        if cluster:
+            cluster.start()
         shop = os.path.join(work, "shop")
         home = os.path.join(work, "home")
         os.makedirs(home)
@@ -436,6 +533,9 @@ def main():
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", HOME=home, FORMS_LOG=log,
                    FORMS_SCRIPT=script, FORMS_SCRIPT_TIMEOUT=str(args.timeout_ms),
                    FORMS_PRINT_TO=os.path.join(args.out, "print"))
+        if args.printers:
+            del env["FORMS_PRINT_TO"]
+            env["CUPS_SERVER"] = os.path.join(work, "no-cups.sock")
         for name in ("ODBCSYSINI", "ODBCINI", "FORMS_ANSWERS", "FORMS_EXIT_ON"):
             env.pop(name, None)
         wm = start_window_manager(home)
@@ -457,6 +557,8 @@ def main():
             pacer.start()
         if sms:
             sms.watch(log, lambda: program.poll() is None)
+        if cluster:
+            cluster.watch(log, program)
         second_status = None
         try:
             status = program.wait(timeout=args.run_seconds)
@@ -485,6 +587,8 @@ def main():
         run = Run(shop, args.out, status, read_log(log))
         run.server = server
         run.sms = sms
+        run.cluster = cluster
+        run.pid = program.pid
         expected_status = 3 if args.fails_at else 0
         if status is None:
             run.failures.append("the program did not end within %d s" % args.run_seconds)
@@ -542,6 +646,8 @@ def main():
             sms.stop()
         if server:
             server.drop()
+        if cluster:
+            cluster.stop()
         shutil.rmtree(work, ignore_errors=True)
 
 

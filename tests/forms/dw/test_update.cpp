@@ -178,6 +178,56 @@ TEST_P(dw_update, a_text_the_table_could_not_hold_never_reaches_the_save) {
   EXPECT_EQ(rows("SELECT name FROM dw_t_item WHERE id = 1"), forty + ";");
 }
 
+// The server ends the session in the middle of the grid's statements: the savepoint is gone with
+// it, so the whole unit of work is. The caller who commits without looking at the update's result
+// is told it failed, and nothing of the unit is stored; the next unit runs on a new connection.
+TEST_P(dw_update, a_grid_whose_connection_ends_leaves_the_callers_unit_failed_until_it_ends) {
+  if (!is_postgresql()) GTEST_SKIP() << "a trigger ends its own server session";
+  ASSERT_EQ(sqlca().execute("CREATE FUNCTION dw_t_end_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                            "IF NEW.qty = 666 THEN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                            "PERFORM pg_sleep(5); END IF; RETURN NEW; END $$"),
+            0)
+      << sqlca().sqlerrtext();
+  ASSERT_EQ(sqlca().execute("CREATE TRIGGER dw_t_end_session BEFORE UPDATE ON dw_t_item FOR EACH ROW "
+                            "EXECUTE FUNCTION dw_t_end_session() commit"),
+            0)
+      << sqlca().sqlerrtext();
+  for (const bool caller_commits : {true, false}) {
+    SCOPED_TRACE(caller_commits ? "the caller commits" : "the caller rolls back");
+    dwtest::recording_store s;
+    make(s, dwtest::item_object_with("key"));
+    ASSERT_EQ(sqlca().execute("INSERT INTO dw_t_dup VALUES (9, 'header')"), 0) << sqlca().sqlerrtext();
+    s.set_item(1, "qty", value(5));
+    s.set_item(2, "qty", value(666));
+    EXPECT_EQ(s.update(), -1);
+    ASSERT_EQ(s.dberrors.size(), 1u);
+    EXPECT_NE(s.dberrors[0].text.find("terminating connection"), std::string::npos) << s.dberrors[0].text;
+    EXPECT_TRUE(sqlca().connection_lost());
+    EXPECT_TRUE(sqlca().in_unit_of_work()) << "the unit stays failed until the caller ends it";
+    EXPECT_EQ(sqlca().execute("INSERT INTO dw_t_dup VALUES (10, 'more')"), -1) << "nothing runs in it meanwhile";
+    if (caller_commits) {
+      EXPECT_EQ(sqlca().commit(), -1);
+      EXPECT_NE(sqlca().sqlerrtext().find("不能提交"), std::string::npos) << sqlca().sqlerrtext();
+      EXPECT_NE(sqlca().sqlerrtext().find("terminating connection"), std::string::npos) << sqlca().sqlerrtext();
+    } else {
+      EXPECT_EQ(sqlca().rollback(), 0) << sqlca().sqlerrtext();
+    }
+    EXPECT_FALSE(sqlca().in_unit_of_work());
+    // A new connection, first: it sees nothing of the unit.
+    EXPECT_EQ(rows("SELECT count(*) FROM dw_t_dup WHERE id IN (9, 10)"), "0;");
+    EXPECT_FALSE(sqlca().connection_lost());
+    EXPECT_EQ(rows("SELECT id, qty FROM dw_t_item WHERE id IN (1, 2) ORDER BY id"), "1 3;2 10;");
+    EXPECT_EQ(s.modified_count(), 2) << "the grid keeps its edits";
+  }
+  // The edits stored once the cause is gone.
+  dwtest::recording_store s;
+  make(s, dwtest::item_object_with("key"));
+  s.set_item(1, "qty", value(5));
+  ASSERT_EQ(s.update(), 1);
+  ASSERT_EQ(sqlca().commit(), 0) << sqlca().sqlerrtext();
+  EXPECT_EQ(rows("SELECT qty FROM dw_t_item WHERE id = 1"), "5;");
+}
+
 FORMS_DATABASE_TEST_SUITE(dw_update);
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,15 @@ class host_test : public ::testing::Test {
   forms::ref<w_dw_host> w;
   forms::datawindow* dw = nullptr;
 };
+
+// Keeps a file for people to look at, in REPAIRDESK_SHOT_DIR when it is set.
+inline void keep(const std::filesystem::path& file) {
+  if (const char* dir = std::getenv("REPAIRDESK_SHOT_DIR")) {
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(file, std::filesystem::path(dir) / file.filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
 
 inline std::string dwo_name(const forms::value& dwo) { return forms::dwobject_of(dwo).name; }
 

@@ -65,15 +65,6 @@ std::string pdf_text(const std::filesystem::path& pdf) {
   return out;
 }
 
-// Keeps a file for people to look at, in REPAIRDESK_SHOT_DIR when it is set.
-void keep(const std::filesystem::path& file) {
-  if (const char* dir = std::getenv("REPAIRDESK_SHOT_DIR")) {
-    std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(file, std::filesystem::path(dir) / file.filename(),
-                               std::filesystem::copy_options::overwrite_existing);
-  }
-}
-
 int count(const std::string& s, const std::string& what) {
   int n = 0;
   for (auto i = s.find(what); i != std::string::npos; i = s.find(what, i + what.size())) ++n;

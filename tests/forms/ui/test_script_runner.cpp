@@ -3,6 +3,10 @@
 // run ends the program with its error, and the program goes on after the last step.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +69,7 @@ class w_road_main : public forms::window {
   forms::statictext* st_1;
   forms::commandbutton* cb_off;
   forms::commandbutton* cb_box;
+  forms::commandbutton* cb_preview;
   forms::statictext* st_hidden;
   forms::dropdownlistbox* ddlb_x;
   w_road_main() {
@@ -85,6 +90,16 @@ class w_road_main : public forms::window {
     cb_box->script("clicked", [] {
       forms::messagebox("提示", "请先保存");
       trace("box.answered");
+    });
+    // Qt's own modal dialog, as the print preview opens it.
+    cb_preview = add<forms::commandbutton>("cb_preview", 1300, 300, 400, 92);
+    cb_preview->script("clicked", [] {
+      QPrinter printer;
+      QPointer<QPrintPreviewDialog> d = new QPrintPreviewDialog(&printer, QApplication::activeWindow());
+      d->setWindowTitle("打印预览");
+      d->exec();
+      delete d.data();
+      trace("preview.closed");
     });
     st_hidden = add<forms::statictext>("st_hidden", 1800, 100, 400, 80);
     st_hidden->set_visible(false);
@@ -356,6 +371,9 @@ TEST_F(ScriptRunner, AStepThatCannotRunEndsTheProgramWithItsError) {
       // The box of the first click blocks the window until it is answered.
       {"click\tw_road_main.cb_box\nclick\tw_road_main.cb_box\n",
        "click|w_road_main.cb_box|" + t + "its window is blocked by the message box “提示”"},
+      // So does a modal dialog of Qt's own.
+      {"click\tw_road_main.cb_preview\nclick\tw_road_main.cb_box\n",
+       "click|w_road_main.cb_box|" + t + "its window is blocked by the window “打印预览”"},
       {"click\tw_road_main.cb_box\nanswer\t取消\n", "answer|取消|the message box “提示” has no button “取消”"},
   };
   for (const failing& c : cases) {

@@ -6,8 +6,8 @@
 #include "forms/core/value.h"
 #include "forms/sql/transaction.h"
 #include "forms/sql/unit_of_work.h"
-#include "repairdesk/orderform/revision.h"
 #include "forms/ui/messagebox.h"
+#include "repairdesk/orderform/revision.h"
 
 namespace orderform {
 
@@ -113,7 +113,8 @@ int book_card_services(forms::transaction& t, const grid& header, const grid& it
     const order_revision revision(header);
     forms::unit_of_work uow(t);
     revision_claim claim = revision_claim::failed;
-    bool ok = uow.status() == 0 && (claim = revision.claim(t)) == revision_claim::taken && uses->update(true, false) == 1;
+    bool ok = uow.status() == 0 && (claim = revision.claim(t)) == revision_claim::taken &&
+              uses->update(true, false) == 1;
     if (!ok) uow.rollback();
     if (claim == revision_claim::changed) return -1;  // its box was shown; the uses stay pending
     if (!ok || uow.commit() != 0) {

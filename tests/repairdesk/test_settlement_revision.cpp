@@ -80,8 +80,8 @@ class SettlementRevision : public settlement_test::save_case {
     forms::transaction& t = sqlca();
     std::vector<std::string> sql;
     if (is_postgresql()) {
-      sql = on ? std::vector<std::string>{"create or replace function refuse_revision() returns trigger language plpgsql "
-                                          "as $$ begin raise exception 'counter refused'; end $$",
+      sql = on ? std::vector<std::string>{"create or replace function refuse_revision() returns trigger "
+                                          "language plpgsql as $$ begin raise exception 'counter refused'; end $$",
                                           "create trigger refuse_revision before update of revision on "
                                           "VN_qxqp_wtd_repair_main for each row execute function refuse_revision()"}
                : std::vector<std::string>{"drop trigger if exists refuse_revision on VN_qxqp_wtd_repair_main"};
@@ -114,7 +114,8 @@ class SettlementRevision : public settlement_test::save_case {
     ASSERT_EQ(window_revision(f), stored_revision(n)) << "the window holds the counter it stored";
     const std::string before = state(n);
     const long long loaded = window_revision(f);
-    if (how == inject::moved_on) exec("update VN_qxqp_wtd_repair_main set revision = revision + 1 where yw_code = '" + n + "'");
+    if (how == inject::moved_on)
+      exec("update VN_qxqp_wtd_repair_main set revision = revision + 1 where yw_code = '" + n + "'");
     message_script boxes;  // every box takes its default
     u.act(f, [&] {
       if (how == inject::counter) refuse_counter(true);

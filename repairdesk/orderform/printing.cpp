@@ -8,6 +8,7 @@
 #include "forms/sql/transaction.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/commands.h"
 #include "repairdesk/orderform/save.h"
 
 namespace orderform {
@@ -103,10 +104,21 @@ int stamp_car_out(forms::transaction& t, const std::string& jsd_id, const forms:
                          {{"d", value(day)}, {"n", value(jsd_id)}});
 }
 
-void open_claim_receipt(claim_kind kind, const std::string& yw_code) {
+int car_out_pass(forms::transaction& t, const order_grids& g, const forms::date& day) {
+  const grid& h = g[1];
+  const long row = h->get_row();
+  if (h->row_count() < 1 || row < 1) return 0;
+  if (stamp_car_out(t, h->get_item(row, "jsd_id").as_string(), day) != 1) return -1;
+  const auto request = car_out_pass_request(g);
+  if (!request) return 0;
+  open_print_chooser(*request);
+  return 1;
+}
+
+void open_claim_receipt(claim_kind kind, const std::string& yw_code, const std::string& close_class,
+                        const forms::window* caller) {
   forms::open_with_parm(kind == claim_kind::insurance ? "w_repair_check_jsd_bx" : "w_repair_check_jsd_sp", value(yw_code));
-  for (forms::window* w : forms::open_windows())
-    if (forms::equals_ignoring_case(w->classname(), "w_repair_check_jsd")) forms::close(w);
+  close_windows(close_class, caller);
 }
 
 }  // namespace orderform

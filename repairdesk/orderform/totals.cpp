@@ -2,6 +2,7 @@
 
 #include "forms/core/value.h"
 #include "forms/dw/engine.h"
+#include "repairdesk/orderform/prepared.h"
 #include "repairdesk/orderform/pricing.h"
 
 namespace orderform {
@@ -55,6 +56,7 @@ bool write_totals(forms::dw_engine& header, forms::dw_engine* claims, const form
                   const total_options& o) {
   const long h = header.get_row();
   if (h < 1) return false;
+  if (o.leave_untouched && untouched_prepared(grid(header), h)) return false;
   auto put = [&o](forms::dw_engine& g, long row, const std::string& col, const forms::value& v) {
     // A total that holds its value already is not written again, so saving an order whose lines
     // did not change sends nothing for it.
@@ -91,6 +93,22 @@ bool recompute_totals(forms::dw_engine& header, forms::dw_engine* claims, const 
                       const total_options& o) {
   if (header.get_row() < 1) return false;
   return write_totals(header, claims, items, compute_totals(items, parts, fees, fee_amount_column), o);
+}
+
+void add_grid_lines(totals& running, int grid, const forms::dw_engine& lines, const std::string& fee_amount_column) {
+  switch (grid) {
+    case 2: add_item_lines(running, lines); break;
+    case 3: add_part_lines(running, lines); break;
+    case 4: add_fee_lines(running, lines, fee_amount_column); break;
+    default: break;
+  }
+}
+
+bool close_totals_cycle(totals& running, forms::dw_engine& header, forms::dw_engine* claims, const forms::dw_engine& items,
+                        const total_options& o) {
+  const bool written = write_totals(header, claims, items, running, o);
+  running = totals{};
+  return written;
 }
 
 }  // namespace orderform

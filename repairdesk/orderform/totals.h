@@ -39,13 +39,16 @@ totals compute_totals(const forms::dw_engine& items, const forms::dw_engine& par
 struct total_options {
   bool labour_cost = false;  // wxcb := sumcb of the last item row, when there are items (S, Q)
   bool keep_gjljfy = false;  // gjljfy := zje when it holds another value; a null stays null (C)
+  // A new header row nobody edited since it was prepared is left alone (C): nothing is written.
+  bool leave_untouched = false;
   // How a value is written (set_item when empty): a form writes the totals as values that are no
   // change of the user's (w_public_window::of_set_item_unchanged).
   std::function<int(forms::dw_engine&, long, const std::string&, const forms::value&)> write;
 };
 // Writes zje, fjfzj, clfzj, wxfzj, ysje, fjfcb into the header's current row and bx_lp, sb_sp into
 // the claims grid's current row (nothing there when it has none); a value the row holds already is
-// not written again. Without a current header row nothing is written: false.
+// not written again. Without a current header row (or an untouched one left alone) nothing is
+// written: false.
 bool write_totals(forms::dw_engine& header, forms::dw_engine* claims, const forms::dw_engine& items, const totals& t,
                   const total_options& o = {});
 
@@ -53,5 +56,15 @@ bool write_totals(forms::dw_engine& header, forms::dw_engine* claims, const form
 bool recompute_totals(forms::dw_engine& header, forms::dw_engine* claims, const forms::dw_engine& items,
                       const forms::dw_engine& parts, const forms::dw_engine& fees, const std::string& fee_amount_column,
                       const total_options& o = {});
+
+// ---- The totals cycle of a form's ue_sum ----
+// Each line grid's own ue_sum adds its lines into the form's running totals (2 items, 3 parts, 4
+// fees with the fee amount column); the window's ue_sum then closes the cycle: the totals are
+// written (write_totals) and the running totals cleared for the next recomputation. A grid that
+// sums on its own (the check-out form's grids post their own ue_sum) recomputes from zero instead
+// (recompute_totals), with gjljfy by total_options::keep_gjljfy.
+void add_grid_lines(totals& running, int grid, const forms::dw_engine& lines, const std::string& fee_amount_column = "ssje");
+bool close_totals_cycle(totals& running, forms::dw_engine& header, forms::dw_engine* claims, const forms::dw_engine& items,
+                        const total_options& o);
 
 }  // namespace orderform

@@ -1,7 +1,9 @@
 #include "repairdesk/orderform/revision.h"
 
 #include "forms/core/value.h"
+#include "baselib/w_public_window.h"
 #include "forms/dw/engine.h"
+#include "forms/dwui/datawindow.h"
 
 namespace orderform {
 
@@ -26,9 +28,13 @@ revision_claim order_revision::claim(forms::transaction& t) const {
 
 void order_revision::hold(long long n) const {
   if (!header_ || row_ < 1 || row_ > header_->row_count()) return;
-  // Not an edit: the row's state stays what it is, and no save ever sends the column.
+  // Not an edit: the row's state stays what it is, no save ever sends the column, and the form's
+  // close question does not count it.
   const auto before = header_->get_item_status(row_, "revision");
-  header_->set_item(row_, "revision", forms::value(n));
+  forms::datawindow* control = header_.control();
+  auto* form = control ? dynamic_cast<w_public_window*>(control->parent_window()) : nullptr;
+  if (form) form->of_set_item_unchanged(*control, row_, "revision", forms::value(n));
+  else header_->set_item(row_, "revision", forms::value(n));
   if (before == forms::dw_status::not_modified)
     header_->set_item_status(row_, "revision", forms::dw_buffer::primary, forms::dw_status::not_modified);
 }

@@ -1,6 +1,7 @@
 #include "baselib/w_car_cw_ysjsd_customer_vip_public.h"
 
 #include "baselib/money_fields.h"
+#include "baselib/order_revision.h"
 #include "forms/core/format.h"
 #include "forms/core/message.h"
 #include "forms/sql/transaction.h"
@@ -41,7 +42,7 @@ void w_car_cw_ysjsd_customer_vip_public::on_open() {
   super::on_open();
   if (const st_fk* p = forms::message().parm_as<st_fk>()) istr_fk = *p;
   st_order->set_text(istr_fk.yw_code.value_or("") + "  " + istr_fk.cp.value_or("") + "  " + istr_fk.khmc.value_or(""));
-  if (show_ledger()) sle_je->set_text(found_ > 0 ? row_.wfje.to_string() : std::string());
+  if (show_ledger()) sle_je->set_text(found_ > 0 ? row_.wfje.to_fixed(2) : std::string());
   sle_je->setfocus();
 }
 
@@ -70,20 +71,28 @@ int w_car_cw_ysjsd_customer_vip_public::of_receive() {
     sle_je->setfocus();
     return -1;
   }
+  if (amount->round(2) != *amount) {
+    forms::messagebox("提示", "收款金额最多只能有两位小数！", forms::icon::exclamation);
+    sle_je->setfocus();
+    return -1;
+  }
   if (*amount <= forms::decimal(0) || *amount > row_.wfje) {
     forms::messagebox("提示", "收款金额必须大于0并且不能大于未收金额！", forms::icon::exclamation);
     sle_je->setfocus();
     return -1;
   }
-  switch (record_receipt(forms::sqlca(), row_, *amount)) {
+  switch (record_receipt(forms::sqlca(), row_, *amount, istr_fk.revision)) {
     case receipt_result::stored:
       show_ledger();
-      sle_je->set_text(row_.wfje.to_string());
+      sle_je->set_text(row_.wfje.to_fixed(2));
       forms::messagebox("提示", "收款成功！");
       return 1;
     case receipt_result::changed:
       forms::messagebox("提示", "该单据的收款已被其他操作员修改，请核对后重新收款！", forms::icon::exclamation);
       show_ledger();
+      return -1;
+    case receipt_result::order_changed:
+      show_order_changed();
       return -1;
     case receipt_result::no_ledger:
     case receipt_result::failed:

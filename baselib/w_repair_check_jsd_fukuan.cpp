@@ -1,6 +1,7 @@
 #include "baselib/w_repair_check_jsd_fukuan.h"
 
 #include "baselib/ledger_receipt.h"
+#include "baselib/order_revision.h"
 #include "baselib/money_fields.h"
 #include "forms/core/format.h"
 #include "forms/core/message.h"
@@ -148,10 +149,14 @@ int w_repair_check_jsd_fukuan::of_answer(const std::string& answer) {
       return -1;
     }
     if (found_row > 0 && amount > forms::decimal(0)) {
-      switch (record_receipt(t, row, amount)) {
+      switch (record_receipt(t, row, amount, istr_fk.revision)) {
         case receipt_result::stored:
         case receipt_result::no_ledger:
           break;
+        case receipt_result::order_changed:
+          show_order_changed();
+          close_with("");
+          return 1;
         case receipt_result::changed:
           forms::messagebox("提示", "该单据的收款已被其他操作员修改，请重新入账！", forms::icon::exclamation);
           close_with("");

@@ -5,6 +5,7 @@
 #include "forms/sql/unit_of_work.h"
 #include "forms/ui/messagebox.h"
 #include "appcore/globals/globals.h"
+#include "baselib/order_revision.h"
 
 FORMS_REGISTER(w_wtd_repair_wxll_main_kx, window);
 
@@ -28,6 +29,19 @@ void w_wtd_repair_wxll_main_kx::of_cancel() { of_close_with(forms::value(std::st
 
 void w_wtd_repair_wxll_main_kx::of_ok() {
   if (of_save() == 1) of_close_with(forms::value(std::string("M")));
+}
+
+bool w_wtd_repair_wxll_main_kx::refuses_approved(forms::transaction& t, const std::string& order) {
+  std::optional<int> sh;
+  const int rc = t.select_into("select max(sh) from VN_qxqp_wtd_repair_main where yw_code = :o or jsd_id = :o",
+                               {{"o", order}}, {forms::into(sh)});
+  if (rc != 0) {
+    forms::sqlerror_box();
+    return true;
+  }
+  if (sh.value_or(0) != 1) return false;
+  forms::messagebox("提示", "该单据已经审核，不能领料!", forms::icon::exclamation);
+  return true;
 }
 
 int w_wtd_repair_wxll_main_kx::of_save() {
@@ -59,6 +73,7 @@ int w_wtd_repair_wxll_main_kx::of_save() {
     forms::messagebox("提示", "该单据已经结算，不能再领料！", forms::icon::exclamation);
     return -1;
   }
+  if (refuses_approved(t, order)) return -1;
   struct issue {
     long row;
     forms::decimal sl;
@@ -90,6 +105,18 @@ int w_wtd_repair_wxll_main_kx::of_save() {
   }
   const forms::datetime at = forms::now();
   forms::unit_of_work uow(t);
+  switch (claim_handed_revision(t, order, istr_select.revision)) {
+    case revision_claim::taken:
+      break;
+    case revision_claim::changed:
+      uow.rollback();
+      show_order_changed();
+      return -1;
+    case revision_claim::failed:
+      uow.rollback();
+      forms::sqlerror_box();
+      return -1;
+  }
   for (const issue& i : issues) {
     const std::string code = dw_1->get_item_string(i.row, "pjbm").value_or("");
     const forms::value price = dw_1->get_item(i.row, "xsj");
@@ -121,5 +148,6 @@ int w_wtd_repair_wxll_main_kx::of_save() {
     forms::sqlerror_box();
     return -1;
   }
+  follow_handed_revision(istr_select.revision);
   return 1;
 }

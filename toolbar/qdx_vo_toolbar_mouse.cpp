@@ -51,7 +51,10 @@ void qdx_vo_toolbar::mousemove(unsigned long, int xpos, int ypos) {
   }
 }
 
-void qdx_vo_toolbar::lbuttondown(unsigned long, int xpos, int ypos) {
+void qdx_vo_toolbar::lbuttondown(unsigned long flags, int xpos, int ypos) {
+  // A press where the last click left the pointer (its message box answered from the keyboard, no
+  // move since) finds its item as a move there would.
+  if (hl_clicked < 1) mousemove(flags, xpos, ypos);
   // The control holds the capture exactly while the pointer is over an enabled item.
   if (g_api->getcapture() != handle()) return;
   const long lx = forms::unit_to_pixel_x(xpos), ly = forms::unit_to_pixel_y(ypos);

@@ -4,6 +4,7 @@
 // field in use). Plain records: created empty, copied by value, passed as a window's parameter
 // through the message object (forms::value::structure_of).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -68,6 +69,9 @@ struct str_select {
   std::string is_chepaino_kx;
   std::string is_chezhuname_kx;
   std::string is_flag_kx;
+  // The order's change counter as the opening form holds it; the requisition compares it and moves
+  // it on with its store, so the form follows.
+  std::shared_ptr<long long> revision;
 };
 
 // Declared by the order forms; no field is used.
@@ -82,6 +86,9 @@ struct st_fk {
   std::optional<std::string> zt;
   std::optional<std::string> jsfs;
   std::optional<std::string> khcode;
+  // The order's change counter as the opening form holds it (null: the window moves it on without
+  // comparing); a receipt compares it and moves it on, so the form follows.
+  std::shared_ptr<long long> revision;
 };
 
 // A print request for the print chooser and the report window: the report name, the grid whose

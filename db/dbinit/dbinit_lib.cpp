@@ -333,6 +333,20 @@ bool generated_columns(forms::transaction& t, const std::string& table, std::vec
   return rc == 0;
 }
 
+// Columns the schema gained after files were made without them: a file that lacks one is copied all
+// the same, and the target's rows take the column's default.
+struct later_column {
+  const char* table;
+  const char* column;
+};
+constexpr later_column later_columns[] = {{"VN_qxqp_wtd_repair_main", "revision"}};
+
+bool added_later(const std::string& table, const std::string& column) {
+  return std::any_of(std::begin(later_columns), std::end(later_columns), [&](const later_column& c) {
+    return lower_ascii(c.table) == lower_ascii(table) && lower_ascii(c.column) == lower_ascii(column);
+  });
+}
+
 bool map_columns(forms::transaction& from, forms::transaction& to, const std::string& source_name,
                  const table_name& source_table, const table_name& target_table, column_map& map, std::string& why) {
   std::vector<forms::sql_column> src, dst;
@@ -351,7 +365,7 @@ bool map_columns(forms::transaction& from, forms::transaction& to, const std::st
     auto it = std::find_if(src.begin(), src.end(),
                            [&](const forms::sql_column& s) { return lower_ascii(s.name) == lower_ascii(c.name); });
     if (it == src.end()) {
-      unmatched.push_back(c.name);
+      if (!added_later(target_table.label, c.name)) unmatched.push_back(c.name);
       continue;
     }
     used[std::size_t(it - src.begin())] = true;

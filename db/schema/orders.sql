@@ -35,7 +35,11 @@ create table VN_qxqp_wtd_repair_main (
   ysje numeric(14,2),
   fjfcb numeric(14,2),
   wxcb numeric(14,2),
-  gjljfy numeric(14,2)
+  gjljfy numeric(14,2),
+  -- how many times the order has been written: every unit of work that writes a row of the order
+  -- compares it with the value its window read and adds one, so a window never writes over a
+  -- change it has not seen
+  revision integer not null default 0
 );
 -- open orders of a plate
 create index ix_repair_main_cp on VN_qxqp_wtd_repair_main (cp, djzt);

@@ -1,6 +1,7 @@
 -- Receivables ledger: one row per approved order, found by (yw_code, khcode).
 -- wfje, the amount still unpaid, follows the amount due and the amount received by itself, so a
--- fresh entry shows its whole amount as unpaid and a payment recorded in bcsk lowers it.
+-- fresh entry shows its whole amount as unpaid and a payment recorded in bcsk lowers it. It is
+-- rounded to cents: SQLite subtracts in floating point.
 create table VN_qxqp_repair_jiesuan_main (
   id {identity},
   yw_date timestamp,
@@ -23,7 +24,7 @@ create table VN_qxqp_repair_jiesuan_main (
   by_5 varchar(40),
   rzfangshi varchar(20),
   ysje numeric(14,2),
-  wfje numeric(14,2) generated always as (coalesce(ysje, 0) - coalesce(bcsk, 0)) stored
+  wfje numeric(14,2) generated always as (round(coalesce(ysje, 0) - coalesce(bcsk, 0), 2)) stored
 );
 create index ix_jiesuan_order on VN_qxqp_repair_jiesuan_main (yw_code, khcode);
 create index ix_jiesuan_khcode on VN_qxqp_repair_jiesuan_main (khcode);

@@ -14,7 +14,11 @@ namespace orderform {
 // header's update and `ledger` (when given; 0 or -1) run in one unit of work with a tested COMMIT,
 // the runtime's error box silenced. On any failure the columns get their values back and a row
 // that had nothing to store has nothing to store again. True when stored (the row's flags cleared).
+// The unit first compares the order's change counter with the header's and moves it on: an order
+// another workstation wrote since is not stored, "该单据已被其他用户修改，请重新查询后再操作!" is
+// shown and `changed` set.
 bool store_approval(forms::transaction& t, const grid& header, const std::vector<std::string>& columns,
-                    const std::function<bool()>& write, const std::function<int(forms::transaction&)>& ledger = {});
+                    const std::function<bool()>& write, const std::function<int(forms::transaction&)>& ledger = {},
+                    bool* changed = nullptr);
 
 }  // namespace orderform

@@ -9,6 +9,7 @@
 #include "forms/core/message.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/revision.h"
 
 namespace orderform {
 
@@ -117,14 +118,19 @@ int book_card_services(forms::transaction& t, const grid& header, const grid& it
   items.setfocus();
   if (how.commit_now && booked > 0) {
     forms::dw_error_box_silence silence;
+    const order_revision revision(header);
     forms::unit_of_work uow(t);
-    bool ok = uow.status() == 0 && uses->update(true, false) == 1;
+    revision_claim claim = revision_claim::failed;
+    bool ok = uow.status() == 0 && (claim = revision.claim(t)) == revision_claim::taken &&
+              uses->update(true, false) == 1;
     if (!ok) uow.rollback();
+    if (claim == revision_claim::changed) return -1;  // its box was shown; the uses stay pending
     if (!ok || uow.commit() != 0) {
       forms::messagebox("正在存盘...", "存盘失败，请稍后再存!", forms::icon::stop);
       return -1;
     }
     uses->reset_update();
+    revision.follow();
   }
   return booked;
 }

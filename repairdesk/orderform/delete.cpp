@@ -7,6 +7,8 @@
 #include "forms/sql/unit_of_work.h"
 #include "forms/ui/system.h"
 #include "forms/ui/messagebox.h"
+#include "baselib/order_revision.h"
+#include "repairdesk/orderform/revision.h"
 
 namespace orderform {
 
@@ -39,7 +41,8 @@ int delete_whole_order(forms::transaction& t, const order_grids& g, const delete
     forms::messagebox("提示", "单号为空不能删除");
     return 0;
   }
-  const int r = delete_order(t, number, rules);
+  // The order as this window read it: another workstation's write since keeps it.
+  const int r = delete_order(t, number, rules, order_revision(h).held());
   if (r != 1) return r;
   for (const grid& x : g.pick(resets)) x.reset();
   forms::messagebox("提示", "数据删除成功");
@@ -55,10 +58,25 @@ int delete_order_dependants(forms::transaction& t, const std::string& yw_code) {
   return 0;
 }
 
-int delete_order(forms::transaction& t, const std::string& yw_code, const delete_rules& rules) {
+int delete_order(forms::transaction& t, const std::string& yw_code, const delete_rules& rules,
+                 std::optional<long long> revision) {
   const forms::host_vars n{{"n", value(yw_code)}};
   forms::unit_of_work uow(t);
   if (uow.status() != 0) return failed(t, uow);
+  if (revision) {
+    const revision_claim c = claim_revision(t, yw_code, *revision);
+    if (c == revision_claim::failed) return failed(t, uow);
+    // An order deleted elsewhere meanwhile meets the refusal below that names it.
+    long long present = 0;
+    if (c == revision_claim::changed &&
+        t.select_into("select count(*) from VN_qxqp_wtd_repair_main where yw_code = :n", n, {forms::into(present)}) != 0)
+      return failed(t, uow);
+    if (present > 0) {
+      uow.rollback();
+      show_order_changed();
+      return 0;
+    }
+  }
   // The header first, under the refusal the form applies: the write takes the row (and on SQLite
   // the database) before anything is read, and a row another workstation just approved or
   // finished is not matched.

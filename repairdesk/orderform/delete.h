@@ -4,6 +4,7 @@
 // The stored row decides: it is deleted only when the form's refusals allow it at that moment, so
 // an order approved or finished on another workstation meanwhile is refused, not deleted.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,16 @@ struct delete_rules {
 
 // 1 deleted and committed; 0 refused (its text shown, nothing changed); -1 failed: rolled back,
 // "错误"/"数据删除失败" + the database's text shown.
-int delete_order(forms::transaction& t, const std::string& yw_code, const delete_rules& rules);
+// `revision`: the order's change counter as the window read it (none for an order never stored): an
+// order written elsewhere since is not deleted, "该单据已被其他用户修改，请重新查询后再操作!" says so.
+int delete_order(forms::transaction& t, const std::string& yw_code, const delete_rules& rules,
+                 std::optional<long long> revision = std::nullopt);
 
 // The whole-order deletion of the header's current row, as the forms' 删除 runs it: nothing without
 // a header row; a row without a number is refused with "单号为空不能删除" ("提示", after five
 // beeps); otherwise delete_order decides, and on success the grids `resets` are emptied, "提示"/
-// "数据删除成功" is shown and `new_order` runs (the form's Ue_insert). delete_order's result (0
-// also for a refusal here).
+// "数据删除成功" is shown and `new_order` runs (the form's Ue_insert); the order's change counter as
+// the header holds it goes with the rules. delete_order's result (0 also for a refusal here).
 int delete_whole_order(forms::transaction& t, const order_grids& g, const delete_rules& rules,
                        const std::vector<int>& resets, const std::function<void()>& new_order);
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "appcore/globals/structures.h"
+#include "baselib/w_wtd_repair_wxll_main_kx.h"
 #include "forms/core/datetime.h"
 #include "forms/core/message.h"
 #include "forms/core/text.h"
@@ -12,6 +13,7 @@
 #include "forms/ui/menu.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/revision.h"
 
 namespace orderform {
 
@@ -88,11 +90,18 @@ bool requisition(const order_grids& g, str_select& istr_select, const std::vecto
     if (save() != 1) return false;
     number = h->get_item_string(h->get_row(), "jsd_id");  // renumbered when another took it
   }
+  // No part goes into an approved order, whose receivable no save could correct.
+  if (w_wtd_repair_wxll_main_kx::refuses_approved(forms::sqlca(), number.value_or(""))) return false;
   istr_select.is_chepaino_kx = cp.value_or("");
   istr_select.is_chezhuname_kx = cz.value_or("");
   istr_select.ls_ywcode = number.value_or("");
-  istr_select.is_flag_kx = "M";
+  istr_select.is_flag_kx = std::string(1, 'M');
+  // The requisition's store is one of the order's writes: the window follows it.
+  const order_revision revision(h);
+  istr_select.revision = revision.hand_over();
   forms::open_with_parm("w_wtd_repair_wxll_main_kx", value::structure_of(istr_select));
+  revision.follow_handed(istr_select.revision);
+  istr_select.revision.reset();
   if (forms::message().stringparm != "M") return false;
   g[3].retrieve({value(number.value_or(""))});
   if (after_reread) after_reread();

@@ -10,6 +10,7 @@
 #include "forms/ui/system.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/revision.h"
 #include "repairdesk/orderform/save.h"
 
 namespace orderform {
@@ -111,7 +112,11 @@ posting_result post_payment(const grid& header, forms::transaction& t, const pos
   }
   st_fk f = fill_st_fk(header, p.khcode);
   if (f.zje && f.zje->sign() < 0) return posting_result::negative_amount;
+  // The payment window's receipt is one of this order's writes: the window follows it.
+  const order_revision revision(header);
+  f.revision = revision.hand_over();
   forms::open_with_parm(p.payment_window, value::structure_of(f));
+  revision.follow_handed(f.revision);
   const std::string answer = forms::message().stringparm;
   if (answer_out) *answer_out = answer;
   const auto it = p.answers.find(answer);

@@ -12,6 +12,7 @@
 #include "forms/ui/messagebox.h"
 #include "repairdesk/orderform/numbering.h"
 #include "repairdesk/orderform/prepared.h"
+#include "repairdesk/orderform/revision.h"
 
 namespace orderform {
 
@@ -225,11 +226,14 @@ save_outcome save_unit(const save_request& r) {
   save_outcome out;
   forms::transaction& t = *r.trans;
   const long row = r.header ? r.header->get_row() : 0;
-  auto failed = [&] {
+  auto restore_khcode = [&] {
     if (r.khcode_before && row >= 1) {
       const auto& k = *r.khcode_before;
       r.header->set_item(row, "khcode", k ? value(*k) : value::null(forms::value_type::string));
     }
+  };
+  auto failed = [&] {
+    restore_khcode();
     show_failure();
     out.result = -1;
     return out;
@@ -260,6 +264,16 @@ save_outcome save_unit(const save_request& r) {
     };
     out.failed_at = save_outcome::step::begin;
     if (order.status() != 0) return failed();
+    // Nothing is written into an order another workstation wrote since this window read it.
+    const order_revision revision(r.header);
+    out.failed_at = save_outcome::step::revision;
+    if (const revision_claim c = revision.claim(t); c != revision_claim::taken) {
+      if (c == revision_claim::failed) return fail();
+      order.rollback();
+      restore_khcode();
+      out.stale = true;
+      return out;
+    }
     out.failed_at = save_outcome::step::pre_writes;
     if (!untouched && r.customer && register_walk_in(t, r.header, row, *r.customer, out) != 0) return fail();
     if (!untouched && r.pre_writes && r.pre_writes(t) != 0) return fail();
@@ -289,6 +303,7 @@ save_outcome save_unit(const save_request& r) {
     if (order.commit() != 0) return failed();
     out.failed_at = save_outcome::step::none;
     r.header->reset_update();
+    revision.follow();
     for (const grid& g : r.lines) g->reset_update();
     if (!further_ok) {
       // The order and its lines are stored; the further grids keep their changes for the next save.

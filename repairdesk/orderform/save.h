@@ -102,7 +102,7 @@ struct save_request {
 };
 
 struct save_outcome {
-  enum class step { none, begin, pre_writes, header, lines, commit, further };
+  enum class step { none, begin, revision, pre_writes, header, lines, commit, further };
   int result = -1;              // 1 stored, -1 not
   step failed_at = step::none;  // where a failed save stopped
   std::string number;           // the number the order was stored under
@@ -110,6 +110,7 @@ struct save_outcome {
   std::string customer_code;    // the walk-in's code as stored (renumbered when it was taken)
   int customer_renumbered = 0;  // how many times the walk-in's code was taken meanwhile
   bool further_failed = false;  // the header and lines are stored, a further grid is not
+  bool stale = false;           // another workstation wrote the order since it was read: nothing stored
   bool stored_order = true;     // false: a blank order nobody edited, left unstored (only what the
                                 // grids held besides, a deletion, was stored)
 };

@@ -62,6 +62,11 @@ bool write_totals(forms::dw_engine& header, forms::dw_engine* claims, const form
     // did not change sends nothing for it.
     const forms::value now = g.get_item(row, col);
     if (now.is_null() ? v.is_null() : !v.is_null() && forms::compare(now, v) == 0) return;
+    // Nor is a stored 0 made null or a stored null 0: a change nobody made.
+    const auto status = g.get_item_status(row, 0);
+    const bool stored = status != forms::dw_status::new_ && status != forms::dw_status::new_modified;
+    auto zero = [](const forms::value& x) { return !x.is_null() && x.as_decimal().sign() == 0; };
+    if (stored && (now.is_null() ? zero(v) : v.is_null() && zero(now))) return;
     if (o.write) o.write(g, row, col, v);
     else g.set_item(row, col, v);
   };

@@ -38,10 +38,14 @@ value text_or_null(const std::optional<std::string>& s) {
   return s ? value(*s) : value::null(forms::value_type::string);
 }
 
-// The receivable of the header's current row: one row of twenty columns.
+// The receivable of the header's current row: one row of twenty columns. The amount is the stored
+// order's, read in the approval's unit of work.
 int insert_receivable(forms::transaction& t, forms::datawindow& h, long row) {
   const auto js_date = h.get_item_datetime(row, "js_date");
-  const auto ysje = h.get_item_decimal(row, "ysje");
+  std::optional<forms::decimal> ysje;
+  if (t.select_into("select ysje from VN_qxqp_wtd_repair_main where yw_code = :y",
+                    {{"y", text_or_null(h.get_item_string(row, "yw_code"))}}, {forms::into(ysje)}) != 0)
+    return -1;
   const value amount = ysje ? value(*ysje) : value::null(forms::value_type::decimal);
   return t.execute(
       "insert into VN_qxqp_repair_jiesuan_main (yw_date, kh, khcode, cp, yw_code, qc, bcfse, bcsk, bcye, qm, zt, "
@@ -81,6 +85,7 @@ void w_repair_check_kx_hyjsd_jsd::ue_sh() {
   const auto yw_code = h.get_item_string(row, "yw_code");
   const auto cp = h.get_item_string(row, "cp");
 
+  bool changed = false;
   const bool stored = orderform::store_approval(
       forms::sqlca(), *dw_1, {"sh", "gjwg_date", "djzt"},
       [&] {
@@ -91,9 +96,9 @@ void w_repair_check_kx_hyjsd_jsd::ue_sh() {
         h.set_item(row, "djzt", value("完工未结算"));
         return true;
       },
-      [&](forms::transaction& t) { return insert_receivable(t, h, row); });
+      [&](forms::transaction& t) { return insert_receivable(t, h, row); }, &changed);
   if (!stored) {
-    forms::messagebox("提示", "单据审核失败");
+    if (!changed) forms::messagebox("提示", "单据审核失败");
     return;
   }
   of_reset_changes(h);
@@ -120,12 +125,13 @@ void w_repair_check_kx_hyjsd_jsd::ue_fsh() {
                         {{"yw_code", "维修单号为空，不能审核"}, {"khcode", "客户编号为空，不能反审核"},
                          {"cz", "客户名称为空，不能反审核"}}))
     return;
+  // The ledger rows of the order's number, as they were booked, whatever customer code the header
+  // holds now.
   const auto yw_code = h.get_item_string(row, "yw_code");
-  const auto khcode = h.get_item_string(row, "khcode");
-  const forms::host_vars order{{"y", value(*yw_code)}, {"k", value(*khcode)}};
+  const forms::host_vars order{{"y", value(*yw_code)}};
   std::optional<forms::decimal> received;
-  if (forms::sqlca().select_into("select sum(bcsk) from VN_qxqp_repair_jiesuan_main where yw_code = :y and khcode = :k",
-                                 order, {forms::into(received)}) != 0) {
+  if (forms::sqlca().select_into("select sum(bcsk) from VN_qxqp_repair_jiesuan_main where yw_code = :y", order,
+                                 {forms::into(received)}) != 0) {
     // Without the sum the order could carry payments: nothing is reversed.
     forms::messagebox("提示", "反审核失败");
     return;
@@ -136,6 +142,7 @@ void w_repair_check_kx_hyjsd_jsd::ue_fsh() {
     return;
   }
 
+  bool changed = false;
   const bool stored = orderform::store_approval(
       forms::sqlca(), *dw_1, {"gjwg_date", "djzt", "sh"},
       [&] {
@@ -145,10 +152,11 @@ void w_repair_check_kx_hyjsd_jsd::ue_fsh() {
         return true;
       },
       [&](forms::transaction& t) {
-        return t.execute("delete from VN_qxqp_repair_jiesuan_main where yw_code = :y and khcode = :k", order);
-      });
+        return t.execute("delete from VN_qxqp_repair_jiesuan_main where yw_code = :y", order);
+      },
+      &changed);
   if (!stored) {
-    forms::messagebox("提示", "反审核失败");
+    if (!changed) forms::messagebox("提示", "反审核失败");
     return;
   }
   of_reset_changes(h);

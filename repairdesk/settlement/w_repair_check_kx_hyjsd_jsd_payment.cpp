@@ -10,6 +10,7 @@
 #include "repairdesk/orderform/presets.h"
 #include "repairdesk/orderform/printing.h"
 #include "repairdesk/orderform/posting.h"
+#include "repairdesk/orderform/revision.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
 
 void w_repair_check_kx_hyjsd_jsd::ue_fukuan() {
@@ -41,12 +42,16 @@ void w_repair_check_kx_hyjsd_jsd::ue_shoukuan() {
     forms::messagebox("温馨提示", "单据未审核，请先点审核后再入账");
     return;
   }
-  const st_fk f = orderform::fill_st_fk(grids()[1], /*khcode=*/true, orderform::st_fk_state::jsfs);
+  st_fk f = orderform::fill_st_fk(grids()[1], /*khcode=*/true, orderform::st_fk_state::jsfs);
   if (f.zje && f.zje->sign() <= 0) {
     forms::messagebox("温馨提示", "应收总金额为0，不能收款");
     return;
   }
+  // A receipt is one of the order's writes: the form follows it.
+  const orderform::order_revision revision(grids()[1]);
+  f.revision = revision.hand_over();
   forms::open_with_parm("w_car_cw_ysjsd_customer_vip_public", forms::value::structure_of(f));
+  revision.follow_handed(f.revision);
   dw_button->of_setenabled("收款", false);
 }
 

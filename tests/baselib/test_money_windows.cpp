@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,11 @@ class MoneyWindows : public baselib_test::db_case {
     f.zt = std::nullopt;
     f.khcode = "KH-250101-0001-0001";
     return f;
+  }
+  static std::string text_of(const std::string& sql) {
+    std::optional<std::string> v;
+    EXPECT_EQ(forms::sqlca().select_into(sql, {forms::into(v)}), 0) << sql << ": " << forms::sqlca().sqlerrtext();
+    return v.value_or("<null>");
   }
   static std::string bcsk() {
     forms::decimal d;
@@ -248,6 +255,8 @@ TEST_P(MoneyWindows, ReceiptRecordsWhatIsTypedUpToWhatIsUnpaid) {
       {"0", "提示|收款金额必须大于0并且不能大于未收金额！", "0"},
       {"300.01", "提示|收款金额必须大于0并且不能大于未收金额！", "0"},
       {"300", "提示|收款成功！", "300"},
+      {"10.005", "提示|收款金额最多只能有两位小数！", "0"},
+      {"10.50", "提示|收款成功！", "10.5"},
   };
   for (const receipt_case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -264,6 +273,27 @@ TEST_P(MoneyWindows, ReceiptRecordsWhatIsTypedUpToWhatIsUnpaid) {
     EXPECT_EQ(boxes.summary(), std::vector<std::string>{c.box});
     EXPECT_EQ(bcsk(), c.bcsk);
   }
+}
+
+// What is still owed is cents on both engines, though 100.05 − 100 is not in floating point: the
+// window offers it and stores it as it stands, and the ledger owes nothing after.
+TEST_P(MoneyWindows, ReceiptOffersAndStoresCentsOnly) {
+  const std::string order = " where yw_code = 'K202501050930120001'";
+  exec("update VN_qxqp_repair_jiesuan_main set ysje = 100.05, bcsk = 100.00" + order);
+  EXPECT_EQ(text_of("select cast(wfje as varchar(30)) from VN_qxqp_repair_jiesuan_main" + order), "0.05");
+  message_script boxes;
+  ASSERT_TRUE(open_and_drive("w_car_cw_ysjsd_customer_vip_public", forms::value::structure_of(order_fk()),
+                             [&](forms::window& win) {
+                               auto& w = static_cast<w_car_cw_ysjsd_customer_vip_public&>(win);
+                               EXPECT_EQ(w.st_wfje->text(), "0.05");
+                               EXPECT_EQ(w.sle_je->text(), "0.05");
+                               click(*w.cb_1);
+                               EXPECT_EQ(w.sle_je->text(), "0.00");
+                               click(*w.cb_2);
+                             }));
+  EXPECT_EQ(boxes.summary(), std::vector<std::string>{"提示|收款成功！"});
+  EXPECT_EQ(bcsk(), "100.05");
+  EXPECT_EQ(count("select count(*) from VN_qxqp_repair_jiesuan_main" + order + " and wfje = 0"), 1);
 }
 
 TEST_P(MoneyWindows, ReceiptWithoutAReceivableAndAFailedStore) {
@@ -299,8 +329,15 @@ TEST_P(MoneyWindows, ReceiptWithoutAReceivableAndAFailedStore) {
 
 class Requisition : public baselib_test::db_case {
  protected:
-  static str_select order(const std::string& number) {
+  void SetUp() override {
+    db_case::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The demo's open order, not yet approved: parts may still be issued into it.
+    exec("update VN_qxqp_wtd_repair_main set sh = 0 where yw_code = 'W202501020001'");
+  }
+  static str_select order(const std::string& number, std::optional<long long> held = std::nullopt) {
     str_select s;
+    if (held) s.revision = std::make_shared<long long>(*held);
     s.is_chepaino_kx = "川A12345";
     s.is_chezhuname_kx = "张三";
     s.ls_ywcode = number;
@@ -322,9 +359,10 @@ class Requisition : public baselib_test::db_case {
     w.dw_1->accept_text();
   }
   // Runs the requisition of an order; the window's answer.
-  static std::string requisition(const std::string& number, const std::function<void(w_wtd_repair_wxll_main_kx&)>& drive) {
+  static std::string requisition(const std::string& number, const std::function<void(w_wtd_repair_wxll_main_kx&)>& drive,
+                                 std::optional<long long> held = std::nullopt) {
     forms::message().stringparm = "opener";
-    EXPECT_TRUE(open_and_drive("w_wtd_repair_wxll_main_kx", forms::value::structure_of(order(number)),
+    EXPECT_TRUE(open_and_drive("w_wtd_repair_wxll_main_kx", forms::value::structure_of(order(number, held)),
                                [&](forms::window& w) { drive(static_cast<w_wtd_repair_wxll_main_kx&>(w)); }));
     return forms::message().stringparm;
   }
@@ -371,12 +409,23 @@ TEST_P(Requisition, RefusalsStoreNothing) {
     const char* number;
     std::function<void(w_wtd_repair_wxll_main_kx&)> act;
     const char* box;
+    std::optional<long long> held = std::nullopt;  // the counter the form hands over
   } cases[] = {
       {"nothing checked", "W202501020001", [](auto& w) { click(*w.cb_ok); }, "提示|请选择要领用的配件！"},
       {"a quantity of 0", "W202501020001", [](auto& w) { take(w, "P0001", "0"); click(*w.cb_ok); },
        "提示|配件P0001的领料数量必须大于0！"},
       {"an order never stored", "K209901010000000001", [](auto& w) { take(w, "P0001", "1"); click(*w.cb_ok); },
        "提示|单据还没有保存或已被删除，不能领料！"},
+      {"an order approved meanwhile", "W202501020001",
+       [](auto& w) {
+         take(w, "P0001", "1");
+         exec("update VN_qxqp_wtd_repair_main set sh = 1 where yw_code = 'W202501020001'");
+         click(*w.cb_ok);
+         exec("update VN_qxqp_wtd_repair_main set sh = 0 where yw_code = 'W202501020001'");
+       },
+       "提示|该单据已经审核，不能领料!"},
+      {"an order written elsewhere since the form read it", "W202501020001",
+       [](auto& w) { take(w, "P0001", "1"); click(*w.cb_ok); }, "提示|该单据已被其他用户修改，请重新查询后再操作!", 4},
       {"an order deleted meanwhile", "W202501020001",
        [](auto& w) {
          take(w, "P0001", "1");
@@ -392,11 +441,14 @@ TEST_P(Requisition, RefusalsStoreNothing) {
     const long long before = count("select count(*) from vn_qxqp_car_repair_part");
     const long long issued = count("select count(*) from VN_qxqp_repair_lingliao_detail");
     message_script boxes;
-    const std::string answer = requisition(c.number, [&](w_wtd_repair_wxll_main_kx& w) {
-      c.act(w);
-      EXPECT_TRUE(w.is_open());
-      click(*w.cb_cancel);
-    });
+    const std::string answer = requisition(
+        c.number,
+        [&](w_wtd_repair_wxll_main_kx& w) {
+          c.act(w);
+          EXPECT_TRUE(w.is_open());
+          click(*w.cb_cancel);
+        },
+        c.held);
     EXPECT_EQ(answer, "");
     EXPECT_EQ(boxes.summary(), std::vector<std::string>{c.box});
     EXPECT_EQ(count("select count(*) from vn_qxqp_car_repair_part"), before);

@@ -86,6 +86,15 @@ class dbinit_copy : public forms::testing::database_test {
     EXPECT_EQ(dbinit::database_tables(target, names), 0);
     return names;
   }
+  // The demo database built again in a new file.
+  void fresh_file() {
+    source.disconnect();
+    fs::remove(file);
+    std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
+    ASSERT_EQ(connect_file(source, file), 0);
+    std::string error;
+    ASSERT_EQ(dbinit::build_database(source, {true, true}, &error), 0) << error;
+  }
   void change_file(const std::string& sql) {
     if (!source.connected()) ASSERT_EQ(connect_file(source, file), 0);
     ASSERT_EQ(source.execute(sql), 0) << sql << ": " << source.sqlerrtext();
@@ -151,6 +160,54 @@ TEST_P(dbinit_copy, copies_into_an_empty_schema_and_not_twice) {
   EXPECT_EQ(copied, in_file);
 }
 
+// A file from before the orders' change counter copies with every order at 0; a file that has it
+// keeps its values; a file lacking another of the header's columns is still refused.
+TEST_P(dbinit_copy, a_file_without_the_change_counter_copies_with_every_order_at_zero) {
+  struct counter_case {
+    const char* what;
+    const char* file_change;
+    bool copies;
+    const char* expected;  // the orders' counters, or the refusal
+  };
+  const counter_case cases[] = {
+      {"a file without the counter", "ALTER TABLE VN_qxqp_wtd_repair_main DROP COLUMN revision", true, "0"},
+      {"a file whose orders were written", "UPDATE VN_qxqp_wtd_repair_main SET revision = 7", true, "7"},
+      {"a file without a total", "ALTER TABLE VN_qxqp_wtd_repair_main DROP COLUMN gjljfy", false,
+       "VN_qxqp_wtd_repair_main: the file lacks the column(s) gjljfy"},
+  };
+  for (const counter_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh file and target for each case.
+    ASSERT_NO_FATAL_FAILURE(fresh_file());
+    ASSERT_NO_FATAL_FAILURE(change_file(c.file_change));
+    source.disconnect();
+    forms::testing::temp_database fresh(GetParam(), forms::testing::unique_name("counter") + ".db");
+    const run_result r = run_dbinit({"--copy-from", QString::fromStdString(file.string()), "--connect",
+                                     QString::fromStdString(fresh.connection_string())});
+    if (!c.copies) {
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+      continue;
+    }
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(connect_file(source, file), 0);
+    forms::transaction copied;
+    ASSERT_EQ(fresh.connect(copied), 0) << copied.sqlerrtext();
+    long long in_file = 0, orders = 0, at_value = 0;
+    ASSERT_EQ(source.select_into("SELECT count(*) FROM VN_qxqp_wtd_repair_main", {forms::into(in_file)}), 0);
+    ASSERT_EQ(copied.select_into("SELECT count(*) FROM VN_qxqp_wtd_repair_main", {forms::into(orders)}), 0);
+    ASSERT_EQ(copied.select_into("SELECT count(*) FROM VN_qxqp_wtd_repair_main WHERE revision = " +
+                                     std::string(c.expected),
+                                 {forms::into(at_value)}),
+              0)
+        << copied.sqlerrtext();
+    EXPECT_GT(orders, 0);
+    EXPECT_EQ(orders, in_file);
+    EXPECT_EQ(at_value, orders);
+    copied.disconnect();
+  }
+}
+
 struct refusal_case {
   const char* what;
   const char* file_change;    // SQL run on the file first
@@ -173,13 +230,8 @@ TEST_P(dbinit_copy, refuses_what_does_not_fit_and_writes_nothing) {
   for (const refusal_case& c : cases) {
     SCOPED_TRACE(c.what);
     // A fresh file and target for each case.
-    source.disconnect();
     target.disconnect();
-    fs::remove(file);
-    std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
-    ASSERT_EQ(connect_file(source, file), 0);
-    std::string error;
-    ASSERT_EQ(dbinit::build_database(source, {true, true}, &error), 0) << error;
+    ASSERT_NO_FATAL_FAILURE(fresh_file());
     if (c.file_change) ASSERT_NO_FATAL_FAILURE(change_file(c.file_change));
     ASSERT_EQ(db().connect(target), 0);
     for (const std::string& t : target_tables()) {

@@ -38,6 +38,12 @@ The test runs under Xvfb (the CTest command wraps it in xvfb-run); without a dis
 4. The log, the program's standard output and error (program.out), the screenshots (the script
    writes them under shots/ of the installation folder) and the PDFs printed go to the output
    folder, which is kept.
+5. With --second-script a second workstation runs at the same time on the same database: the same
+   installation folder, a HOME of its own, its log in forms_second.log (run.second.log), its output
+   in program_second.out. A step "log" with the text "pause until <note>" in either program stops
+   that program (SIGSTOP, so the script follows it with a "sleep" long enough for the runner to see
+   the note) until the other one logs the note "<note>"; then it goes on. Both must end with status
+   0 with every step "ok".
 """
 import argparse
 import ctypes
@@ -72,6 +78,43 @@ def script_steps(path):
             if text and not text.startswith("#"):
                 steps.append(number)
     return steps
+
+
+class Pacer:
+    """Holds a program that logged "pause until <note>" until the other program has logged <note>
+    (a thread of its own)."""
+
+    prefix = "pause until "
+
+    def __init__(self, programs, running):
+        self.programs = programs  # [(process, log path)] of the two programs
+        self.running = running
+        self.failures = []
+
+    @staticmethod
+    def notes(log):
+        return [l[1] for l in read_log(log) if len(l) >= 2 and l[0] == "note"]
+
+    def start(self):
+        def run():
+            handled = [0, 0]
+            while self.running():
+                for i, (process, log) in enumerate(self.programs):
+                    pauses = [n[len(self.prefix):] for n in self.notes(log) if n.startswith(self.prefix)]
+                    if len(pauses) <= handled[i]:
+                        continue
+                    awaited = pauses[handled[i]]
+                    handled[i] += 1
+                    other = self.programs[1 - i][1]
+                    process.send_signal(signal.SIGSTOP)
+                    until = time.time() + 60
+                    while self.running() and awaited not in self.notes(other) and time.time() < until:
+                        time.sleep(0.05)
+                    if awaited not in self.notes(other):
+                        self.failures.append("the other program never logged %r" % awaited)
+                    process.send_signal(signal.SIGCONT)
+                time.sleep(0.05)
+        threading.Thread(target=run, daemon=True).start()
 
 
 def set_ini(path, assignments):
@@ -149,6 +192,7 @@ class Run:
         self.status = status      # the program's exit status
         self.log = log            # FORMS_LOG lines, each a list of fields without the milliseconds
         self.failures = []
+        self.second = None        # the second workstation's run (its log), with --second-script
 
     def expect(self, condition, message):
         if not condition:
@@ -437,6 +481,7 @@ def main():
     a.add_argument("--sms-gateway", action="store_true")
     a.add_argument("--fails-at", type=int)
     a.add_argument("--printers", action="store_true")
+    a.add_argument("--second-script")
     args = a.parse_args()
     if not os.environ.get("DISPLAY"):
         print("no X display (Xvfb): skipped")
@@ -497,18 +542,39 @@ def main():
         output = open(os.path.join(args.out, "program.out"), "w")
         program = subprocess.Popen([os.path.join(args.build, "bin", "repairdesk")], cwd=shop, env=env,
                                    stdout=output, stderr=subprocess.STDOUT)
+        second = None
+        if args.second_script:
+            second_log = os.path.join(args.out, "forms_second.log")
+            second_home = os.path.join(work, "home_second")
+            os.makedirs(second_home)
+            second_output = open(os.path.join(args.out, "program_second.out"), "w")
+            second = subprocess.Popen([os.path.join(args.build, "bin", "repairdesk")], cwd=shop,
+                                      env=dict(env, HOME=second_home, FORMS_LOG=second_log,
+                                               FORMS_SCRIPT=os.path.abspath(args.second_script)),
+                                      stdout=second_output, stderr=subprocess.STDOUT)
+            pacer = Pacer([(program, log), (second, second_log)],
+                          lambda: program.poll() is None and second.poll() is None)
+            pacer.start()
         if sms:
             sms.watch(log, lambda: program.poll() is None)
         if cluster:
             cluster.watch(log, program)
+        second_status = None
         try:
             status = program.wait(timeout=args.run_seconds)
+            if second:
+                second_status = second.wait(timeout=args.run_seconds)
         except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
+            for p in (program, second):
+                if p and p.poll() is None:
+                    p.send_signal(signal.SIGCONT)
+                    p.kill()
+                    p.wait()
             status = None
         finally:
             output.close()
+            if second:
+                second_output.close()
             if wm:
                 wm.terminate()
                 wm.wait()
@@ -528,6 +594,16 @@ def main():
             run.failures.append("the program did not end within %d s" % args.run_seconds)
         elif status != expected_status:
             run.failures.append("the program ended with status %d, not %d" % (status, expected_status))
+        if second:
+            run.second = Run(shop, args.out, second_status, read_log(second_log))
+            run.failures += pacer.failures
+            if second_status != 0:
+                run.failures.append("the second program ended with status %s, not 0" % second_status)
+            second_results = {l[1]: l[4] for l in run.second.lines(["step"]) if len(l) >= 5}
+            for number in script_steps(args.second_script):
+                if second_results.get(str(number)) != "ok":
+                    run.failures.append("second program, step %d: %s"
+                                        % (number, second_results.get(str(number)) or "did not run"))
         results = {l[1]: l[4] for l in run.lines(["step"]) if len(l) >= 5}
         steps = script_steps(args.script)
         if args.fails_at and args.fails_at not in steps:
@@ -559,6 +635,10 @@ def main():
             print("--- the log ---", file=sys.stderr)
             for l in run.log:
                 print("\t".join(l), file=sys.stderr)
+            if run.second:
+                print("--- the second program's log ---", file=sys.stderr)
+                for l in run.second.log:
+                    print("\t".join(l), file=sys.stderr)
             return 1
         return 0
     finally:

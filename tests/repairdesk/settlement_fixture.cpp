@@ -61,7 +61,7 @@ std::string form_case::toolbar_state(w_repair_check_kx_hyjsd_jsd& f) {
   return s;
 }
 
-void form_case::press(w_repair_check_kx_hyjsd_jsd& f, const std::string& caption) {
+void form_case::press(w_repair_check_kx_hyjsd_jsd& f, const std::string& caption, bool move_first) {
   qdx_nvo_toolbar_object* b = button_of(f, caption);
   ASSERT_NE(b, nullptr) << caption;
   us_rect r;
@@ -76,6 +76,7 @@ void form_case::press(w_repair_check_kx_hyjsd_jsd& f, const std::string& caption
   const QPointF at(x + frame, y + frame);
   for (const auto& [type, held] : {std::pair{QEvent::MouseMove, Qt::NoButton}, std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
                                    std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+    if (type == QEvent::MouseMove && !move_first) continue;
     const auto button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);

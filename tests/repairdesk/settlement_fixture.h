@@ -25,7 +25,8 @@ class form_case : public baselib_test::db_case {
   // "caption:1/0" in toolbar order, and a click on a button as the mouse makes it.
   static bool enabled(w_repair_check_kx_hyjsd_jsd& f, const std::string& caption);
   static std::string toolbar_state(w_repair_check_kx_hyjsd_jsd& f);
-  static void press(w_repair_check_kx_hyjsd_jsd& f, const std::string& caption);
+  // Without move_first the pointer is where the last click left it (no move message before the press).
+  static void press(w_repair_check_kx_hyjsd_jsd& f, const std::string& caption, bool move_first = true);
 
   // Loads a stored order through 查询单据, picking it in the order query (nullopt: the query is
   // cancelled and hands back nothing).

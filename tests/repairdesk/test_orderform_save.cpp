@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* failure_text = "failure injected";
 const std::string failure_box = "正在存盘...|存盘失败，请稍后再存!";
+const std::string stale_box = "提示|该单据已被其他用户修改，请重新查询后再操作!";
 
 class save_test : public orderform_test::core_test {
  protected:
@@ -334,6 +335,37 @@ TEST_P(save_test, a_customer_code_taken_meanwhile_is_renumbered_inside_the_save)
   }
 }
 
+// A save of a stored order whose lines did not change leaves each total as stored, a 0 where the
+// lines sum to nothing and a null where they sum to 0 included; the save still counts.
+TEST_P(save_test, a_save_without_changes_leaves_the_stored_totals_alone) {
+  auto first = make_order(form_kind::quick);
+  fill_new_order(*first, "W202501020001", "川A77777", false);
+  ASSERT_EQ(save_like_quick_repair(*first).result, 1);
+  const std::string totals =
+      "select coalesce(cast(wxcb as varchar(20)), 'null') || '/' || coalesce(cast(fjfcb as varchar(20)), 'null') "
+      "from VN_qxqp_wtd_repair_main";
+  struct stored_case {
+    const char* what;
+    std::vector<const char*> set;
+  } cases[] = {
+      {"no labour cost stored as 0", {"update VN_qxqp_wtd_repair_main set wxcb = 0"}},
+      {"no labour cost stored as null", {"update VN_qxqp_wtd_repair_main set wxcb = null"}},
+      {"no fee cost stored as null",
+       {"update VN_qxqp_wtd_repair_main set fjfcb = null", "update VN_qxqp_wtd_repair_otherfree set cb = 0"}},
+  };
+  for (const stored_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* sql : c.set) exec(sql);
+    const std::optional<std::string> before = text(totals);
+    const long long revision = count("select revision from VN_qxqp_wtd_repair_main");
+    auto o = make_order(form_kind::quick);
+    load_order(o->grids, "W202501020001", {2, 3, 4, 6, 7}, "%%", "%%");
+    ASSERT_EQ(save_like_quick_repair(*o, {.register_customer = false}).result, 1);
+    EXPECT_EQ(text(totals), before);
+    EXPECT_EQ(count("select revision from VN_qxqp_wtd_repair_main"), revision + 1);
+  }
+}
+
 TEST_P(save_test, stamping_a_stored_order_again_leaves_its_lines_alone) {
   auto first = make_order(form_kind::quick);
   fill_new_order(*first, "W202501020001", "川A77777", false, 3);
@@ -366,21 +398,34 @@ TEST_P(save_test, the_header_is_written_by_key_and_changed_columns) {
   auto a = make_order(form_kind::quick), b = make_order(form_kind::quick);
   for (auto* o : {a.get(), b.get()}) load_order(o->grids, "W202501020001", {2, 3, 4, 6, 7}, "%%", "%%");
   ASSERT_EQ((*a)[1].row_count(), 1);
-  // A changes the owner's phone, B the engine number: both are stored, neither overwrites the other.
+  // A changes the owner's phone, B the engine number: A's save moves the order on, so B's stores
+  // nothing (its edit stays in B) and says why; read again, B's edit goes in.
   (*a)[1].set_item(1, "czdh", value("13911111111"));
   ASSERT_EQ(save_like_quick_repair(*a, {.register_customer = false}).result, 1);
+  (*b)[1].set_item(1, "fdjhm", value("E123"));
+  {
+    forms::testing::message_script boxes;
+    const save_outcome out = save_like_quick_repair(*b, {.register_customer = false});
+    EXPECT_EQ(out.result, -1);
+    EXPECT_TRUE(out.stale);
+    EXPECT_EQ(boxes.summary(), std::vector<std::string>{stale_box});
+  }
+  EXPECT_EQ(text("select coalesce(fdjhm, '-') from VN_qxqp_wtd_repair_main"), "-");
+  EXPECT_EQ((*b)[1].get_item_string(1, "fdjhm"), "E123");
+  load_order(b->grids, "W202501020001", {2, 3, 4, 6, 7}, "%%", "%%");
   (*b)[1].set_item(1, "fdjhm", value("E123"));
   // B's save writes the totals again, unchanged: that does not refuse it.
   ASSERT_EQ(save_like_quick_repair(*b, {.register_customer = false}).result, 1);
   EXPECT_EQ(text("select czdh from VN_qxqp_wtd_repair_main"), "13911111111");
   EXPECT_EQ(text("select fdjhm from VN_qxqp_wtd_repair_main"), "E123");
-  // B now changes the phone A changed before B loaded nothing new: the row changed under B.
+  // Both change the phone, B from a copy older than A's save: refused, A's phone stays.
+  load_order(a->grids, "W202501020001", {2, 3, 4, 6, 7}, "%%", "%%");
   (*b)[1].set_item(1, "czdh", value("13922222222"));
   (*a)[1].set_item(1, "czdh", value("13933333333"));
   ASSERT_EQ(save_like_quick_repair(*a, {.register_customer = false}).result, 1);
   forms::testing::message_script boxes;
   EXPECT_EQ(save_like_quick_repair(*b, {.register_customer = false}).result, -1);
-  EXPECT_EQ(boxes.summary(), std::vector<std::string>{failure_box});
+  EXPECT_EQ(boxes.summary(), std::vector<std::string>{stale_box});
   EXPECT_EQ(text("select czdh from VN_qxqp_wtd_repair_main"), "13933333333");
 }
 

@@ -293,8 +293,9 @@ TEST_P(SettlementApproval, AFailureAtAnyStatementOrCommitOfTheApprovalLeavesTheO
     EXPECT_EQ(ledger_rows(n), 1) << what;
     ++failures;
   }
-  // The header update and the receivable, the server time on PostgreSQL, and the COMMIT.
-  EXPECT_EQ(failures, is_postgresql() ? 4 : 3);
+  // The order's counter, the header update, the stored amount and the receivable, the server time
+  // on PostgreSQL, and the COMMIT.
+  EXPECT_EQ(failures, is_postgresql() ? 6 : 5);
   // The follow-up after the approval: a failed count asks all the same; a failed category read
   // counts no interval; a failed INSERT or its COMMIT says why, writes no row, and the approval
   // stays. The failure is armed when the approval's own box is answered.

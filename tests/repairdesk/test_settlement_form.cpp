@@ -3,6 +3,7 @@
 // dispatch mode, ue_open and ue_retrieve, the remarks window and closing with or without changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,6 +109,24 @@ TEST_P(SettlementForm, EachOperationSwitchesItsButtons) {
     EXPECT_EQ(f.st_sh->visible(), s.stamp_shown);
     EXPECT_EQ(f.st_sh->text(), s.stamp);
   }
+}
+
+// 保存 clicked, its boxes answered from the keyboard, and clicked again where the pointer rests:
+// the order is saved twice.
+TEST_P(SettlementForm, TheSameButtonClickedAgainWithoutAMoveRunsAgain) {
+  auto& f = open_form("K202501031000000000");
+  const auto revision = [] {
+    return count("select revision from VN_qxqp_wtd_repair_main where yw_code = 'K202501031000000000'");
+  };
+  const long long before = revision();
+  message_script boxes;  // the approval question takes its default: 否
+  press(f, "保存");
+  press(f, "保存", /*move_first=*/false);
+  const std::vector<std::string> saved{"正在存盘...|存盘成功!"};
+  std::vector<std::string> texts;
+  for (const auto& b : boxes.shown()) texts.push_back(b.title + "|" + b.text);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), saved[0]), 2) << testing::PrintToString(texts);
+  EXPECT_EQ(revision(), before + 2);
 }
 
 TEST_P(SettlementForm, ADisabledButtonFiresNothingAndNewOrderRunsUnderItsCapitalName) {

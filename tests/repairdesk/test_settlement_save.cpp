@@ -429,12 +429,30 @@ TEST_P(SettlementSave, TwoWorkstations) {
   form& b = open_form();
   show(a);
   show(b);
-  // Each changes a column of its own: both are stored, neither overwrites the other's.
+  // Each changes a column of its own: A's save moves the order on, so B's, though it touches
+  // nothing A wrote, stores nothing and says why; B keeps its edit. After 查询单据 B's edit goes in.
+  const std::string changed_box = "提示|该单据已被其他用户修改，请重新查询后再操作!";
   a.dw_1->set_item(1, "lxr", value("赵六"));
   b.dw_1->set_item(1, "fdjhm", value("E9"));
   ASSERT_EQ(save(a), 1);
+  {
+    message_script boxes;
+    EXPECT_EQ(save(b), -1);
+    EXPECT_EQ(boxes.summary(), std::vector<std::string>{changed_box});
+  }
+  EXPECT_EQ(text("select lxr || '/' || coalesce(fdjhm, '-') from VN_qxqp_wtd_repair_main where yw_code = '" + n + "'"),
+            "赵六/-");
+  EXPECT_EQ(b.dw_1->get_item_string(1, "fdjhm"), "E9");
+  show(b);
+  b.dw_1->set_item(1, "fdjhm", value("E9"));
   ASSERT_EQ(save(b), 1);
   EXPECT_EQ(text("select lxr || '/' || fdjhm from VN_qxqp_wtd_repair_main where yw_code = '" + n + "'"), "赵六/E9");
+  // A window follows its own saves: A saves twice in a row without reading again.
+  show(a);
+  a.dw_1->set_item(1, "lxr", value("钱七"));
+  ASSERT_EQ(save(a), 1);
+  a.dw_6->set_item(1, "nr2", value("下次保养提醒"));
+  ASSERT_EQ(save(a), 1);
   // Both change the owner's phone: B's save would overwrite A's, so it stores nothing, its item
   // edit included.
   show(a);
@@ -445,7 +463,7 @@ TEST_P(SettlementSave, TwoWorkstations) {
   b.dw_2->set_item(1, "xlf", value(forms::decimal(45)));
   message_script boxes;
   EXPECT_EQ(save(b), -1);
-  EXPECT_EQ(boxes.summary(), std::vector<std::string>{failed_box});
+  EXPECT_EQ(boxes.summary(), std::vector<std::string>{changed_box});
   EXPECT_EQ(text("select czdh from VN_qxqp_wtd_repair_main where yw_code = '" + n + "'"), "13911111111");
   EXPECT_EQ(text("select xlf from VN_qxqp_wtd_repair_xiangmu where yw_code = '" + n + "'").value_or("").substr(0, 2), "30");
   EXPECT_GT(b.dw_2->modified_count(), 0);

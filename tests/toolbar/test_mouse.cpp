@@ -78,6 +78,15 @@ TEST_F(ToolbarTest, HotAndPressedStatesAndTheCapture) {
   EXPECT_EQ(bar.hl_clicked, 0);
   EXPECT_EQ(bar.hl_current, 0) << "idle, although the pointer still rests on the item";
   EXPECT_EQ(status_of(bar, 1), 0);
+
+  // The same item clicked again without a move in between (the first click's box answered from
+  // the keyboard) runs again.
+  press(21, 10);
+  EXPECT_EQ(bar.hl_clicked, 1);
+  EXPECT_EQ(status_of(bar, 1), -1);
+  release(21, 10);
+  EXPECT_EQ(win->calls, (std::vector<std::string>{"ue_new", "ue_new"}));
+  EXPECT_EQ(bar.hl_current, 0);
   EXPECT_EQ(win32::GetCapture(), 0u);
 
   // Press, move off the bar's items and release there: nothing is posted.
@@ -86,7 +95,7 @@ TEST_F(ToolbarTest, HotAndPressedStatesAndTheCapture) {
   move(21, 38);
   EXPECT_EQ(status_of(bar, 1), -2);
   release(21, 38);
-  EXPECT_EQ(win->calls.size(), 1u);
+  EXPECT_EQ(win->calls.size(), 2u);
   EXPECT_EQ(status_of(bar, 1), 0);
   EXPECT_EQ(bar.hl_clicked, 0);
   EXPECT_EQ(win32::GetCapture(), 0u);

@@ -53,14 +53,16 @@ void w_repair_check_mrkx::ue_sh() {
   if (row < 1 || number.empty()) return;
   // sh := 1 and the header stored in one unit of work; a header changed elsewhere since it was read
   // is refused by its own update, one deleted elsewhere by the check inside the unit.
+  bool changed = false;
   if (!orderform::store_approval(
           forms::sqlca(), *dw_1, {"sh"},
           [&] {
             h.set_item(row, "sh", value(1));
             return true;
           },
-          [&](forms::transaction& t) { return still_stored(t, number); })) {
-    forms::messagebox("提示", "单据审核失败");
+          [&](forms::transaction& t) { return still_stored(t, number); }, &changed)) {
+    // An order another workstation wrote has had its own text shown.
+    if (!changed) forms::messagebox("提示", "单据审核失败");
     return;
   }
   of_reset_changes(h);

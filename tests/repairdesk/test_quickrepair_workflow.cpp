@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "appcore/globals/globals.h"
+#include "baselib/order_revision.h"
 #include "baselib/w_repair_check_jsd_fukuan.h"
 #include "baselib/win_report_choose_ckdj.h"
 #include "forms/core/decimal.h"
@@ -231,7 +232,10 @@ TEST_P(QuickRepairWorkflow, AFailedAuditStoresNothingAndKeepsTheFormAsItWas) {
     message_script boxes({2});
     w->trigger_event("ue_sh");
     disarm();
-    if (boxes.summary() != std::vector<std::string>{audit_failed}) {
+    if (k == "deleted elsewhere") {
+      // The order's change counter finds it gone before the audit writes anything.
+      EXPECT_EQ(boxes.summary(), (std::vector<std::string>{std::string("提示|") + order_changed_text})) << k;
+    } else if (boxes.summary() != std::vector<std::string>{audit_failed}) {
       // The injected failure came after the audit's unit: it is stored; undo it for the next case.
       EXPECT_EQ(boxes.summary().front(), audited_box) << k;
       exec("update VN_qxqp_wtd_repair_main set sh = 0 where yw_code = '" + n + "'");

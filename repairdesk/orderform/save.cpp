@@ -85,6 +85,9 @@ int claim_order_number(forms::transaction& t, const grid& header, numbering rule
     number = fresh;
     renumbered = true;
   };
+  // A header row nobody has filled since it was prepared is no order: only what else the grid
+  // holds (a deleted order) is sent, and no number is taken for it.
+  if (row >= 1 && header->get_item_status(row, 0) == forms::dw_status::new_) return header->update(true, false) == 1 ? 1 : -1;
   if (new_order && rule == numbering::w_daily && !is_w_number(number)) take_next();
   for (int attempt = 0;; ++attempt) {
     if (header->update(true, false) == 1) return 1;
@@ -141,7 +144,9 @@ std::string stamp_and_clean(const grid& header, const std::vector<line_key>& lin
 void fill_line_numbers(const std::string& number, const std::vector<grid>& lines) {
   for (const grid& g : lines)
     for (long i = 1; i <= g->row_count(); ++i)
-      if (g->get_item_string(i, "yw_code").value_or(std::string()).empty()) g->set_item(i, "yw_code", value(number));
+      if (g->get_item_status(i, 0) != forms::dw_status::new_ &&
+          g->get_item_string(i, "yw_code").value_or(std::string()).empty())
+        g->set_item(i, "yw_code", value(number));
 }
 
 void header_states(const grid& header, const grid& parts, const grid& items, pgzt_rule rule, long djzt_row) {

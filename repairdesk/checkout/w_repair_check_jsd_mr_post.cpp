@@ -1,0 +1,159 @@
+// The check-out form's hand-overs: the posting to the payment window (入账), the lock and the
+// after-sales follow-up (审核, 反审核), the settlement sheet, the car-out pass, the claim receipts
+// and the side commands that no control starts.
+#include <optional>
+#include <string>
+
+#include "forms/core/datetime.h"
+#include "forms/core/value.h"
+#include "forms/sql/transaction.h"
+#include "forms/sql/unit_of_work.h"
+#include "forms/ui/messagebox.h"
+#include "forms/ui/window.h"
+#include "repairdesk/checkout/w_repair_check_jsd_mr.h"
+#include "repairdesk/orderform/commands.h"
+#include "repairdesk/orderform/loading.h"
+#include "repairdesk/orderform/printing.h"
+#include "repairdesk/orderform/settlement.h"
+
+using forms::value;
+using W = w_repair_check_jsd_mr;
+
+namespace {
+
+value text_or_null(const std::optional<std::string>& s) {
+  return s ? value(*s) : value::null(forms::value_type::string);
+}
+
+}  // namespace
+
+// ---- Posting ----
+
+void W::ue_fukuan() {
+  const long row = dw_1->get_row();
+  // What the answer writes, to give it back when the posting is not stored.
+  const std::optional<std::string> djzt_before = row >= 1 ? dw_1->get_item_string(row, "djzt") : std::nullopt;
+  const std::optional<std::string> jsfs_before = row >= 1 ? dw_1->get_item_string(row, "jsfs") : std::nullopt;
+  auto restore = [&] {
+    dw_1->set_item(row, "djzt", text_or_null(djzt_before));
+    dw_1->set_item(row, "jsfs", text_or_null(jsfs_before));
+  };
+  orderform::posting_policy p = orderform::posting_policy_for(orderform::form_kind::checkout);
+  p.second_save = [&](const std::string& answer) -> long {
+    if (answer != "1") return trigger_event("ue_save", {value::integer(1)}).as_long();
+    // The marks of the paid lines and the header are stored together by the save that follows.
+    forms::transaction& t = forms::sqlca();
+    forms::unit_of_work marks(t);
+    const std::string number = dw_1->get_item_string(row, "jsd_id").value_or(std::string());
+    if (marks.status() != 0 || orderform::mark_lines_paid(t, number) != 0) {
+      marks.rollback();
+      restore();
+      forms::messagebox("正在存盘...", "存盘失败，请稍后再存!" + t.sqlerrtext(), forms::icon::stop);
+      return -1;
+    }
+    dw_1->modify("t_fk.visible='1'");
+    const long saved = trigger_event("ue_save", {value::integer(1)}).as_long();
+    if (saved != 1) {
+      restore();
+      dw_1->modify("t_fk.visible='0'");
+    }
+    return saved;
+  };
+  using r = orderform::posting_result;
+  switch (orderform::post_payment(grids()[1], forms::sqlca(), p)) {
+    case r::save_failed:
+    case r::no_answer:
+    case r::posted:
+    case r::second_save_failed:
+      dw_button->of_setenabled(4, false);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Lock and follow-up ----
+
+void W::ue_sh() {
+  const long row = dw_1->get_row();
+  if (row < 1) return;
+  const auto number = dw_1->get_item_string(row, "yw_code");
+  if (!number || number->empty()) return;
+  // Every Yes adds a follow-up, committed at once; a failed one ("错误" shown) still locks.
+  if (forms::messagebox("询问", "是否导入维修跟踪信息？", forms::icon::question, forms::buttons::yes_no, 2) == 1)
+    orderform::insert_follow_up(forms::sqlca(), grids()[1]);
+  of_lock(true);
+  forms::messagebox("提示", "已审核，数据不能再调整");
+}
+
+void W::ue_fsh() {
+  const long row = dw_1->get_row();
+  if (row < 1) return;
+  const auto number = dw_1->get_item_string(row, "yw_code");
+  if (!number || number->empty()) return;
+  of_lock(false);
+  forms::messagebox("提示", "已反审核");
+}
+
+void W::of_lock(bool lock) {
+  const orderform::order_grids g = grids();
+  orderform::lock_grids(g.pick({2, 3, 4, 6, 7}), g[1], lock);
+  for (long button : {1L, 2L, 4L}) dw_button->of_setenabled(button, !lock);
+  if (!lock) dw_button->of_setenabled(5, true);
+}
+
+// ---- Printing, the pass, claims ----
+
+long W::ue_print() {
+  super::ue_print();
+  // The order as the database holds it: the form saves nothing first.
+  if (const auto request = orderform::settlement_print_request(grids())) orderform::open_print_chooser(*request);
+  return 1;
+}
+
+void W::cb_7_clicked() {
+  const forms::date today = forms::today();
+  const long row = dw_1->get_row();
+  if (dw_1->row_count() < 1 || row < 1) return;
+  const std::string jsd_id = dw_1->get_item(row, "jsd_id").as_string();
+  // A car-out date that could not be stored gives no pass ("错误" has said why).
+  if (orderform::stamp_car_out(forms::sqlca(), jsd_id, today) != 1) return;
+  if (const auto request = orderform::car_out_pass_request(grids())) orderform::open_print_chooser(*request);
+}
+
+void W::cb_8_clicked() {
+  const long row = dw_1->get_row();
+  if (row < 1) return;
+  orderform::open_claim_receipt(orderform::claim_kind::warranty, dw_1->get_item_string(row, "yw_code").value_or(""));
+}
+
+void W::cb_6_clicked() {
+  const long row = dw_1->get_row();
+  if (row < 1) return;
+  orderform::open_claim_receipt(orderform::claim_kind::insurance, dw_1->get_item_string(row, "yw_code").value_or(""));
+}
+
+// ---- Side commands ----
+
+void W::ue_repair_car_beizhu() {
+  const long row = dw_1->get_row();
+  if (row < 1) return;
+  orderform::open_car_history(dw_1->get_item_string(row, "cp"), /*null_refuses=*/true);
+}
+
+void W::ue_repair_beizhu() {
+  const long row = dw_1->get_row();
+  if (row < 1) return;
+  forms::open_with_parm("w_wtdmx_gzfx", value(dw_1->get_item_string(row, "yw_code").value_or(std::string())));
+}
+
+void W::ue_pgd() {
+  orderform::dispatch_policy p;
+  p.position = 8;
+  orderform::dispatch(grids()[1], p);
+}
+
+void W::ue_car_case() {
+  if (dw_1->get_row() < 1) return;
+  trigger_event("ue_save");
+}

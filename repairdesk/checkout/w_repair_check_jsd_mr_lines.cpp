@@ -72,6 +72,8 @@ void W::ue_insertdw1() {
   const long r = dw_7->insert_row(0);
   dw_7->set_item(r, "yw_code", value(is_yw_code));
   dw_7->set_item_status(r, 0, forms::dw_buffer::primary, forms::dw_status::not_modified);
+  // The new order as prepared is what a change of the user's is measured from.
+  of_reset_changes();
   dw_1->setfocus();
   toolbar.set_protect("button_locate", true);
 }

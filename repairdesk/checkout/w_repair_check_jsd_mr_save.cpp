@@ -131,6 +131,9 @@ long W::ue_save(forms::value abswitch) {
   for (u_dw* dw : {dw_1, dw_2, dw_3, dw_4, dw_6}) dw->accept_text();
   orderform::order_grids g = grids();
   const long row = dw_1->get_row();
+  // Rows prepared by the form that the user left as they were are no order: nothing new is stored.
+  if (!of_has_changes())
+    for (int n : {1, 2, 3, 4, 6, 7}) mark_untouched(*g[n].control());
   if (row >= 1 && untouched_header()) {
     // Lines, remarks or claims the user filled under the prepared header make it an order.
     long filled = 0;

@@ -54,8 +54,13 @@ void restamp(const grid& header, const std::vector<std::pair<grid, std::string>>
   header->set_item(row, "yw_code", value(number));
   for (const auto& [g, column] : carriers) {
     if (!g || g->column_number(column) == 0) continue;
-    for (long i = 1; i <= g->row_count(); ++i)
-      if (g->get_item_string(i, column).value_or(std::string()) == old) g->set_item(i, column, value(number));
+    for (long i = 1; i <= g->row_count(); ++i) {
+      if (g->get_item_string(i, column).value_or(std::string()) != old) continue;
+      // A prepared row nobody filled takes the number and stays unfilled: it is not stored.
+      const bool untouched = g->get_item_status(i, 0) == forms::dw_status::new_;
+      g->set_item(i, column, value(number));
+      if (untouched) g->set_item_status(i, 0, forms::dw_buffer::primary, forms::dw_status::not_modified);
+    }
   }
 }
 

@@ -52,6 +52,8 @@ void W::ue_fukuan() {
       return -1;
     }
     dw_1->modify("t_fk.visible='1'");
+    // The amount paid is the one stored: an order another cashier changed meanwhile is not posted.
+    dw_1->set_item_status(row, "ysje", forms::dw_buffer::primary, forms::dw_status::data_modified);
     const long saved = trigger_event("ue_save", {value::integer(1)}).as_long();
     if (saved != 1) {
       restore();

@@ -270,6 +270,8 @@ TEST_P(SettlementPayment, TheClaimReceiptsPassTheOrderAndCloseTheCheckOutList) {
     const char* window;
   } cases[] = {{"cb_10", "w_repair_check_jsd_sp"}, {"cb_9", "w_repair_check_jsd_bx"}};
   for (const auto& k : cases) {
+    // The check-out form starts in its order look-up, which nobody answers here.
+    when_opened lookup("w_wtd_repair_wtd_query_new_jsd", [](forms::window& q) { forms::close(&q); });
     forms::open("w_repair_check_jsd");
     forms::testing::pump();
     std::optional<std::string> passed;

@@ -101,6 +101,9 @@ w_repair_check_jsd_mr::w_repair_check_jsd_mr() {
   dw_7 = tabpage_5->add<uo_dw>("dw_7", 18, 12, 3721, 1060);
   dw_7->set_dataobject("dw_car_recevice_repair_baoxian");
   dw_7->set_taborder(10);
+  // The claim buttons stand over the claims grid.
+  cb_8->set_bringtotop(true);
+  cb_6->set_bringtotop(true);
 
   dw_5 = add<u_dw>("dw_5", 1321, 1148, 686, 400);
   dw_5->set_dataobject("dw_car_recevice_repair_part_jsd");
@@ -110,7 +113,8 @@ w_repair_check_jsd_mr::w_repair_check_jsd_mr() {
   cb_select = button(*this, "cb_select", "...", 827, 296, 119, 72);
   cb_select->set_bringtotop(true);
   cb_5 = button(*this, "cb_5", "查找分类", 421, 2124, 343, 104, false, 9, "Arial");
-  cb_7 = button(*this, "cb_7", "放行条", 1486, 1076, 315, 100, true, 10);
+  // Right of the tab captions, which it would otherwise cover.
+  cb_7 = button(*this, "cb_7", "放行条", 2200, 1076, 315, 100, true, 10);
 
   dw_1 = add<u_dw>("dw_1", 41, 224, 3726, 828);
   dw_1->set_dataobject("dw_car_recevice_repair_main_jsd");

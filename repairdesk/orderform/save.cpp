@@ -7,6 +7,7 @@
 #include "forms/sql/unit_of_work.h"
 #include "forms/ui/messagebox.h"
 #include "repairdesk/orderform/numbering.h"
+#include "repairdesk/orderform/prepared.h"
 
 namespace orderform {
 
@@ -191,6 +192,18 @@ save_outcome save_unit(const save_request& r) {
     out.failed_at = save_outcome::step::begin;
     return failed();
   }
+  // A blank order nobody edited is no order: neither numbered nor stored, its prepared rows stay
+  // new and unsent; what the grids hold besides (the deletion of the previous order) is stored.
+  std::vector<grid> grids_of_order{r.lines};
+  grids_of_order.insert(grids_of_order.end(), r.further.begin(), r.further.end());
+  const bool untouched = untouched_order(r.header, grids_of_order);
+  if (untouched) {
+    grids_of_order.push_back(r.header);
+    for (const grid& g : grids_of_order)
+      for (long i = 1; i <= g->row_count(); ++i)
+        if (untouched_prepared(g, i)) g->set_item_status(i, 0, forms::dw_buffer::primary, forms::dw_status::not_modified);
+  }
+  out.stored_order = !untouched;
   // The save reports its failures with its own text: no database error box on the way.
   forms::dw_error_box_silence silence;
   {
@@ -202,10 +215,14 @@ save_outcome save_unit(const save_request& r) {
     out.failed_at = save_outcome::step::begin;
     if (order.status() != 0) return failed();
     out.failed_at = save_outcome::step::pre_writes;
-    if (r.pre_writes && r.pre_writes(t) != 0) return fail();
+    if (!untouched && r.pre_writes && r.pre_writes(t) != 0) return fail();
     out.failed_at = save_outcome::step::header;
-
-    if (claim_order_number(t, r.header, r.rule, r.carriers, out.number, out.renumbered) != 1) return fail();
+    if (untouched) {
+      out.number = r.header->get_item_string(row, "jsd_id").value_or(std::string());
+      if (r.header->update(true, false) != 1) return fail();
+    } else if (claim_order_number(t, r.header, r.rule, r.carriers, out.number, out.renumbered) != 1) {
+      return fail();
+    }
     out.failed_at = save_outcome::step::lines;
     bool lines_ok = true;
     for (const grid& g : r.lines) lines_ok = g->update(true, false) == 1 && lines_ok;  // every grid is sent

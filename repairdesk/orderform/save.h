@@ -7,9 +7,12 @@
 // stored order already holds is renumbered inside it by the form's rule and every row carrying the
 // number is restamped. The further grids (remarks, claims, card uses, the quotation mark) follow
 // inside a savepoint of the same unit, so their failure leaves the order whole, and one tested
-// COMMIT stores what succeeded. Any failure shows "存盘失败，请稍后再存!" and gives -1; the grids
+// COMMIT stores what succeeded. A blank order nobody edited since it was prepared (prepared.h) is
+// neither numbered nor stored, nor are its prepared lines; a deletion the grids hold is stored alone. Any failure shows "存盘失败，请稍后再存!" and gives -1; the grids
 // not stored keep their change flags, so the next save sends them again, and after a failure of
-// the order's part the header's khcode gets back the value it had before the save.
+// the order's part the header's khcode gets back the value it had before the save. A blank order
+// nobody edited since it was prepared (prepared.h) is neither numbered nor stored, nor are its
+// prepared lines; a deletion the grids hold is stored alone.
 #include <functional>
 #include <optional>
 #include <string>
@@ -87,6 +90,8 @@ struct save_outcome {
   std::string number;           // the number the order was stored under
   bool renumbered = false;
   bool further_failed = false;  // the header and lines are stored, a further grid is not
+  bool stored_order = true;     // false: a blank order nobody edited, left unstored (only what the
+                                // grids held besides, a deletion, was stored)
 };
 
 save_outcome save_unit(const save_request& r);

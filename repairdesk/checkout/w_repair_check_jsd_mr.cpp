@@ -16,6 +16,8 @@
 #include "repairdesk/orderform/loading.h"
 #include "repairdesk/orderform/numbering.h"
 #include "repairdesk/orderform/popup.h"
+#include "repairdesk/orderform/prepared.h"
+#include "repairdesk/orderform/presets.h"
 
 FORMS_REGISTER(w_repair_check_jsd_mr, window);
 
@@ -59,6 +61,8 @@ u_dw* line_grid(forms::tabpage& page, const std::string& name, const std::string
 
 // What an event returns when it sets no result of its own.
 long default_result() { return static_cast<long>(forms::message().longparm); }
+
+const orderform::form_preset& P = orderform::preset_for(orderform::form_kind::checkout);
 
 std::string column_of(const value& dwo) { return forms::dwobject_of(dwo).name; }
 
@@ -189,7 +193,7 @@ orderform::order_grids w_repair_check_jsd_mr::grids() {
 bool w_repair_check_jsd_mr::paid_mark_shown() const { return dw_1->describe("t_fk.visible") == "1"; }
 
 void w_repair_check_jsd_mr::dw_button_constructor() {
-  orderform::add_toolbar(*dw_button, *this, orderform::toolbar_for(orderform::form_kind::checkout));
+  orderform::add_toolbar(*dw_button, *this, P.toolbar);
 }
 
 // ---- Opening ----
@@ -197,16 +201,14 @@ void w_repair_check_jsd_mr::dw_button_constructor() {
 void w_repair_check_jsd_mr::on_open() {
   window_center(forms::ref<forms::window>(this));
   orderform::order_grids g = grids();
-  orderform::bind_grids(g, orderform::binding_order(orderform::form_kind::checkout), forms::sqlca());
+  orderform::bind_grids(g, P.binding, forms::sqlca());
   is_yw_code = orderform::scratch_number(forms::now());
   // The prepared rows are no order yet: untouched, they are neither asked about nor stored.
-  const long row = dw_1->insert_row(0);
-  dw_1->set_item(row, "jsd_id", value(is_yw_code));
-  dw_1->set_item_status(row, 0, forms::dw_buffer::primary, forms::dw_status::not_modified);
-  for (u_dw* dw : {dw_2, dw_3, dw_4, static_cast<u_dw*>(dw_7)}) {
-    const long r = dw->insert_row(0);
-    dw->set_item(r, "yw_code", value(is_yw_code));
-    dw->set_item_status(r, 0, forms::dw_buffer::primary, forms::dw_status::not_modified);
+  dw_1->set_item(dw_1->insert_row(0), "jsd_id", value(is_yw_code));
+  orderform::mark_prepared(g[1]);
+  for (int n : {2, 3, 4, 7}) {
+    g[n]->set_item(g[n].insert_row(0), "yw_code", value(is_yw_code));
+    orderform::mark_prepared(g[n]);
   }
   trigger_event("ue_find");
 }
@@ -228,7 +230,7 @@ long w_repair_check_jsd_mr::ue_find() {
   // The look-up loads the lines itself: the header's row change loads nothing meanwhile.
   following_ = false;
   const orderform::found f =
-      orderform::find_order(g, istr_select, orderform::find_rule_for(orderform::form_kind::checkout), &number);
+      orderform::find_order(g, istr_select, P.find, &number);
   following_ = true;
   if (f != orderform::found::loaded) return 1;
   deleted_number_.clear();
@@ -262,23 +264,23 @@ long w_repair_check_jsd_mr::ue_retrieve() {
 long w_repair_check_jsd_mr::dw_1_rowfocuschanged(long currentrow) {
   if (!following_) return default_result();
   orderform::order_grids g = grids();
-  orderform::follow_header_row(g, currentrow);
+  orderform::follow_header_row(g, currentrow, P.header_row);
   return default_result();
 }
 
 void w_repair_check_jsd_mr::wf_dataobject() {
-  orderform::apply_dataobject(grids()[1], is_select, "qx_jsd_main", g_ry_code);
+  orderform::apply_dataobject(grids()[1], is_select, P.order_table, g_ry_code);
 }
 
-bool w_repair_check_jsd_mr::untouched_header() const {
+bool w_repair_check_jsd_mr::untouched_header() {
   const long row = dw_1->get_row();
-  return row >= 1 && dw_1->get_item_status(row, 0) == forms::dw_status::new_;
+  return row >= 1 && orderform::untouched_prepared(grids()[1], row);
 }
 
 // ---- The header's editing aids ----
 
 long w_repair_check_jsd_mr::dw_1_ue_dropdown() {
-  const int opened = orderform::calendar_drop_down(*dw_1, *this, "uo_comctl_month_fordw", false);
+  const int opened = orderform::calendar_drop_down(*dw_1, *this, P.calendar_class, P.header_nan_refuses);
   return opened == 1 ? 1 : default_result();
 }
 
@@ -288,7 +290,7 @@ long w_repair_check_jsd_mr::uf_get_x(const std::string& arg_object, forms::align
 }
 
 long w_repair_check_jsd_mr::uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent) {
-  return orderform::popup_y(*dw_1, arg_object, arg_height, iw_parent, false);
+  return orderform::popup_y(*dw_1, arg_object, arg_height, iw_parent, P.header_nan_refuses);
 }
 
 long w_repair_check_jsd_mr::dw_1_ue_enter() {
@@ -324,10 +326,7 @@ void w_repair_check_jsd_mr::cb_select_clicked() {
   const str_select* picked = forms::message().parm_as<str_select>();
   if (!picked || picked->s_code.upper_bound() < 1) return;
   // Nothing found, or a failed read ("错误" shown): the header keeps what it holds.
-  const auto c = orderform::read_customer(forms::sqlca(), picked->s_code[1], "fb_xskh");
+  const auto c = orderform::read_customer(forms::sqlca(), picked->s_code[1], P.customer_source);
   if (!c) return;
-  orderform::fill_rule rule;
-  rule.djzt = false;
-  rule.focus = true;
-  orderform::fill_header(grids()[1], row, *c, rule);
+  orderform::fill_header(grids()[1], row, *c, P.customer_fill);
 }

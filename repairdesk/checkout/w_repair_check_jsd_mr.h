@@ -160,7 +160,7 @@ class w_repair_check_jsd_mr : public w_public_window {
   void wire_control_events();
   // The header's current row, when it is one the user has not touched since it was prepared
   // (the opening's scratch row, the empty row a deletion leaves).
-  bool untouched_header() const;
+  bool untouched_header();
   // The whole order of the header's current row made pending: its lines, remarks and claims, then
   // the header row itself. The number it had (empty when it had none).
   std::string of_delete_whole_order();

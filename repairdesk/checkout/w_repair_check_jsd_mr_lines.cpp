@@ -12,6 +12,8 @@
 #include "repairdesk/checkout/w_repair_check_jsd_mr.h"
 #include "repairdesk/orderform/lines.h"
 #include "repairdesk/orderform/loading.h"
+#include "repairdesk/orderform/prepared.h"
+#include "repairdesk/orderform/presets.h"
 #include "repairdesk/orderform/pricing.h"
 #include "repairdesk/orderform/totals.h"
 
@@ -23,6 +25,8 @@ namespace {
 std::string column_of(const value& dwo) { return forms::dwobject_of(dwo).name; }
 
 bool is(const std::string& column, const char* name) { return forms::equals_ignoring_case(column, name); }
+
+const orderform::form_preset& P = orderform::preset_for(orderform::form_kind::checkout);
 
 // Whether the column of the grid's current row holds a value the user changed.
 bool changed_here(u_dw& g, const char* column) {
@@ -46,7 +50,7 @@ std::int16_t W::ue_insertdw4(bool abswitch) {
 
 void W::ue_f_insert(bool abswitch) {
   orderform::order_grids g = grids();
-  orderform::f_insert(g, is_yw_code, gs_sh, abswitch, {}, [this, abswitch](int n) {
+  orderform::f_insert(g, is_yw_code, gs_sh, abswitch, P.f_insert, [this, abswitch](int n) {
     const char* line_event = n == 2 ? "ue_insertdw2" : n == 3 ? "ue_insertdw3" : "ue_insertdw4";
     trigger_event(line_event, {value(abswitch)});
   });
@@ -66,12 +70,11 @@ void W::ue_insertdw1() {
   trigger_event("ue_gettime");
   id_xlf = id_clf = id_qtfy = forms::decimal(0);
   ue_f_insert(false);
-  // The claims of the previous order belong to it, not to the new one.
-  dw_7->reset();
+  // The remarks and claims of the previous order belong to it; the new one gets its own claims row.
   dw_6->reset();
-  const long r = dw_7->insert_row(0);
-  dw_7->set_item(r, "yw_code", value(is_yw_code));
-  dw_7->set_item_status(r, 0, forms::dw_buffer::primary, forms::dw_status::not_modified);
+  orderform::order_grids g = grids();
+  g[7]->set_item(g[7].insert_row(0), "yw_code", value(is_yw_code));
+  orderform::mark_prepared(g[7]);
   // The new order as prepared is what a change of the user's is measured from.
   of_reset_changes();
   dw_1->setfocus();
@@ -82,7 +85,7 @@ void W::ue_insertdw1() {
 
 void W::ue_deletedw2() { orderform::delete_line(*dw_2, "真的要删除 '修理项目' 这一行吗?", true); }
 
-void W::ue_deletedw3() { orderform::delete_line(*dw_3, "真的要删除 '材料项目' 这一行吗?", true); }
+void W::ue_deletedw3() { orderform::delete_line(*dw_3, "真的要删除 '材料项目' 这一行吗?", P.renumber_parts); }
 
 void W::ue_deletedw4() { orderform::delete_line(*dw_4, "真的要删除 '其它费用' 这一行吗?", true); }
 
@@ -154,6 +157,7 @@ long W::ue_sum() {
   t.parts_warranty = is_三包配件金额总;
   t.parts_customer = is_配件金额实收总;
   orderform::total_options o;
+  o.leave_untouched = P.leave_untouched;
   o.write = [this](forms::dw_engine& g, long row, const std::string& col, const value& v) {
     return of_set_item_unchanged(&g == &dw_7->engine() ? static_cast<forms::datawindow&>(*dw_7) : *dw_1, row, col, v);
   };
@@ -186,7 +190,7 @@ long W::dw_3_ue_sum() {
 
 long W::dw_4_ue_sum() {
   orderform::totals t;
-  orderform::add_fee_lines(t, dw_4->engine(), "je");
+  orderform::add_fee_lines(t, dw_4->engine(), P.fee_amount_column);
   is_其他费用总 += t.fees;
   is_其他费用成本总 += t.fee_cost;
   // gjljfy follows the order total; an empty one stays empty, an equal one is not written again.

@@ -13,17 +13,16 @@
 #include "repairdesk/checkout/w_repair_check_jsd_mr.h"
 #include "repairdesk/orderform/commands.h"
 #include "repairdesk/orderform/loading.h"
+#include "repairdesk/orderform/posting.h"
+#include "repairdesk/orderform/presets.h"
 #include "repairdesk/orderform/printing.h"
-#include "repairdesk/orderform/settlement.h"
 
 using forms::value;
 using W = w_repair_check_jsd_mr;
 
 namespace {
 
-value text_or_null(const std::optional<std::string>& s) {
-  return s ? value(*s) : value::null(forms::value_type::string);
-}
+const orderform::form_preset& P = orderform::preset_for(orderform::form_kind::checkout);
 
 }  // namespace
 
@@ -31,14 +30,7 @@ value text_or_null(const std::optional<std::string>& s) {
 
 void W::ue_fukuan() {
   const long row = dw_1->get_row();
-  // What the answer writes, to give it back when the posting is not stored.
-  const std::optional<std::string> djzt_before = row >= 1 ? dw_1->get_item_string(row, "djzt") : std::nullopt;
-  const std::optional<std::string> jsfs_before = row >= 1 ? dw_1->get_item_string(row, "jsfs") : std::nullopt;
-  auto restore = [&] {
-    dw_1->set_item(row, "djzt", text_or_null(djzt_before));
-    dw_1->set_item(row, "jsfs", text_or_null(jsfs_before));
-  };
-  orderform::posting_policy p = orderform::posting_policy_for(orderform::form_kind::checkout);
+  orderform::posting_policy p = *P.posting;
   p.second_save = [&](const std::string& answer) -> long {
     if (answer != "1") return trigger_event("ue_save", {value::integer(1)}).as_long();
     // The marks of the paid lines and the header are stored together by the save that follows.
@@ -47,7 +39,6 @@ void W::ue_fukuan() {
     const std::string number = dw_1->get_item_string(row, "jsd_id").value_or(std::string());
     if (marks.status() != 0 || orderform::mark_lines_paid(t, number) != 0) {
       marks.rollback();
-      restore();
       forms::messagebox("正在存盘...", "存盘失败，请稍后再存!" + t.sqlerrtext(), forms::icon::stop);
       return -1;
     }
@@ -55,10 +46,7 @@ void W::ue_fukuan() {
     // The amount paid is the one stored: an order another cashier changed meanwhile is not posted.
     dw_1->set_item_status(row, "ysje", forms::dw_buffer::primary, forms::dw_status::data_modified);
     const long saved = trigger_event("ue_save", {value::integer(1)}).as_long();
-    if (saved != 1) {
-      restore();
-      dw_1->modify("t_fk.visible='0'");
-    }
+    if (saved != 1) dw_1->modify("t_fk.visible='0'");
     return saved;
   };
   using r = orderform::posting_result;
@@ -99,7 +87,7 @@ void W::ue_fsh() {
 
 void W::of_lock(bool lock) {
   const orderform::order_grids g = grids();
-  orderform::lock_grids(g.pick({2, 3, 4, 6, 7}), g[1], lock);
+  orderform::lock_grids(g.pick(P.locked), g[P.read_only_grid], lock);
   for (long button : {1L, 2L, 4L}) dw_button->of_setenabled(button, !lock);
   if (!lock) dw_button->of_setenabled(5, true);
 }
@@ -126,13 +114,15 @@ void W::cb_7_clicked() {
 void W::cb_8_clicked() {
   const long row = dw_1->get_row();
   if (row < 1) return;
-  orderform::open_claim_receipt(orderform::claim_kind::warranty, dw_1->get_item_string(row, "yw_code").value_or(""));
+  orderform::open_claim_receipt(orderform::claim_kind::warranty, dw_1->get_item_string(row, "yw_code").value_or(""),
+                                P.claim_receipt_closes, this);
 }
 
 void W::cb_6_clicked() {
   const long row = dw_1->get_row();
   if (row < 1) return;
-  orderform::open_claim_receipt(orderform::claim_kind::insurance, dw_1->get_item_string(row, "yw_code").value_or(""));
+  orderform::open_claim_receipt(orderform::claim_kind::insurance, dw_1->get_item_string(row, "yw_code").value_or(""),
+                                P.claim_receipt_closes, this);
 }
 
 // ---- Side commands ----
@@ -140,7 +130,7 @@ void W::cb_6_clicked() {
 void W::ue_repair_car_beizhu() {
   const long row = dw_1->get_row();
   if (row < 1) return;
-  orderform::open_car_history(dw_1->get_item_string(row, "cp"), /*null_refuses=*/true);
+  orderform::open_car_history(dw_1->get_item_string(row, "cp"), P.history_null_refuses);
 }
 
 void W::ue_repair_beizhu() {
@@ -150,8 +140,8 @@ void W::ue_repair_beizhu() {
 }
 
 void W::ue_pgd() {
-  orderform::dispatch_policy p;
-  p.position = 8;
+  orderform::dispatch_policy p = P.dispatch;
+  p.caller = this;
   orderform::dispatch(grids()[1], p);
 }
 

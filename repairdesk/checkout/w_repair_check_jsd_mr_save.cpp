@@ -14,6 +14,8 @@
 #include "repairdesk/orderform/delete.h"
 #include "repairdesk/orderform/loading.h"
 #include "repairdesk/orderform/numbering.h"
+#include "repairdesk/orderform/prepared.h"
+#include "repairdesk/orderform/presets.h"
 #include "repairdesk/orderform/save.h"
 
 using forms::value;
@@ -36,11 +38,7 @@ std::optional<std::string> stored_state(u_dw& header, long row) {
   return djzt;
 }
 
-void mark_untouched(forms::datawindow& dw) {
-  for (long r = 1; r <= dw.row_count(); ++r)
-    if (dw.get_item_status(r, 0) == forms::dw_status::new_modified)
-      dw.set_item_status(r, 0, forms::dw_buffer::primary, forms::dw_status::not_modified);
-}
+const orderform::form_preset& P = orderform::preset_for(orderform::form_kind::checkout);
 
 }  // namespace
 
@@ -50,15 +48,10 @@ long W::ue_insert() {
   super::ue_insert();
   orderform::order_grids g = grids();
   orderform::bind_grids(g, {1, 2, 3, 4, 6, 5}, forms::sqlca());
-  orderform::new_order_preset preset = orderform::new_order_for(orderform::form_kind::checkout);
+  orderform::new_order_preset preset = P.new_order;
   // The claims of the previous order stay with it; the new one gets its own row.
   preset.seed.push_back(7);
   orderform::start_new_order(g, preset, orderform::next_w_number(forms::sqlca(), forms::today()));
-  // Prepared, not yet edited: no order to ask about or to store.
-  for (forms::datawindow* dw : {static_cast<forms::datawindow*>(dw_1), static_cast<forms::datawindow*>(dw_2),
-                                static_cast<forms::datawindow*>(dw_3), static_cast<forms::datawindow*>(dw_4),
-                                static_cast<forms::datawindow*>(dw_7)})
-    mark_untouched(*dw);
   deleted_number_.clear();
   of_reset_changes();
   return 1;
@@ -118,7 +111,12 @@ std::string W::of_delete_whole_order() {
   // The claims row and the pictures are removed by the save with the header, by the number.
   dw_7->reset();
   dw_1->delete_row(row);
-  if (dw_1->get_row() < 1) dw_1->insert_row(0);
+  if (dw_1->get_row() < 1) {
+    // An empty header row in its place, which is no order of the user's.
+    orderform::order_grids g = grids();
+    g[1].insert_row(0);
+    orderform::mark_prepared(g[1]);
+  }
   following_ = true;
   if (stored && !number.empty()) deleted_number_ = number;
   return number;
@@ -131,27 +129,25 @@ long W::ue_save(forms::value abswitch) {
   for (u_dw* dw : {dw_1, dw_2, dw_3, dw_4, dw_6}) dw->accept_text();
   orderform::order_grids g = grids();
   const long row = dw_1->get_row();
-  // Rows prepared by the form that the user left as they were are no order: nothing new is stored.
-  if (!of_has_changes())
-    for (int n : {1, 2, 3, 4, 6, 7}) mark_untouched(*g[n].control());
-  if (row >= 1 && untouched_header()) {
-    // Lines, remarks or claims the user filled under the prepared header make it an order.
-    long filled = 0;
-    for (int n : {2, 3, 4, 6, 7}) filled += g[n]->modified_count();
-    if (filled > 0) dw_1->set_item_status(row, 0, forms::dw_buffer::primary, forms::dw_status::new_modified);
-  }
-  if (row >= 1 && !untouched_header()) {
+  // The number goes into the header's key and every row lacking it, unless the order is a blank
+  // one nobody edited, which is not stored.
+  if (row >= 1 && !orderform::untouched_order(g[1], g.pick({2, 3, 4, 6, 7}))) {
     const std::string number = dw_1->get_item_string(row, "jsd_id").value_or(std::string());
     if (dw_1->get_item_string(row, "yw_code").value_or(std::string()) != number)
       dw_1->set_item(row, "yw_code", value(number));
     orderform::fill_line_numbers(number, g.pick({2, 3, 4, 6, 7}));
+    // A prepared line nobody filled is no line of the order.
+    for (int n : {2, 3, 4})
+      for (long i = 1; i <= g[n]->row_count(); ++i)
+        if (orderform::untouched_prepared(g[n], i))
+          g[n]->set_item_status(i, 0, forms::dw_buffer::primary, forms::dw_status::not_modified);
   }
   trigger_event("ue_sum");
 
   orderform::save_request r;
   r.trans = &forms::sqlca();
   r.header = g[1];
-  r.rule = orderform::numbering::w_daily;
+  r.rule = P.rule;
   r.carriers = orderform::standard_carriers(g);
   if (!deleted_number_.empty()) {
     // The deletion is stored whole: the lines and remarks in the order's unit, the claims and
@@ -159,7 +155,7 @@ long W::ue_save(forms::value abswitch) {
     r.lines = g.pick({2, 3, 4, 6});
     r.further = {};
     const std::string n = deleted_number_;
-    r.pre_writes = [n](forms::transaction& t) {
+    r.deletion_writes = [n](forms::transaction& t) {
       std::optional<std::string> djzt;
       if (t.select_into("select djzt from VN_qxqp_wtd_repair_main where yw_code = :n", {{"n", value(n)}},
                         {forms::into(djzt)}) == -1 ||
@@ -168,8 +164,8 @@ long W::ue_save(forms::value abswitch) {
       return orderform::delete_order_dependants(t, n);
     };
   } else {
-    r.lines = g.pick({2, 3, 4});
-    r.further = g.pick({6, 7});
+    r.lines = g.pick(P.saved_lines);
+    r.further = g.pick(P.further);
   }
   const orderform::save_outcome out = orderform::save_unit(r);
   if (out.result != 1) {

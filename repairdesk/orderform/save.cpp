@@ -91,9 +91,6 @@ int claim_order_number(forms::transaction& t, const grid& header, numbering rule
     number = fresh;
     renumbered = true;
   };
-  // A header row nobody has filled since it was prepared is no order: only what else the grid
-  // holds (a deleted order) is sent, and no number is taken for it.
-  if (row >= 1 && header->get_item_status(row, 0) == forms::dw_status::new_) return header->update(true, false) == 1 ? 1 : -1;
   if (new_order && rule == numbering::w_daily && !is_w_number(number)) take_next();
   for (int attempt = 0;; ++attempt) {
     if (header->update(true, false) == 1) return 1;
@@ -216,6 +213,7 @@ save_outcome save_unit(const save_request& r) {
     if (order.status() != 0) return failed();
     out.failed_at = save_outcome::step::pre_writes;
     if (!untouched && r.pre_writes && r.pre_writes(t) != 0) return fail();
+    if (r.deletion_writes && r.deletion_writes(t) != 0) return fail();
     out.failed_at = save_outcome::step::header;
     if (untouched) {
       out.number = r.header->get_item_string(row, "jsd_id").value_or(std::string());

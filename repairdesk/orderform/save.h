@@ -79,6 +79,9 @@ struct save_request {
   std::vector<std::pair<grid, std::string>> carriers;
   // Writes that belong to the order's unit and come before the header (the new customer): 0 or -1.
   std::function<int(forms::transaction&)> pre_writes;
+  // Writes of a whole-order deletion the grids hold (the check-out form's claims and pictures by the
+  // number), in the unit before the header, also when the blank order beside it is not stored: 0 or -1.
+  std::function<int(forms::transaction&)> deletion_writes;
   // The header's khcode before the save; given, it is restored when the save fails.
   std::optional<std::optional<std::string>> khcode_before;
 };

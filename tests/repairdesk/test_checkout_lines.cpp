@@ -15,6 +15,7 @@
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/system.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/prepared.h"
 #include "tests/repairdesk/checkout_fixture.h"
 
 namespace {
@@ -273,7 +274,7 @@ TEST_P(CheckoutLines, TotalsLeaveAnUntouchedHeaderAlone) {
   f.dw_2->set_item(1, "ssje", value(decimal(30)));
   f.trigger_event("ue_sum");
   EXPECT_EQ(f.dw_1->get_item_decimal(1, "zje"), std::nullopt);
-  EXPECT_EQ(f.dw_1->get_item_status(1, 0), forms::dw_status::new_);
+  EXPECT_TRUE(orderform::untouched_prepared(f.grids()[1], 1));
   // Without a header row nothing is summed or written.
   f.dw_1->reset();
   f.trigger_event("ue_sum");

@@ -9,6 +9,9 @@ FORMS_REGISTER(w_public_window, window);
 
 namespace {
 
+// The grids whose changes the close question asks about.
+constexpr const char* counted_grids[] = {"dw_1", "dw_2", "dw_3", "dw_4", "dw_6"};
+
 // The first grid of that name anywhere on the window (on tab pages, in user objects).
 forms::datawindow* find_grid(const forms::container& c, std::string_view name) {
   for (forms::control* ctl : c.control_list()) {
@@ -61,7 +64,7 @@ void w_public_window::take_state_after_open(int round) {
 
 std::vector<forms::datawindow*> w_public_window::changed_grids_checked() const {
   std::vector<forms::datawindow*> out;
-  for (const std::string& name : counted_)
+  for (const char* name : counted_grids)
     if (forms::datawindow* dw = find_grid(*this, name)) out.push_back(dw);
   return out;
 }
@@ -91,7 +94,7 @@ void w_public_window::of_reset_changes() {
     have_state_ = true;
     return;
   }
-  for (const std::string& name : counted_)
+  for (const char* name : counted_grids)
     if (forms::datawindow* dw = find_grid(*this, name)) states_.push_back(capture(name, *dw));
   have_state_ = true;
 }
@@ -118,7 +121,7 @@ void w_public_window::of_reset_changes(forms::datawindow& dw) {
     of_reset_changes();
     return;
   }
-  for (const std::string& name : counted_) {
+  for (const char* name : counted_grids) {
     if (find_grid(*this, name) != &dw) continue;
     grid_state now = capture(name, dw);
     bool replaced = false;
@@ -145,7 +148,7 @@ bool w_public_window::of_has_changes() const {
     return false;
   }
   if (!have_state_) return false;
-  for (const std::string& name : counted_) {
+  for (const char* name : counted_grids) {
     forms::datawindow* dw = find_grid(*this, name);
     const grid_state* s = nullptr;
     for (const grid_state& g : states_)

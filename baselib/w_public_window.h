@@ -79,9 +79,6 @@ class w_public_window : public forms::window {
   bool of_has_changes() const;
   // From now on a change is whatever the grids still have to store (modified and deleted rows).
   void of_count_pending_changes() { pending_only_ = true; }
-  // The grids the close question counts, by name (dw_1, dw_2, dw_3, dw_4 and dw_6 unless a form
-  // names others); set before the window opens.
-  void of_count_grids(std::vector<std::string> names) { counted_ = std::move(names); }
   // The grids counted, by name, in that order (those the form has).
   std::vector<forms::datawindow*> changed_grids_checked() const;
 
@@ -96,7 +93,6 @@ class w_public_window : public forms::window {
   bool differs(const grid_state& s, forms::datawindow& dw) const;
   void take_state_after_open(int round = 0);
 
-  std::vector<std::string> counted_{"dw_1", "dw_2", "dw_3", "dw_4", "dw_6"};
   std::vector<grid_state> states_;
   bool have_state_ = false;
   bool pending_only_ = false;

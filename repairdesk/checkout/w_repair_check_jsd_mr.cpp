@@ -127,8 +127,9 @@ w_repair_check_jsd_mr::w_repair_check_jsd_mr() {
 
   dw_8 = hidden_grid(*this, "dw_8", "", 1947, 580);
 
-  // The close question counts the claims grid too.
-  of_count_grids({"dw_1", "dw_2", "dw_3", "dw_4", "dw_6", "dw_7"});
+  // A change is a row the user made, edited or deleted (the core tells its prepared rows apart), so
+  // no copy of an order's rows is taken when it is loaded or saved.
+  of_count_pending_changes();
   wire_control_events();
 }
 
@@ -229,8 +230,11 @@ long w_repair_check_jsd_mr::ue_find() {
   std::string number;
   // The look-up loads the lines itself: the header's row change loads nothing meanwhile.
   following_ = false;
+  // Each grid draws once, after its rows are in.
+  for (int n : {1, 2, 3, 4, 6, 7}) g[n].control()->setredraw(false);
   const orderform::found f =
       orderform::find_order(g, istr_select, P.find, &number);
+  for (int n : {1, 2, 3, 4, 6, 7}) g[n].control()->setredraw(true);
   following_ = true;
   if (f != orderform::found::loaded) return 1;
   deleted_number_.clear();
@@ -270,6 +274,10 @@ long w_repair_check_jsd_mr::dw_1_rowfocuschanged(long currentrow) {
 
 void w_repair_check_jsd_mr::wf_dataobject() {
   orderform::apply_dataobject(grids()[1], is_select, P.order_table, g_ry_code);
+}
+
+bool w_repair_check_jsd_mr::of_user_changes() {
+  return orderform::user_changes(grids().pick({1, 2, 3, 4, 6, 7})) > 0;
 }
 
 bool w_repair_check_jsd_mr::untouched_header() {

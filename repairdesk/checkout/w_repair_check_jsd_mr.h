@@ -89,6 +89,9 @@ class w_repair_check_jsd_mr : public w_public_window {
   orderform::order_grids grids();
   // Whether the paid mark t_fk of the header is shown.
   bool paid_mark_shown() const;
+  // Whether the grids 1, 2, 3, 4, 6 and 7 hold a change of the user's (what the close question asks
+  // about): a row made, edited or deleted, the rows the form prepared not counted.
+  bool of_user_changes();
 
   // ---- Window events ----
   void on_open() override;            // replaces the ancestor's

@@ -192,14 +192,14 @@ long W::ue_save(forms::value abswitch) {
 long W::on_closequery() {
   // What is being typed counts; a value the column refuses keeps the window (its message is shown).
   if (dw_2->accept_text() != 1 || dw_1->accept_text() != 1) return 1;
-  for (forms::datawindow* dw : changed_grids_checked())
+  for (u_dw* dw : {dw_3, dw_4, dw_6, static_cast<u_dw*>(dw_7)})
     if (dw->accept_text() != 1) return 1;
-  if (!of_has_changes()) return 0;
+  if (!of_user_changes()) return 0;
   const int answer =
       forms::messagebox("正在关闭...", "保存所做的改变吗?", forms::icon::question, forms::buttons::yes_no_cancel, 3);
   if (answer == 2) return 0;
   if (answer != 1) return 1;
   // Closing after a save that did not store everything would lose the changes.
   const forms::value saved = trigger_event("ue_save");
-  return saved.as_long() == 1 && !of_has_changes() ? 0 : 1;
+  return saved.as_long() == 1 && !of_user_changes() ? 0 : 1;
 }

@@ -1,5 +1,9 @@
 #include "repairdesk/orderform/save.h"
 
+#include <chrono>
+#include <random>
+#include <thread>
+
 #include "forms/core/datetime.h"
 #include "forms/core/text.h"
 #include "forms/dw/engine.h"
@@ -65,7 +69,61 @@ void restamp(const grid& header, const std::vector<std::pair<grid, std::string>>
   }
 }
 
+std::minstd_rand& jitter() {
+  static std::minstd_rand r(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  return r;
+}
+
+bool customer_code_taken(forms::transaction& t, const std::string& code) {
+  long long n = 0;
+  if (t.select_into("select count(*) from BA_qxqp_repair_repaircustomer_info where customer_id = :c",
+                    {{"c", value(code)}}, {forms::into(n)}) != 0)
+    return false;
+  return n > 0;
+}
+
+// Registers the walk-in; a code taken meanwhile gives way to the next one. 0 or -1.
+int register_walk_in(forms::transaction& t, const grid& header, long row, walk_in c, save_outcome& out) {
+  for (int attempt = 0;; ++attempt) {
+    out.customer_code = c.row.customer_id;
+    if (insert_customer(t, c.row, c.operid) == 0) return 0;
+    if (attempt >= 20 || !customer_code_taken(t, c.row.customer_id)) return -1;
+    // Workstations of one operator that lost the same code would all take the same next one:
+    // a short pause of its own for each spreads them out (the unit holds no lock at this point).
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 10 + 10 * attempt)(jitter())));
+    const std::string next = next_customer_code(t, c.rule, c.operid);
+    if (next == c.row.customer_id) return -1;
+    if (header->get_item_string(row, "khcode") == std::optional<std::string>(c.row.customer_id))
+      header->set_item(row, "khcode", value(next));
+    c.row.customer_id = next;
+    ++out.customer_renumbered;
+  }
+}
+
 }  // namespace
+
+long long plate_customers(forms::transaction& t, const std::optional<std::string>& plate) {
+  long long n = 0;
+  if (t.select_into("select count(*) from BA_qxqp_repair_repaircustomer_info where mc = :mc",
+                    {{"mc", plate ? value(*plate) : value::null(forms::value_type::string)}}, {forms::into(n)}) != 0)
+    return -1;
+  return n;
+}
+
+customer_row walk_in_row(const grid& header, long row) {
+  auto s = [&](const char* column) { return header->get_item_string(row, column); };
+  customer_row c;
+  c.mc = s("cp");
+  c.cx = s("cx");
+  c.cz = s("cz");
+  c.address = s("khdz");
+  c.phone = s("czdh");
+  c.fdjhm = s("fdjhm");
+  c.linkman = s("lxr");
+  c.cjhm = s("cjhm");
+  c.mobile = s("lxdh");
+  return c;
+}
 
 int execute_at_once(forms::transaction& t, const std::string& sql, const forms::host_vars& vars, bool report) {
   forms::unit_of_work uow(t);
@@ -212,6 +270,7 @@ save_outcome save_unit(const save_request& r) {
     out.failed_at = save_outcome::step::begin;
     if (order.status() != 0) return failed();
     out.failed_at = save_outcome::step::pre_writes;
+    if (!untouched && r.customer && register_walk_in(t, r.header, row, *r.customer, out) != 0) return fail();
     if (!untouched && r.pre_writes && r.pre_writes(t) != 0) return fail();
     if (r.deletion_writes && r.deletion_writes(t) != 0) return fail();
     out.failed_at = save_outcome::step::header;

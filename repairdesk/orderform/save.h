@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "forms/sql/transaction.h"
+#include "repairdesk/orderform/numbering.h"
 #include "repairdesk/orderform/order_grids.h"
 
 namespace orderform {
@@ -68,6 +69,22 @@ int claim_order_number(forms::transaction& t, const grid& header, numbering rule
                        const std::vector<std::pair<grid, std::string>>& carriers, std::string& number,
                        bool& renumbered);
 
+// ---- A walk-in customer ----
+// The customers that carry the plate (by mc; a null plate counts the customers without one), or -1
+// when the count could not be read (the save must not go on: it could register the plate twice).
+long long plate_customers(forms::transaction& t, const std::optional<std::string>& plate);
+// The customer row of the header's row: mc ← cp, cx, cz, address ← khdz, phone ← czdh, fdjhm,
+// linkman ← lxr, cjhm, mobile ← lxdh; the code is left to the caller.
+customer_row walk_in_row(const grid& header, long row);
+// A walk-in customer the save registers in the order's unit of work, before the header. A code
+// another workstation stored meanwhile is replaced inside the save by the next code of the rule
+// for the operator (the header's khcode restamped when it carried the code), up to 20 times.
+struct walk_in {
+  customer_row row;                // its customer_id: the code numbered before the save
+  customer_code_rule rule;
+  std::string operid;
+};
+
 struct save_request {
   forms::transaction* trans = nullptr;
   grid header;                    // dw_1; its current row is the order
@@ -77,7 +94,9 @@ struct save_request {
   // Every column besides the header's jsd_id and yw_code that carries the number: the rows whose
   // value is the old number get the new one.
   std::vector<std::pair<grid, std::string>> carriers;
-  // Writes that belong to the order's unit and come before the header (the new customer): 0 or -1.
+  // The walk-in customer, registered first in the order's unit.
+  std::optional<walk_in> customer;
+  // Writes that belong to the order's unit and come before the header: 0 or -1.
   std::function<int(forms::transaction&)> pre_writes;
   // Writes of a whole-order deletion the grids hold (the check-out form's claims and pictures by the
   // number), in the unit before the header, also when the blank order beside it is not stored: 0 or -1.
@@ -92,6 +111,8 @@ struct save_outcome {
   step failed_at = step::none;  // where a failed save stopped
   std::string number;           // the number the order was stored under
   bool renumbered = false;
+  std::string customer_code;    // the walk-in's code as stored (renumbered when it was taken)
+  int customer_renumbered = 0;  // how many times the walk-in's code was taken meanwhile
   bool further_failed = false;  // the header and lines are stored, a further grid is not
   bool stored_order = true;     // false: a blank order nobody edited, left unstored (only what the
                                 // grids held besides, a deletion, was stored)

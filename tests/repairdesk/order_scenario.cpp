@@ -3,6 +3,7 @@
 #include "forms/core/decimal.h"
 #include "forms/core/value.h"
 #include "forms/sql/transaction.h"
+#include "forms/ui/messagebox.h"
 #include "repairdesk/orderform/presets.h"
 #include "repairdesk/orderform/loading.h"
 #include "repairdesk/orderform/numbering.h"
@@ -112,18 +113,18 @@ orderform::save_outcome save_like_quick_repair(order& o, const save_options& opt
   r.carriers = standard_carriers(o.grids);
   const long row = h->get_row();
   if (opt.register_customer) {
-    customer_row c;
-    c.mc = h->get_item_string(row, "cp");
-    c.cx = h->get_item_string(row, "cx");
-    c.cz = h->get_item_string(row, "cz");
-    c.phone = h->get_item_string(row, "czdh");
-    long long known = 0;
-    forms::sqlca().select_into("select count(*) from BA_qxqp_repair_repaircustomer_info where mc = :mc",
-                               {{"mc", value(c.mc.value_or(""))}}, {forms::into(known)});
-    if (known < 1) {
+    customer_row c = walk_in_row(h, row);
+    const long long known = plate_customers(forms::sqlca(), c.mc);
+    if (known < 0) {
+      // Without the count the plate could be registered twice: nothing is stored.
+      forms::messagebox("正在存盘...", "存盘失败，请稍后再存!", forms::icon::stop);
+      save_outcome failed;
+      failed.failed_at = save_outcome::step::pre_writes;
+      return failed;
+    }
+    if (known == 0) {
       c.customer_id = next_customer_code(forms::sqlca(), workshop_customer_codes, opt.operid);
-      const std::string op = opt.operid;
-      r.pre_writes = [c, op](forms::transaction& t) { return insert_customer(t, c, op); };
+      r.customer = walk_in{c, workshop_customer_codes, opt.operid};
     }
   }
   save_outcome out = save_unit(r);
@@ -143,11 +144,7 @@ orderform::save_outcome save_by_preset(order& o) {
   } else {
     o.is_yw_code = stamp_and_clean(h, standard_line_keys(o.grids), o.grids[7], p.jz_bj);
   }
-  total_options t;
-  t.labour_cost = p.labour_cost;
-  t.keep_gjljfy = p.keep_gjljfy;
-  t.leave_untouched = p.leave_untouched;
-  recompute_totals(h.e(), o.grids[7] ? &o[7] : nullptr, o[2], o[3], o[4], p.fee_amount_column, t);
+  recompute_totals(h.e(), o.grids[7] ? &o[7] : nullptr, o[2], o[3], o[4], p.fee_amount_column, p.totals);
   if (p.header_states) header_states(h, o.grids[3], o.grids[2], p.pgzt, 1);
   save_request r;
   r.trans = &forms::sqlca();

@@ -156,19 +156,12 @@ long w_test_order::ue_save(forms::value abswitch) {
   r.lines = g.pick({2, 3, 4});
   r.further = g.pick({6, 7, 8});
   r.carriers = standard_carriers(g);
-  long long known = 0;
-  const auto plate = dw_1->get_item_string(row, "cp");
-  forms::sqlca().select_into("select count(*) from BA_qxqp_repair_repaircustomer_info where mc = :mc",
-                             {{"mc", value(plate.value_or(""))}}, {forms::into(known)});
-  if (known < 1 && forms::messagebox("提示信息", "新增加客户自动添加到客户信息中吗?", forms::icon::question,
-                                     forms::buttons::yes_no, 2) == 1) {
-    customer_row c;
-    c.mc = plate;
-    c.cx = dw_1->get_item_string(row, "cx");
-    c.cz = dw_1->get_item_string(row, "cz");
-    c.phone = dw_1->get_item_string(row, "czdh");
+  customer_row c = walk_in_row(g[1], row);
+  if (plate_customers(forms::sqlca(), c.mc) == 0 &&
+      forms::messagebox("提示信息", "新增加客户自动添加到客户信息中吗?", forms::icon::question, forms::buttons::yes_no, 2) ==
+          1) {
     c.customer_id = next_customer_code(forms::sqlca(), workshop_customer_codes, gs_operid);
-    r.pre_writes = [c](forms::transaction& t) { return insert_customer(t, c, gs_operid); };
+    r.customer = walk_in{c, workshop_customer_codes, gs_operid};
   }
   header_states(g[1], g[3], g[2], pgzt_rule::not_null, 1);
   const save_outcome out = save_unit(r);

@@ -28,6 +28,7 @@
 #include "forms/ui/controls.h"
 #include "forms/ui/tab.h"
 #include "repairdesk/orderform/order_grids.h"
+#include "repairdesk/orderform/totals.h"
 
 class w_repair_check_jsd_mr : public w_public_window {
   FORMS_CLASS(w_repair_check_jsd_mr, w_public_window)
@@ -70,17 +71,8 @@ class w_repair_check_jsd_mr : public w_public_window {
       "null or qx_jsd_main.zt <> '是' ) and (qx_jsd_main.djzt = '完工已结算') ))";
   std::int16_t ii_win = 0;  // the grid ue_delete acts on (0: the header)
   forms::decimal id_xlf, id_clf, id_qtfy;
-  // Running totals of the line grids (ue_sum), zero between two recomputations.
-  forms::decimal is_维修费用总;
-  forms::decimal is_其他费用总;
-  forms::decimal is_配件金额总;
-  forms::decimal is_其他费用成本总;
-  forms::decimal is_维修费用实收金额总;
-  forms::decimal is_保险金额总;
-  forms::decimal is_三包索赔金额总;
-  forms::decimal is_保险配件金额总;
-  forms::decimal is_三包配件金额总;
-  forms::decimal is_配件金额实收总;
+  // The running totals the line grids add into (ue_sum), zero between two recomputations.
+  orderform::totals is_totals;
 
   w_repair_check_jsd_mr();
   ~w_repair_check_jsd_mr() override;
@@ -169,6 +161,10 @@ class w_repair_check_jsd_mr : public w_public_window {
   std::string of_delete_whole_order();
   // Locks (true) or frees the grids and switches the toolbar as 审核 and 反审核 do.
   void of_lock(bool lock);
+  // A line grid's sum: inside the window's ue_sum it adds its lines; posted on its own after an
+  // edit, the order is recomputed from zero.
+  long of_grid_sum(int n);
   bool following_ = true;                // rowfocuschanged loads the new row's lines
+  bool summing_ = false;                 // the window's ue_sum is running
   std::string deleted_number_;           // the stored order a pending deletion removes
 };

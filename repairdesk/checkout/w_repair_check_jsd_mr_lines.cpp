@@ -134,72 +134,48 @@ void W::cb_5_clicked() {
 
 // ---- Totals ----
 
+namespace {
+
+// The writer of the totals: computed values that the save stores and that are no change of the user's.
+orderform::total_options totals_options(W& w) {
+  orderform::total_options o = P.totals;
+  o.write = [&w](forms::dw_engine& g, long row, const std::string& col, const value& v) {
+    return (&g == &w.dw_7->engine() ? static_cast<forms::datawindow&>(*w.dw_7) : *w.dw_1).set_item(row, col, v);
+  };
+  return o;
+}
+
+}  // namespace
+
 long W::ue_sum() {
   super::ue_sum();
-  // The empty row a deletion leaves, or the opening's, gets no totals: it is no order yet.
-  if (dw_1->get_row() < 1 || untouched_header()) return 1;
-  // What the grids' own posted sums added since the last recomputation is counted afresh.
-  is_维修费用总 = is_其他费用总 = is_配件金额总 = is_其他费用成本总 = forms::decimal(0);
-  is_维修费用实收金额总 = is_保险金额总 = is_三包索赔金额总 = forms::decimal(0);
-  is_保险配件金额总 = is_三包配件金额总 = is_配件金额实收总 = forms::decimal(0);
+  if (dw_1->get_row() < 1) return 1;
+  // What the grids' own posted sums did since is counted afresh.
+  is_totals = orderform::totals{};
+  summing_ = true;
   dw_2->trigger_event("ue_sum");
   dw_3->trigger_event("ue_sum");
   dw_4->trigger_event("ue_sum");
-  orderform::totals t;
-  t.labour = is_维修费用总;
-  t.fees = is_其他费用总;
-  t.parts = is_配件金额总;
-  t.fee_cost = is_其他费用成本总;
-  t.labour_customer = is_维修费用实收金额总;
-  t.labour_insurance = is_保险金额总;
-  t.labour_warranty = is_三包索赔金额总;
-  t.parts_insurance = is_保险配件金额总;
-  t.parts_warranty = is_三包配件金额总;
-  t.parts_customer = is_配件金额实收总;
-  orderform::total_options o;
-  o.leave_untouched = P.leave_untouched;
-  o.write = [this](forms::dw_engine& g, long row, const std::string& col, const value& v) {
-    return of_set_item_unchanged(&g == &dw_7->engine() ? static_cast<forms::datawindow&>(*dw_7) : *dw_1, row, col, v);
-  };
-  orderform::write_totals(dw_1->engine(), &dw_7->engine(), dw_2->engine(), t, o);
-  is_维修费用总 = is_其他费用总 = is_配件金额总 = is_其他费用成本总 = forms::decimal(0);
-  is_维修费用实收金额总 = is_保险金额总 = is_三包索赔金额总 = forms::decimal(0);
-  is_保险配件金额总 = is_三包配件金额总 = is_配件金额实收总 = forms::decimal(0);
+  summing_ = false;
+  orderform::close_totals_cycle(is_totals, dw_1->engine(), &dw_7->engine(), dw_2->engine(), totals_options(*this));
   return 1;
 }
 
-long W::dw_2_ue_sum() {
-  orderform::totals t;
-  orderform::add_item_lines(t, dw_2->engine());
-  is_维修费用总 += t.labour;
-  is_维修费用实收金额总 += t.labour_customer;
-  is_保险金额总 += t.labour_insurance;
-  is_三包索赔金额总 += t.labour_warranty;
-  return 0;
-}
+long W::dw_2_ue_sum() { return of_grid_sum(2); }
 
-long W::dw_3_ue_sum() {
-  orderform::totals t;
-  orderform::add_part_lines(t, dw_3->engine());
-  is_配件金额总 += t.parts;
-  is_配件金额实收总 += t.parts_customer;
-  is_保险配件金额总 += t.parts_insurance;
-  is_三包配件金额总 += t.parts_warranty;
-  return 0;
-}
+long W::dw_3_ue_sum() { return of_grid_sum(3); }
 
-long W::dw_4_ue_sum() {
-  orderform::totals t;
-  orderform::add_fee_lines(t, dw_4->engine(), P.fee_amount_column);
-  is_其他费用总 += t.fees;
-  is_其他费用成本总 += t.fee_cost;
-  // gjljfy follows the order total; an empty one stays empty, an equal one is not written again.
-  const long h = dw_1->get_row();
-  if (h >= 1 && !untouched_header()) {
-    const forms::decimal s = is_维修费用总 + is_其他费用总 + is_配件金额总;
-    const std::optional<forms::decimal> g = dw_1->get_item_decimal(h, "gjljfy");
-    if (g && *g != s) of_set_item_unchanged(*dw_1, h, "gjljfy", value(s));
+long W::dw_4_ue_sum() { return of_grid_sum(4); }
+
+long W::of_grid_sum(int n) {
+  orderform::order_grids g = grids();
+  if (summing_) {
+    orderform::add_grid_lines(is_totals, n, g[n].e(), P.fee_amount_column);
+    return 0;
   }
+  if (dw_1->get_row() >= 1)
+    orderform::recompute_totals(dw_1->engine(), &dw_7->engine(), dw_2->engine(), dw_3->engine(), dw_4->engine(),
+                                P.fee_amount_column, totals_options(*this));
   return 0;
 }
 

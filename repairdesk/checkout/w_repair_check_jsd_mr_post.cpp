@@ -101,15 +101,7 @@ long W::ue_print() {
   return 1;
 }
 
-void W::cb_7_clicked() {
-  const forms::date today = forms::today();
-  const long row = dw_1->get_row();
-  if (dw_1->row_count() < 1 || row < 1) return;
-  const std::string jsd_id = dw_1->get_item(row, "jsd_id").as_string();
-  // A car-out date that could not be stored gives no pass ("错误" has said why).
-  if (orderform::stamp_car_out(forms::sqlca(), jsd_id, today) != 1) return;
-  if (const auto request = orderform::car_out_pass_request(grids())) orderform::open_print_chooser(*request);
-}
+void W::cb_7_clicked() { orderform::car_out_pass(forms::sqlca(), grids(), forms::today()); }
 
 void W::cb_8_clicked() {
   const long row = dw_1->get_row();

@@ -204,19 +204,17 @@ TEST_P(CheckoutLines, EditRulesAppendABlankRowComputeThePartAndPostTheSums) {
     f.dw_3->set_text("1");
     f.dw_3->accept_text();
   }
-  // je on the last part and fee rows appends a blank row; a fee amount posts its sum, which keeps
-  // gjljfy with the order total.
+  // je on the last part and fee rows appends a blank row; a fee amount posts its grid's sum, which
+  // recomputes the order from zero, gjljfy with it.
   const long parts = f.dw_3->row_count();
   type(*f.dw_3, parts, "je", "40");
   EXPECT_EQ(f.dw_3->row_count(), parts + 1);
-  f.trigger_event("ue_sum");
-  ASSERT_NE(dec(*f.dw_1, 1, "gjljfy"), std::nullopt);
   const long fees = f.dw_4->row_count();
   type(*f.dw_4, 1, "je", "50");
   EXPECT_EQ(f.dw_4->row_count(), fees + 1);
-  EXPECT_EQ(dec(*f.dw_1, 1, "gjljfy"), decimal(50))  << "only the fees were summed since the last recomputation";
-  f.trigger_event("ue_sum");
+  EXPECT_EQ(dec(*f.dw_1, 1, "fjfzj"), decimal(50));
   EXPECT_EQ(dec(*f.dw_1, 1, "gjljfy"), dec(*f.dw_1, 1, "zje"));
+  EXPECT_EQ(dec(*f.dw_1, 1, "zje"), decimal(200 + 40 + 50)) << "items, the part typed 40, the fee";
 }
 
 TEST_P(CheckoutLines, TotalsSplitByNatureAndKeepGjljfy) {

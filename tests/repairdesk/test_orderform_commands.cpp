@@ -167,6 +167,7 @@ TEST_P(commands_test, a_claim_receipt_shows_the_order_and_closes_the_check_out_l
     forms::testing::close_all_windows();
     pump();
     // The check-out form starts in its order look-up, which nobody answers here.
+    forms::testing::message_script boxes;
     forms::testing::when_opened lookup("w_wtd_repair_wtd_query_new_jsd", [](forms::window& q) { static_cast<w_pick_list&>(q).of_cancel(); });
     forms::ref<forms::window> list = forms::open("w_repair_check_jsd");
     ASSERT_TRUE(list.valid());

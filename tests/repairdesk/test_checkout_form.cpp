@@ -149,7 +149,7 @@ TEST_P(CheckoutForm, OpenWithoutANumberDoesNothingAndRetrieveReadsTheOrderAgain)
   f.dw_1->set_item(1, "cp", value("川A00000"));
   f.trigger_event("ue_retrieve");
   ASSERT_EQ(f.dw_1->row_count(), 1);
-  EXPECT_EQ(f.dw_1->get_item_string(1, "cp"), "川A88888");
+  EXPECT_EQ(f.dw_1->get_item_string(1, "cp"), "川A30001");
 }
 
 TEST_P(CheckoutForm, DataObjectNarrowsForStaffCodesStartingWithA) {

@@ -140,7 +140,7 @@ TEST_P(CheckoutLines, NewOrderCommandSavesPendingChangesFirstAndStopsWhenTheSave
   }
   {
     // A failed save stops it.
-    f.dw_1->set_item(3, "cp", value("川A30003"));
+    f.dw_1->set_item(3, "cp", value("川A39999"));
     // The number's read passes, the header's INSERT fails.
     forms::sqlca().fail_next_statement(checkout_test::failure_text, 1);
     message_script boxes;

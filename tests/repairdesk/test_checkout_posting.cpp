@@ -93,7 +93,7 @@ TEST_P(CheckoutPosting, RefusesPostedAndUnknownMethodsAndHandsOverTheOrder) {
     if (c.opens) {
       EXPECT_EQ(handed.yw_code, "W202501030001");
       EXPECT_EQ(handed.khmc, "周九");
-      EXPECT_EQ(handed.cp, "川A88888");
+      EXPECT_EQ(handed.cp, "川A30001");
       EXPECT_EQ(handed.zje, decimal(130));
       EXPECT_EQ(handed.zt, c.jsfs);
       EXPECT_EQ(handed.khcode, std::nullopt);

@@ -195,7 +195,7 @@ TEST_P(CheckoutPrint, TheCustomerPickerFillsNineColumnsFromTheVehicleView) {
     forms::testing::pump();
   };
   pick(std::nullopt);
-  EXPECT_EQ(f.dw_1->get_item_string(1, "cp"), "川A99999");
+  EXPECT_EQ(f.dw_1->get_item_string(1, "cp"), "川A30002");
   pick("QXKH-250103-0001-0001");
   EXPECT_EQ(f.dw_1->get_item_string(1, "cp"), "川A77777");
   EXPECT_EQ(f.dw_1->get_item_string(1, "cz"), "赵六");

@@ -24,7 +24,7 @@ insert into vn_qxqp_car_repair_part (xh, yw_code, pjbm, pjmc, dw, sl, ssj, cb, z
   (1, 'W202501030002', 'P0003', '雨刮片', '对', 1, 60.00, 30.00, 1, 60.00, '', '主仓库');
 
 insert into VN_qxqp_wtd_repair_otherfree (xh, yw_code, fymc, je, cb, zk, ssje) values
-  (1, 'W202501030001', '拖车费', 30.00, 10.00, 1, 30.00),
+  (1, 'W202501030001', '救援费', 30.00, 10.00, 1, 30.00),
   (1, 'W202501030002', '停车费', 20.00, 5.00, 1, 20.00);
 
 insert into VN_qxqp_wtd_repair_baoxian (yw_code, bx_lp, sb_sp) values

@@ -234,9 +234,7 @@ void W::cb_11_clicked() {
   if (h < 1) return;
   // An approved order keeps its customer: its receivable is booked under that customer code.
   if (dw_1->get_item(h, "sh").get_long() == 1) return;
-  forms::open_with_parm("w_hygl_hyxx", value(card));
-  if (const str_select* s = forms::message().parm_as<str_select>()) istr_select = *s;
-  const std::vector<std::string> codes = istr_select.s_code.items();
+  const std::vector<std::string> codes = orderform::pick_card_services(card, istr_select);
   if (codes.empty()) return;
   orderform::card_booking how;
   how.khcode = true;

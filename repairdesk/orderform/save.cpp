@@ -62,8 +62,13 @@ void restamp(const grid& header, const std::vector<std::pair<grid, std::string>>
   header->set_item(row, "yw_code", value(number));
   for (const auto& [g, column] : carriers) {
     if (!g || g->column_number(column) == 0) continue;
-    for (long i = 1; i <= g->row_count(); ++i)
-      if (g->get_item_string(i, column).value_or(std::string()) == old) g->set_item(i, column, value(number));
+    for (long i = 1; i <= g->row_count(); ++i) {
+      if (g->get_item_string(i, column).value_or(std::string()) != old) continue;
+      // A prepared row nobody filled takes the number and stays unfilled: it is not stored.
+      const bool untouched = g->get_item_status(i, 0) == forms::dw_status::new_;
+      g->set_item(i, column, value(number));
+      if (untouched) g->set_item_status(i, 0, forms::dw_buffer::primary, forms::dw_status::not_modified);
+    }
   }
 }
 
@@ -199,7 +204,9 @@ std::string stamp_and_clean(const grid& header, const std::vector<line_key>& lin
 void fill_line_numbers(const std::string& number, const std::vector<grid>& lines) {
   for (const grid& g : lines)
     for (long i = 1; i <= g->row_count(); ++i)
-      if (g->get_item_string(i, "yw_code").value_or(std::string()).empty()) g->set_item(i, "yw_code", value(number));
+      if (g->get_item_status(i, 0) != forms::dw_status::new_ &&
+          g->get_item_string(i, "yw_code").value_or(std::string()).empty())
+        g->set_item(i, "yw_code", value(number));
 }
 
 void header_states(const grid& header, const grid& parts, const grid& items, pgzt_rule rule, long djzt_row) {
@@ -277,6 +284,7 @@ save_outcome save_unit(const save_request& r) {
     out.failed_at = save_outcome::step::pre_writes;
     if (!untouched && r.customer && register_walk_in(t, r.header, row, *r.customer, out) != 0) return fail();
     if (!untouched && r.pre_writes && r.pre_writes(t) != 0) return fail();
+    if (r.deletion_writes && r.deletion_writes(t) != 0) return fail();
     out.failed_at = save_outcome::step::header;
     if (untouched) {
       out.number = r.header->get_item_string(row, "jsd_id").value_or(std::string());

@@ -44,7 +44,8 @@ std::vector<line_key> standard_line_keys(const order_grids& g);
 // the item lines (xlxm) also get jz_bj := "O". The claims grid's current row gets yw_code. A line
 // or claims row that holds the value already is not written again (the header always is).
 std::string stamp_and_clean(const grid& header, const std::vector<line_key>& lines, const grid& claims, bool jz_bj);
-// The check-out form keeps every line and only fills yw_code where it is empty.
+// The check-out form keeps every line and only fills yw_code where it is empty; a row nobody has
+// filled (a prepared or appended blank line) stays as it is, so it is not stored.
 void fill_line_numbers(const std::string& number, const std::vector<grid>& lines);
 
 // djzt "未结算" when empty (written to djzt_row; 0 = the current row), llzt "已领料" when the parts
@@ -97,6 +98,9 @@ struct save_request {
   std::optional<walk_in> customer;
   // Writes that belong to the order's unit and come before the header: 0 or -1.
   std::function<int(forms::transaction&)> pre_writes;
+  // Writes of a whole-order deletion the grids hold (the check-out form's claims and pictures by the
+  // number), in the unit before the header, also when the blank order beside it is not stored: 0 or -1.
+  std::function<int(forms::transaction&)> deletion_writes;
   // The header's khcode before the save; given, it is restored when the save fails.
   std::optional<std::optional<std::string>> khcode_before;
 };

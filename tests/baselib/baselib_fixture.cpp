@@ -4,9 +4,11 @@
 #include <QKeyEvent>
 #include <QWidget>
 #include <cstdlib>
+#include <memory>
 
 #include "appcore/globals/globals.h"
 #include "db/dbinit/dbinit_lib.h"
+#include "forms/core/datetime.h"
 #include "forms/core/object.h"
 #include "forms/sql/transaction.h"
 #include "forms/testing/testing.h"
@@ -15,6 +17,9 @@
 #include "forms/ui/controls.h"
 #include "forms/ui/window.h"
 #include "toolbar/qdx_nvo_api.h"
+#include "toolbar/qdx_nvo_toolbar_button.h"
+#include "toolbar/qdx_vo_toolbar.h"
+#include <QMouseEvent>
 #include "win32/win32.h"
 
 namespace baselib_test {
@@ -103,6 +108,66 @@ void db_case::SetUp() {
 void db_case::TearDown() {
   tear_down_runtime();
   database_test::TearDown();
+}
+
+void set_clock_day(int year, int month, int day) {
+  const forms::date d(year, month, day);
+  auto readings = std::make_shared<long long>(0);
+  forms::set_clock([d, readings] {
+    const long long ms = (*readings)++;
+    const long long s = 10 * 3600 + 30 * 60 + ms / 1000;
+    return forms::datetime(d, forms::time(static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60),
+                                          static_cast<int>(s % 60), static_cast<int>(ms % 1000 * 1000)));
+  });
+}
+
+namespace {
+
+qdx_nvo_toolbar_object* button_of(qdx_vo_toolbar& bar, const std::string& caption) {
+  for (auto& item : bar.h_button)
+    if (item && item->of_isbutton() && item->hs_text == caption) return item.get();
+  return nullptr;
+}
+
+}  // namespace
+
+bool toolbar_enabled(qdx_vo_toolbar& bar, const std::string& caption) {
+  qdx_nvo_toolbar_object* b = button_of(bar, caption);
+  EXPECT_NE(b, nullptr) << caption;
+  return b && b->hb_enabled;
+}
+
+std::string toolbar_state(qdx_vo_toolbar& bar) {
+  std::string s;
+  for (auto& item : bar.h_button) {
+    if (!item) continue;
+    if (!s.empty()) s += " ";
+    s += item->of_isbutton() ? item->hs_text.value_or("") + ":" + (item->hb_enabled ? "1" : "0") : "|";
+  }
+  return s;
+}
+
+void toolbar_press(qdx_vo_toolbar& bar, const std::string& caption, bool move_first) {
+  qdx_nvo_toolbar_object* b = button_of(bar, caption);
+  ASSERT_NE(b, nullptr) << caption;
+  us_rect r;
+  b->of_getrect(r);
+  // The middle of the button's rectangle (client pixels), at a column the pointer can reach
+  // through layout units (never 7k + 6).
+  int x = (r.left + r.right) / 2;
+  if (x % 7 == 6) x += 1;
+  const int y = (r.top + r.bottom) / 2;
+  QWidget* w = bar.widget();
+  const int frame = bar.frame_width();
+  const QPointF at(x + frame, y + frame);
+  for (const auto& [type, held] : {std::pair{QEvent::MouseMove, Qt::NoButton}, std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                   std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+    if (type == QEvent::MouseMove && !move_first) continue;
+    const auto button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+  forms::testing::pump();
 }
 
 }  // namespace baselib_test

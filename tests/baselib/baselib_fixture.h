@@ -42,6 +42,7 @@ namespace forms {
 class singlelineedit;
 class window;
 }  // namespace forms
+class qdx_vo_toolbar;
 
 namespace baselib_test {
 // Types text into an edit one character at a time, as the keyboard does.
@@ -49,4 +50,15 @@ void type_into(forms::singlelineedit& e, const std::string& text);
 // Opens a window by class name with a parameter (a null value: without one) and runs `drive` on
 // it once it is open; the window is closed afterwards if `drive` left it open. Whether it opened.
 bool open_and_drive(const std::string& class_name, const forms::value& parm, const std::function<void(forms::window&)>& drive);
+
+// The workstation clock (and on SQLite the server's) on that day from 10:30, one millisecond later
+// at every reading, so that two orders never get one number.
+void set_clock_day(int year, int month, int day);
+
+// A form's button bar: whether the button of that caption is enabled, every item as "caption:1/0"
+// (a separator "|") in bar order, and a click on a button as the mouse makes it.
+bool toolbar_enabled(qdx_vo_toolbar& bar, const std::string& caption);
+std::string toolbar_state(qdx_vo_toolbar& bar);
+// A click on the toolbar button with that caption; move_first false presses where the pointer already rests.
+void toolbar_press(qdx_vo_toolbar& bar, const std::string& caption, bool move_first = true);
 }  // namespace baselib_test

@@ -57,8 +57,9 @@ TEST_P(Pickers, OrderQueryHandsBackTheChosenNumberOrNothing) {
     ASSERT_TRUE(open_and_drive("w_wtd_repair_wtd_query_new", opener_structure(), [&](forms::window& win) {
       auto& w = static_cast<w_wtd_repair_wtd_query_new&>(win);
       EXPECT_EQ(w.title(), "单据查询");
-      EXPECT_EQ(keys(w, "yw_code"), (std::vector<std::string>{"W202501020001", "W202501010001", "W202412280001",
-                                                               "K202501031100000000", "K202501031000000000"}));
+      EXPECT_EQ(keys(w, "yw_code"), (std::vector<std::string>{"W202501030003", "W202501030002", "W202501030001",
+                                                               "W202501020001", "W202501010001", "W202412280001", "K202501031100000000",
+                                                               "K202501031000000000"}));
       if (c.pick) {
         w.dw_1->set_row(row_of(w, "yw_code", c.pick));
         click(*w.cb_ok);
@@ -80,11 +81,14 @@ TEST_P(Pickers, OrderQueryHandsBackTheChosenNumberOrNothing) {
   }
 }
 
-TEST_P(Pickers, CheckOutQueryListsOnlyUnsettledOrders) {
+TEST_P(Pickers, CheckOutQueryListsUnsettledOrdersAndSettledOnesFlaggedYes) {
   ASSERT_TRUE(open_and_drive("w_wtd_repair_wtd_query_new_jsd", opener_structure(), [&](forms::window& win) {
     auto& w = static_cast<w_pick_list&>(win);
-    EXPECT_EQ(keys(w, "yw_code"),
-              (std::vector<std::string>{"W202501020001", "W202412280001", "K202501031100000000", "K202501031000000000"}));
+    // W202501030003 is settled but flagged 是; W202501010001 is settled.
+    EXPECT_EQ(keys(w, "yw_code"), (std::vector<std::string>{"W202501030003", "W202501030002", "W202501030001",
+                                                             "W202501020001", "W202412280001", "K202501031100000000",
+                                                             "K202501031000000000"}));
+    w.dw_1->set_row(row_of(w, "yw_code", "W202501020001"));
     click(*w.cb_ok);
   }));
   ASSERT_NE(forms::message().parm_as<str_select>(), nullptr);
@@ -99,8 +103,9 @@ TEST_P(Pickers, AnOrderDeletedMeanwhileIsRefusedAndTheListReadAgain) {
     exec("delete from VN_qxqp_wtd_repair_main where yw_code = 'W202501010001'");  // another workstation
     click(*w.cb_ok);
     EXPECT_TRUE(w.is_open());
-    EXPECT_EQ(keys(w, "yw_code"),
-              (std::vector<std::string>{"W202501020001", "W202412280001", "K202501031100000000", "K202501031000000000"}));
+    EXPECT_EQ(keys(w, "yw_code"), (std::vector<std::string>{"W202501030003", "W202501030002", "W202501030001",
+                                                             "W202501020001", "W202412280001", "K202501031100000000",
+                                                             "K202501031000000000"}));
     click(*w.cb_cancel);
   }));
   EXPECT_EQ(boxes.summary(),

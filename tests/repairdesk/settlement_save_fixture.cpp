@@ -28,16 +28,7 @@ void save_case::TearDown() {
   db_case::TearDown();
 }
 
-void save_case::set_day(const forms::date& day) {
-  // One millisecond passes with every reading, from 10:30, so that two orders never get one number.
-  auto readings = std::make_shared<long long>(0);
-  forms::set_clock([day, readings] {
-    const long long ms = (*readings)++;
-    const long long s = 10 * 3600 + 30 * 60 + ms / 1000;
-    return forms::datetime(day, forms::time(static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60),
-                                            static_cast<int>(s % 60), static_cast<int>(ms % 1000 * 1000)));
-  });
-}
+void save_case::set_day(const forms::date& day) { baselib_test::set_clock_day(day.year(), day.month(), day.day()); }
 
 form& save_case::open_form() {
   // By its class name: a new window of the class each time, as another workstation's would be.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "baselib/w_wtd_repair_pgd.h"
+#include "baselib/w_pick_list.h"
 #include "forms/core/text.h"
 #include "forms/dw/definition.h"
 #include "forms/dwui/datawindow.h"
@@ -165,6 +166,9 @@ TEST_P(commands_test, a_claim_receipt_shows_the_order_and_closes_the_check_out_l
   for (claim_kind kind : {claim_kind::insurance, claim_kind::warranty}) {
     forms::testing::close_all_windows();
     pump();
+    // The check-out form starts in its order look-up, which nobody answers here.
+    forms::testing::message_script boxes;
+    forms::testing::when_opened lookup("w_wtd_repair_wtd_query_new_jsd", [](forms::window& q) { static_cast<w_pick_list&>(q).of_cancel(); });
     forms::ref<forms::window> list = forms::open("w_repair_check_jsd");
     ASSERT_TRUE(list.valid());
     open_claim_receipt(kind, "W202501020001");

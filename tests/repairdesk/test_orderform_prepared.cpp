@@ -3,6 +3,7 @@
 // per-form rules of the header row, the customer pick's state and the claim receipts' closing.
 #include <gtest/gtest.h>
 
+#include "baselib/w_pick_list.h"
 #include "forms/sql/transaction.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/window.h"
@@ -230,6 +231,10 @@ TEST_P(prepared_test, the_customer_pick_leaves_a_settled_orders_state_on_the_rec
 
 TEST_P(prepared_test, the_claim_receipts_close_the_list_but_not_the_calling_window) {
   forms::testing::close_all_windows();
+  // The check-out form starts in its order look-up, which nobody answers here.
+  forms::testing::message_script boxes;
+  forms::testing::when_opened lookup("w_wtd_repair_wtd_query_new_jsd",
+                                     [](forms::window& q) { static_cast<w_pick_list&>(q).of_cancel(); }, true);
   forms::ref<forms::window> list = forms::open("w_repair_check_jsd");
   forms::ref<forms::window> caller = forms::open("w_repair_check_jsd");
   ASSERT_TRUE(list.valid() && caller.valid() && list.get() != caller.get());

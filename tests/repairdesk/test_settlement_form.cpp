@@ -180,7 +180,7 @@ TEST_P(SettlementForm, OpensOnAPassedOrderWithItsLinesAndItsSecondPartsList) {
   EXPECT_EQ(f.dw_2->row_count(), 1);
   EXPECT_EQ(f.dw_3->row_count(), 1);
   EXPECT_EQ(f.dw_7->row_count(), 1);
-  EXPECT_EQ(f.dw_6->row_count(), 0);  // no remark and no blank row
+  EXPECT_EQ(f.dw_6->row_count(), 1);  // its remark, and no blank row
   // dw_5 comes through the header's row change.
   EXPECT_EQ(f.dw_5->row_count(), 1);
   EXPECT_EQ(f.dw_8->row_count(), 0);

@@ -11,6 +11,7 @@
 #include "baselib/w_query_list.h"
 #include "baselib/w_repair_check_jsd_fukuan.h"
 #include "baselib/w_car_cw_ysjsd_customer_vip_public.h"
+#include "baselib/w_pick_list.h"
 #include "forms/core/decimal.h"
 #include "forms/sql/transaction.h"
 #include "forms/ui/system.h"
@@ -270,6 +271,8 @@ TEST_P(SettlementPayment, TheClaimReceiptsPassTheOrderAndCloseTheCheckOutList) {
     const char* window;
   } cases[] = {{"cb_10", "w_repair_check_jsd_sp"}, {"cb_9", "w_repair_check_jsd_bx"}};
   for (const auto& k : cases) {
+    // The check-out form starts in its order look-up, which nobody answers here.
+    when_opened lookup("w_wtd_repair_wtd_query_new_jsd", [](forms::window& q) { static_cast<w_pick_list&>(q).of_cancel(); });
     forms::open("w_repair_check_jsd");
     forms::testing::pump();
     std::optional<std::string> passed;

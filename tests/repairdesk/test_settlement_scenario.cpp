@@ -262,6 +262,8 @@ TEST_P(SettlementScenario, ThreeOrdersThroughTheDay) {
   EXPECT_EQ(c.dw_3->modified_count(), 0);
   // The claim receipts, each with the order and the check-out list closed.
   for (const char* window : {"w_repair_check_jsd_sp", "w_repair_check_jsd_bx"}) {
+    // The check-out form starts in its order look-up, which nobody answers here.
+    when_opened lookup("w_wtd_repair_wtd_query_new_jsd", [](forms::window& q) { static_cast<w_pick_list&>(q).of_cancel(); });
     forms::open("w_repair_check_jsd");
     forms::testing::pump();
     std::optional<std::string> passed;

@@ -1,0 +1,58 @@
+#pragma once
+// The check-out form's tests: the demo database on SQLite and PostgreSQL (baselib's database case:
+// sqlca connected, operator 0001 signed in, boxes that nobody answers take their default), the
+// workstation clock on 2025-01-02 from 10:30, and the form opened as the menu opens it, with its
+// order look-up answered.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "forms/core/ref.h"
+#include "repairdesk/checkout/w_repair_check_jsd_mr.h"
+#include "tests/baselib/baselib_fixture.h"
+
+namespace checkout_test {
+
+using form = w_repair_check_jsd_mr;
+
+// The text of a failure injected with fail_next_statement or fail_next_commit.
+inline constexpr const char* failure_text = "failure injected";
+// The boxes of the save, "title|text".
+inline const std::string saved_box = "正在存盘...|存盘成功!";
+inline const std::string failed_box = "正在存盘...|存盘失败，请稍后再存!";
+inline const std::string close_question = "正在关闭...|保存所做的改变吗?";
+
+class form_case : public baselib_test::db_case {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The workstation clock on that day, from 10:30, a millisecond later at every reading.
+  static void set_day(const forms::date& day);
+  // Opens the form by its class name; the look-up it starts picks `number` (nullopt: cancelled).
+  form& open_form(const std::optional<std::string>& number = std::nullopt,
+                  const std::string& class_name = "w_repair_check_jsd_mr");
+  // 查询单据 by its event, the look-up picking `number` (nullopt: cancelled).
+  static void find(form& f, const std::optional<std::string>& number);
+  // The toolbar: button number n (separators not counted) enabled; every item; a click.
+  static bool enabled(form& f, long n);
+  static std::string toolbar_state(form& f) { return baselib_test::toolbar_state(*f.dw_button); }
+  static void press(form& f, const std::string& caption) { baselib_test::toolbar_press(*f.dw_button, caption); }
+  // Saves as the posting does (abswitch 0: no success box): the result.
+  static long save(form& f, long abswitch = 0);
+  // Types a value into a cell as the keyboard does: the cell becomes current, the text is set and
+  // accepted (itemchanged runs); posted events have run afterwards. accept_text's result.
+  static int type(forms::datawindow& dw, long row, const std::string& column, const std::string& text);
+
+  // What the database holds of an order: header, items, parts, fees, remarks, claims rows, pictures.
+  static std::array<long long, 7> stored(const std::string& number);
+  static std::optional<std::string> text(const std::string& sql);
+  static void exec(const std::string& sql) { baselib_test::exec(sql); }
+  static long long count(const std::string& sql) { return baselib_test::count(sql); }
+  // Disarms a failure armed with fail_next_statement that has not fired.
+  static void disarm();
+
+  forms::ref<form> w;  // the form the case opened first
+};
+
+}  // namespace checkout_test

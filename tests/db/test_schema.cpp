@@ -197,7 +197,7 @@ TEST_P(schema_test, database_numbers_line_and_picture_rows) {
 
 TEST_P(schema_test, views_show_the_orders_and_customers) {
   build(true);
-  EXPECT_EQ(count("select count(*) from qx_jsd_main where qx_jsd_main.djzt = '完工未结算'"), 1);
+  EXPECT_EQ(count("select count(*) from qx_jsd_main where qx_jsd_main.djzt = '完工未结算'"), 2);  // W202501020001, W202501030001
   EXPECT_EQ(text("select cz from fb_xskh where customer_id = 'KH-250101-0001-0002'"), "李四");
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "appcore/globals/structures.h"
+#include "baselib/order_revision.h"
 #include "baselib/w_repair_check_jsd_fukuan.h"
 #include "forms/core/decimal.h"
 #include "forms/sql/transaction.h"
@@ -214,7 +215,7 @@ TEST_P(CheckoutPosting, AnOrderPostedOrChangedElsewhereIsNotPostedAgain) {
   ASSERT_EQ(save(c), 1);
   message_script boxes;
   ASSERT_TRUE(post(b, "1"));
-  EXPECT_EQ(boxes.summary(), std::vector<std::string>{failed_box});
+  EXPECT_EQ(boxes.summary(), std::vector<std::string>{std::string("提示|") + order_changed_text});
   EXPECT_EQ(marks("W202501030001"), "OOO");
   EXPECT_EQ(header("W202501030001", "jsfs"), "未付款");
   EXPECT_EQ(decimal::from_string(header("W202501030001", "fjfzj")), decimal(40));

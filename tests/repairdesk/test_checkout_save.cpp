@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "baselib/order_revision.h"
 #include "forms/core/decimal.h"
 #include "forms/sql/transaction.h"
 #include "forms/testing/ui_testing.h"
@@ -170,12 +171,12 @@ TEST_P(CheckoutSave, TwoCashiersOnOneOrderLoseNothing) {
   auto& b = open_form("W202501030001");
   type(*a.dw_3, 1, "sl", "2");
   ASSERT_EQ(save(a), 1);
-  // The second cashier's header total is now stale: its save fails whole.
+  // The second cashier's copy is stale: its save fails whole and says another user changed it.
   b.dw_1->set_item(1, "lxr", value("周十"));
   type(*b.dw_4, 1, "je", "40");
   message_script boxes;
   EXPECT_EQ(save(b), -1);
-  EXPECT_EQ(boxes.summary(), std::vector<std::string>{failed_box});
+  EXPECT_EQ(boxes.summary(), std::vector<std::string>{std::string("提示|") + order_changed_text});
   EXPECT_EQ(header("W202501030001", "lxr"), "周九");
   EXPECT_EQ(text("select je from VN_qxqp_wtd_repair_otherfree where yw_code = 'W202501030001'").value_or("").substr(0, 2), "30");
   EXPECT_EQ(decimal::from_string(header("W202501030001", "clfzj")), decimal(70));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "appcore/globals/globals.h"
+#include "baselib/w_pick_list.h"
 #include "baselib/w_query_list.h"
 #include "forms/core/message.h"
 #include "forms/sql/transaction.h"
@@ -105,6 +106,8 @@ TEST_P(QuickRepairCommands, TheClaimReceiptsPassTheOrderAndCloseTheCheckOutList)
     const char* window;
   } cases[] = {{w->cb_10, "w_repair_check_jsd_sp"}, {w->cb_9, "w_repair_check_jsd_bx"}};
   for (const auto& k : cases) {
+    // The check-out form starts in its order look-up, which nobody answers here.
+    when_opened lookup("w_wtd_repair_wtd_query_new_jsd", [](forms::window& q) { static_cast<w_pick_list&>(q).of_cancel(); });
     forms::open("w_repair_check_jsd");
     forms::testing::pump();
     std::optional<std::string> passed;

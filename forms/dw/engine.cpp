@@ -12,6 +12,22 @@ namespace forms {
 
 using detail::dw_column_data;
 
+namespace detail {
+std::string misplaced_column(const dw_definition& def, const std::vector<std::string>& selected) {
+  for (std::size_t i = 0; i < def.columns.size() && i < selected.size(); ++i) {
+    const dw_column& c = def.columns[i];
+    std::string db = c.dbname;
+    if (const auto dot = db.rfind('.'); dot != std::string::npos) db = db.substr(dot + 1);
+    const std::string got = dwu::lower(dwu::trim(selected[i]));
+    if (got == dwu::lower(c.name) || (!db.empty() && got == dwu::lower(db))) continue;
+    return "数据窗口 " + def.name + " 的查询第 " + std::to_string(i + 1) + " 列是 " + selected[i] +
+           "，而对象的第 " + std::to_string(i + 1) + " 列是 " + c.name + (db.empty() || db == c.name ? "" : "（" + c.dbname + "）") +
+           "，两者的列序不一致。";
+  }
+  return {};
+}
+}  // namespace detail
+
 const char* status_name(dw_status s) {
   switch (s) {
     case dw_status::not_modified: return "NotModified!";

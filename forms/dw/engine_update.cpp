@@ -106,13 +106,14 @@ long dw_engine::retrieve(const args& a) {
   // The SELECT's result columns bind to the object's columns by position: another number of
   // columns is a mistake in the object, not something to guess around.
   std::size_t selected = ncols;
+  std::string misplaced;
   std::string bad_cell;
   // The column vectors grow by blocks, not by row, and take their size at the end.
   std::size_t room = 0;
   int rc = trans_->query_text_each(
       def_->select, vars,
       [&](const std::vector<transaction::text_cell>& row) {
-        if (selected != ncols) return false;
+        if (selected != ncols || !misplaced.empty()) return false;
         const std::uint32_t id = next_id_++;
         if (next_id_ > room) {
           room = std::max<std::size_t>(1024, room * 2);
@@ -129,7 +130,12 @@ long dw_engine::retrieve(const args& a) {
         order_.push_back(id);
         return true;
       },
-      [&](const std::vector<sql_column>& columns) { selected = columns.size(); });
+      [&](const std::vector<sql_column>& columns) {
+        selected = columns.size();
+        std::vector<std::string> names;
+        for (const sql_column& c : columns) names.push_back(c.name);
+        misplaced = detail::misplaced_column(*def_, names);
+      });
   for (auto& cd : cols_) cd->resize(next_id_);
   if (row_status_.size() < next_id_) row_status_.resize(next_id_, static_cast<std::uint8_t>(dw_status::not_modified));
   if (rc == 0 && !bad_cell.empty()) {
@@ -141,6 +147,9 @@ long dw_engine::retrieve(const args& a) {
     const std::string text = "The SELECT of " + def_->name + " gives " + std::to_string(selected) +
                              " columns; the object has " + std::to_string(ncols) + ".";
     trans_->set_status(-1, 0, text, 0);
+    rc = -1;
+  } else if ((rc == 0 || rc == 100) && !misplaced.empty()) {
+    trans_->set_status(-1, 0, misplaced, 0);
     rc = -1;
   }
   if (rc != 0 && rc != 100) {

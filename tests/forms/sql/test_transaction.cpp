@@ -366,7 +366,7 @@ TEST_P(sql, a_failed_commit_rolls_the_unit_of_work_back) {
 
 TEST_P(sql, a_commit_the_database_refuses_rolls_the_unit_of_work_back) {
   // A deferred foreign key: the engine checks it at COMMIT and refuses.
-  if (!is_postgresql()) ASSERT_EQ(t().execute("PRAGMA foreign_keys = ON"), 0) << t().sqlerrtext();
+  if (!is_postgresql()) { ASSERT_EQ(t().execute("PRAGMA foreign_keys = ON"), 0) << t().sqlerrtext(); }
   ASSERT_EQ(t().execute_script("CREATE TABLE head (id integer PRIMARY KEY); "
                                "CREATE TABLE line (id integer PRIMARY KEY, head_id integer "
                                "REFERENCES head (id) DEFERRABLE INITIALLY DEFERRED)"),
@@ -609,7 +609,7 @@ TEST_P(sql, a_statement_cache_runs_prepared_statements_under_the_callers_savepoi
               0)
         << i << " " << t().sqlerrtext();
     EXPECT_EQ(t().sqlnrows(), 1);
-    if (i > 0) EXPECT_EQ(keys[i], keys[i - 1] + 1);
+    if (i > 0) { EXPECT_EQ(keys[i], keys[i - 1] + 1); }
   }
   long long last = 0;
   ASSERT_EQ(t().last_identity(last), 0);
@@ -776,7 +776,7 @@ TEST(transaction, a_value_with_separators_or_braces_stays_one_value) {
     y.userid = "me";
     y.dbpass = c.value;
     const std::string expected = std::string("DSN=demo;") + (*c.value ? std::string("PWD=") + c.written + ";" : "") + "UID=me";
-    if (*c.value) EXPECT_EQ(x.connection_string(), expected);
+    if (*c.value) { EXPECT_EQ(x.connection_string(), expected); }
     EXPECT_EQ(y.connection_string(), std::string("DSN=demo;UID=me") + (*c.value ? std::string(";PWD=") + c.written : ""));
   }
 }

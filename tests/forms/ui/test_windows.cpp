@@ -165,7 +165,7 @@ TEST_F(WindowTest, TheOpenerFindsExactlyWhatTheCloseHandedBack) {
       forms::testing::click(*host->cb_1);
       EXPECT_EQ(refused, c.refuse_first && c.with_return);
       EXPECT_EQ(still_open, c.refuse_first || !c.with_return);
-      if (c.refuse_first) EXPECT_EQ(during_refusal, parm.type() == forms::value_type::string ? "S" : "") << "untouched";
+      if (c.refuse_first) { EXPECT_EQ(during_refusal, parm.type() == forms::value_type::string ? "S" : "") << "untouched"; }
       EXPECT_EQ(found, c.stringparm);
       EXPECT_EQ(pick ? pick->code : "", c.code) << "never the opener's own structure";
       EXPECT_EQ(number, 0);

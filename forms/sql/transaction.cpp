@@ -11,6 +11,7 @@
 #include "forms/sql/odbc_handles_p.h"
 #include "forms/sql/sql_text.h"
 #include "forms/sql/sql_value.h"
+#include "forms/sys/registry.h"
 #include "forms/sys/settings.h"
 
 namespace forms {
@@ -140,6 +141,7 @@ void set_attribute(std::vector<attribute>& attrs, std::string_view key, std::str
 
 std::string profile_string(const std::string& section, const char* entry, const char* file) {
   char buf[1024] = {0};
+  resolve_odbc_folders();
   int n = SQLGetPrivateProfileString(section.c_str(), entry, "", buf, sizeof buf, file);
   return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
 }

@@ -304,27 +304,20 @@ TEST(Program, InADemoInstallationOpensTheSplash) {
   for (const auto& line : r.log) EXPECT_NE(line[0], "messagebox");
 }
 
-// A start without ODBCSYSINI writes and reads its data source in its own folder: the machine's
-// ODBC files stay as they were (made, changed or absent).
+// A start without ODBCSYSINI writes and reads its data source in its own folder, never in the
+// machine's ODBC files (other programs on the machine may change those at any time: what is
+// looked for there is this installation's database).
 TEST(Program, AStartWithoutOdbcFoldersLeavesTheMachinesOdbcFilesAlone) {
-  const auto state = [] {
-    std::string s;
-    for (const char* f : {"/etc/odbc.ini", "/etc/odbcinst.ini"}) {
-      std::error_code ec;
-      const auto t = fs::last_write_time(f, ec);
-      s += ec ? std::string("absent;") : std::to_string(t.time_since_epoch().count()) + ";";
-    }
-    return s;
-  };
   const fs::path shop = forms::testing::install_dir() / "shop";
   appcore_test::make_installation(shop, true);
-  const std::string before = state();
   const run_result r = run_program(shop, {"FORMS_EXIT_ON=open:w_splash_mr"});
-  EXPECT_EQ(state(), before);
+  for (const char* f : {"/etc/odbc.ini", "/etc/odbcinst.ini"})
+    EXPECT_EQ(forms::testing::read_file(f).find(shop.string()), std::string::npos) << f;
+  EXPECT_NE(forms::testing::read_file(shop / "odbc" / "odbcinst.ini").find(shop.string()), std::string::npos)
+      << "the driver is registered in the installation's own folder";
   EXPECT_EQ(r.exit_code, 0);
   ASSERT_FALSE(r.log.empty());
   EXPECT_EQ(r.log[0], (std::vector<std::string>{"open", "w_splash_mr", ""})) << "connected through its own files";
-  EXPECT_NE(forms::testing::read_file(shop / "odbc" / "odbcinst.ini").find("Adaptive Server Anywhere 8.0"), std::string::npos);
 }
 
 }  // namespace

@@ -63,13 +63,12 @@ void collect_graveyard() {
 void throw_null_object(const std::string& what) { throw runtime_error(error_kind::null_object, what); }
 
 void throw_index(long index, long upper, const std::string& what) {
-  std::string text = "array index " + std::to_string(index) + " out of bounds (upper bound " +
-                     std::to_string(upper) + ")";
+  std::string text = "数组下标 " + std::to_string(index) + " 越界（上界 " + std::to_string(upper) + "）";
   if (!what.empty()) text += ": " + what;
   throw runtime_error(error_kind::index_out_of_bounds, text);
 }
 
-void throw_division_by_zero() { throw runtime_error(error_kind::division_by_zero, "division by zero"); }
+void throw_division_by_zero() { throw runtime_error(error_kind::division_by_zero, "除数为零"); }
 
 // ---- object ---------------------------------------------------------------------------------------
 
@@ -159,7 +158,7 @@ std::vector<std::string> registered_classes() {
 owned<object> create_object(std::string_view name) {
   // The same as create<T>(), for a class known by its name.
   const class_info* c = find_class(name);
-  if (!c) throw runtime_error(error_kind::not_found, "class not found: " + std::string(name));
+  if (!c) throw runtime_error(error_kind::not_found, "找不到类：" + std::string(name));
   owned<object> p(c->make().release());
   set_last_instance(c->name, p.get());
   p->constructor();

@@ -302,7 +302,7 @@ const std::vector<std::uint32_t>& dw_engine::buffer(dw_buffer b) const {
 
 std::uint32_t dw_engine::id_at(long row, dw_buffer buf) const {
   const auto& b = buffer(buf);
-  if (row < 1 || row > static_cast<long>(b.size())) throw_index(row, static_cast<long>(b.size()), "row");
+  if (row < 1 || row > static_cast<long>(b.size())) throw_index(row, static_cast<long>(b.size()), "行");
   return b[static_cast<std::size_t>(row - 1)];
 }
 
@@ -396,7 +396,7 @@ value dw_engine::get_item(long row, dw_col col, dw_buffer buf, bool original) co
       int k = computed_index(col.name);
       if (k >= 0) return computed_value(col.name, row);
     }
-    throw runtime_error(error_kind::not_found, "invalid DataWindow column: " +
+    throw runtime_error(error_kind::not_found, "数据窗口没有此列：" +
                                                    (col.name.empty() ? std::to_string(col.number) : std::string(col.name)));
   }
   return read(id, c, original);
@@ -496,7 +496,7 @@ dw_status dw_engine::get_item_status(long row, dw_col col, dw_buffer buf) const 
   std::uint32_t id = id_at(row, buf);
   if (col.name.empty() && col.number == 0) return static_cast<dw_status>(row_status_[id]);
   int c = resolve(col);
-  if (c < 0) throw runtime_error(error_kind::not_found, "invalid DataWindow column");
+  if (c < 0) throw runtime_error(error_kind::not_found, "数据窗口没有此列");
   return cols_[static_cast<std::size_t>(c)]->modified(id) ? dw_status::data_modified : dw_status::not_modified;
 }
 
@@ -618,7 +618,7 @@ long dw_engine::eval_page_count() const {
 value dw_engine::computed_value(std::string_view name, long row) const {
   int k = computed_index(name);
   if (k < 0 || !computed_exprs_[static_cast<std::size_t>(k)]) return value();
-  if (row < 0 || row > row_count()) throw_index(row, row_count(), "row");
+  if (row < 0 || row > row_count()) throw_index(row, row_count(), "行");
   value v = computed_exprs_[static_cast<std::size_t>(k)]->evaluate_value(*this, row);
   const auto& c = def_->computed[static_cast<std::size_t>(k)];
   if (c.type) {

@@ -36,6 +36,9 @@ namespace forms {
 
 class transaction;
 
+// The text of an UPDATE or DELETE that found its row no longer as it was retrieved.
+inline constexpr const char* dw_row_changed_text = "该行数据在检索之后已被修改或删除，不能保存。";
+
 enum class dw_buffer { primary = 0, delete_ = 1, filter = 2 };
 enum class dw_status { not_modified = 0, data_modified = 1, new_ = 2, new_modified = 3 };
 const char* status_name(dw_status s);  // "NotModified!" …

@@ -201,7 +201,7 @@ TEST_P(dw_database, a_select_with_another_number_of_columns_fails_the_retrieve) 
     EXPECT_EQ(s.retrieve(), -1) << select;
     EXPECT_EQ(s.row_count(), 0);
     ASSERT_EQ(s.dberrors.size(), 1u);
-    EXPECT_NE(s.dberrors[0].text.find("columns; the object has 7"), std::string::npos) << s.dberrors[0].text;
+    EXPECT_NE(s.dberrors[0].text.find("列，而对象有 7 列。"), std::string::npos) << s.dberrors[0].text;
   }
 }
 
@@ -314,7 +314,7 @@ TEST_P(dw_database, a_row_changed_since_retrieve_fails_unless_only_the_key_is_co
     EXPECT_EQ(s.update(), k.result) << k.where;
     if (k.result < 0) {
       ASSERT_EQ(s.dberrors.size(), 1u) << k.where;
-      EXPECT_EQ(s.dberrors[0].text, "Row changed between retrieve and update.");
+      EXPECT_EQ(s.dberrors[0].text, forms::dw_row_changed_text);
       EXPECT_EQ(s.dberrors[0].row, 1);
       EXPECT_EQ(s.modified_count(), 1);
     }

@@ -60,7 +60,7 @@ TEST_P(sql, connects_and_knows_its_engine) {
   EXPECT_EQ(t().disconnect(), 0);
   EXPECT_FALSE(t().connected());
   EXPECT_EQ(t().execute("DELETE FROM nothing"), -1);
-  EXPECT_EQ(t().sqlerrtext(), "Transaction not connected");
+  EXPECT_EQ(t().sqlerrtext(), "事务对象未连接数据库");
 }
 
 TEST_P(sql, select_into_distinguishes_one_none_and_many_rows) {
@@ -94,7 +94,7 @@ TEST_P(sql, select_into_distinguishes_one_none_and_many_rows) {
   }
   std::string name;
   t().select_into("SELECT name FROM part WHERE qty = 2", {name});
-  EXPECT_EQ(t().sqlerrtext(), "SELECT INTO returned more than one row");
+  EXPECT_EQ(t().sqlerrtext(), "SELECT INTO 返回了多于一行的数据");
   // A wrong number of targets is an error, not a partial read.
   long long a = 0;
   EXPECT_EQ(t().select_into("SELECT name, qty FROM part WHERE qty = 1", {a}), -1);
@@ -637,7 +637,7 @@ TEST_P(sql, a_statement_cache_runs_prepared_statements_under_the_callers_savepoi
   EXPECT_EQ(count("pic"), 2);
   t().disconnect();
   EXPECT_EQ(c.execute("DELETE FROM pic", {}), -1);
-  EXPECT_EQ(t().sqlerrtext(), "Transaction not connected");
+  EXPECT_EQ(t().sqlerrtext(), "事务对象未连接数据库");
 }
 
 TEST_P(sql, a_missing_database_file_is_a_connection_failure) {

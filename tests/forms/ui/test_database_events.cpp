@@ -116,7 +116,7 @@ TEST_P(database_events, an_event_that_leaves_its_unit_of_work_open_has_it_rolled
       {"a runtime error after the first write",
        [](w_saver&) {
          ASSERT_EQ(insert("A"), 0);
-         forms::throw_null_object("null object reference");
+         forms::throw_null_object("空对象引用");
        },
        nullptr, 0, {button}, true},
       {"a return without commit", [](w_saver&) { ASSERT_EQ(insert("A"), 0); }, nullptr, 0, {button}, false},

@@ -724,8 +724,8 @@ TEST(transaction, connection_failures_carry_the_driver_text) {
   } cases[] = {
       {"odbc", "connectstring='DSN=no_such_source'", "Data source name not found"},
       {"odbc", "connectstring='Driver=/no/such/driver.so'", "/no/such/driver.so"},
-      {"sybase", "connectstring='DSN=x'", "not supported"},
-      {"odbc", "", "empty"},
+      {"sybase", "connectstring='DSN=x'", "不支持数据库类型“sybase”"},
+      {"odbc", "", "连接字符串为空"},
   };
   for (const auto& c : cases) {
     transaction x;

@@ -234,6 +234,32 @@ void BM_dddw_filter_per_keystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_dddw_filter_per_keystroke)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
 
+// The road the forms take: at each keystroke the child is retrieved again, then filtered.
+void BM_dddw_retrieve_and_filter_per_keystroke(benchmark::State& state) {
+  forms::datastore child;
+  std::string err;
+  if (child.create(R"js({"name": "dddw_bench_items", "select": "SELECT code, name, pycode FROM bench_catalogue",
+    "columns": [{"name": "code", "type": "char(10)"}, {"name": "name", "type": "char(40)"}, {"name": "pycode", "type": "char(20)"}]})js",
+                   err) != 1)
+    throw std::runtime_error(err);
+  child.settransobject(connected());
+  const std::vector<std::string> typed = {"刹", "刹车", "刹车项", "刹车项目", "刹车项目1", "刹车项目12", "刹车项目1", "刹车项目", ""};
+  std::vector<double> per_key;
+  for (auto _ : state) {
+    for (const auto& t : typed) {
+      const auto a = std::chrono::steady_clock::now();
+      if (child.retrieve() < 0) throw std::runtime_error("catalogue: " + connected().sqlerrtext());
+      child.set_filter_contains("name", t);
+      child.filter();
+      benchmark::DoNotOptimize(child.row_count());
+      per_key.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    }
+  }
+  state.counters["keystroke_ms_median"] = median_of(per_key);
+  state.counters["keystroke_ms_max"] = *std::max_element(per_key.begin(), per_key.end());
+}
+BENCHMARK(BM_dddw_retrieve_and_filter_per_keystroke)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
+
 // ---- Filter, sort, find, update, memory ------------------------------------------------------------
 
 void BM_filter_two_terms(benchmark::State& state) {

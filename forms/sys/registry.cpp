@@ -187,12 +187,15 @@ int registry_set(std::string_view key, std::string_view value_name, std::string_
   if (is_odbc(where.store)) {
     if (!odbc_section_ok(where.section) || !odbc_key_ok(value_name) || has_line_break(data)) return -1;
     prepare_odbc_environment();
-    // The file is named by its whole path: the driver manager keeps the folders it was first told
-    // for the whole process, whatever ODBCSYSINI says later. Its write also drops what it read.
-    const fs::path file = registry_store_file(where.store);
-    if (!ensure_file(file)) return -1;
-    const std::string section(where.section), name(value_name), value(data);
-    return SQLWritePrivateProfileString(section.c_str(), name.c_str(), value.c_str(), file.c_str()) ? 1 : -1;
+    if (!ensure_file(registry_store_file(where.store))) return -1;
+    // A data source is written by the driver manager, named by its file's whole path: so it also
+    // drops what it read of that file before. The driver list it would write into the folder it
+    // was first told whatever the path says: that file is written here, as the registry file is.
+    if (where.store != registry_store::odbc_drivers) {
+      const fs::path file = registry_store_file(where.store);
+      const std::string section(where.section), name(value_name), value(data);
+      return SQLWritePrivateProfileString(section.c_str(), name.c_str(), value.c_str(), file.c_str()) ? 1 : -1;
+    }
   }
 
   fs::path file = registry_store_file(where.store);

@@ -199,22 +199,29 @@ BENCHMARK(BM_reads_instructions)->Unit(benchmark::kSecond)->Iterations(1)->Repet
 
 // ---- The drop-down search ---------------------------------------------------------------------------
 
-// A drop-down child of 10,000 items filtered as the operator types, without reading it again:
-// each keystroke sets the literal contains-filter and filters; the emptied text sorts and shows
-// every item again.
-void BM_dddw_filter_per_keystroke(benchmark::State& state) {
-  forms::datastore child;
+// What the operator types, a keystroke a text: in and back out, to nothing.
+const std::vector<std::string> typed_keys = {"刹", "刹车", "刹车项", "刹车项目", "刹车项目1", "刹车项目12", "刹车项目1", "刹车项目", ""};
+
+// The drop-down child: the catalogue's 10,000 items, connected.
+void make_child(forms::datastore& child) {
   std::string err;
   if (child.create(R"js({"name": "dddw_bench_items", "select": "SELECT code, name, pycode FROM bench_catalogue",
     "columns": [{"name": "code", "type": "char(10)"}, {"name": "name", "type": "char(40)"}, {"name": "pycode", "type": "char(20)"}]})js",
                    err) != 1)
     throw std::runtime_error(err);
   child.settransobject(connected());
+}
+
+// A drop-down child of 10,000 items filtered as the operator types, without reading it again:
+// each keystroke sets the literal contains-filter and filters; the emptied text sorts and shows
+// every item again.
+void BM_dddw_filter_per_keystroke(benchmark::State& state) {
+  forms::datastore child;
+  make_child(child);
   if (child.retrieve() != 10000) throw std::runtime_error("catalogue");
-  const std::vector<std::string> typed = {"刹", "刹车", "刹车项", "刹车项目", "刹车项目1", "刹车项目12", "刹车项目1", "刹车项目", ""};
   std::vector<double> per_key;
   for (auto _ : state) {
-    for (const auto& t : typed) {
+    for (const auto& t : typed_keys) {
       const auto a = std::chrono::steady_clock::now();
       if (t.empty()) {
         child.set_sort("name A, code A");
@@ -233,6 +240,26 @@ void BM_dddw_filter_per_keystroke(benchmark::State& state) {
   state.counters["keystroke_ms_max"] = *std::max_element(per_key.begin(), per_key.end());
 }
 BENCHMARK(BM_dddw_filter_per_keystroke)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
+
+// The road the forms take: at each keystroke the child is retrieved again, then filtered.
+void BM_dddw_retrieve_and_filter_per_keystroke(benchmark::State& state) {
+  forms::datastore child;
+  make_child(child);
+  std::vector<double> per_key;
+  for (auto _ : state) {
+    for (const auto& t : typed_keys) {
+      const auto a = std::chrono::steady_clock::now();
+      if (child.retrieve() < 0) throw std::runtime_error("catalogue: " + connected().sqlerrtext());
+      child.set_filter_contains("name", t);
+      child.filter();
+      benchmark::DoNotOptimize(child.row_count());
+      per_key.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    }
+  }
+  state.counters["keystroke_ms_median"] = median_of(per_key);
+  state.counters["keystroke_ms_max"] = *std::max_element(per_key.begin(), per_key.end());
+}
+BENCHMARK(BM_dddw_retrieve_and_filter_per_keystroke)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
 
 // ---- Filter, sort, find, update, memory ------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include "forms/sql/odbc_handles_p.h"
 #include "forms/sql/sql_text.h"
 #include "forms/sql/sql_value.h"
+#include "forms/sys/registry.h"
 #include "forms/sys/settings.h"
 
 namespace forms {
@@ -185,6 +186,7 @@ void set_attribute(std::vector<attribute>& attrs, std::string_view key, std::str
 
 std::string profile_string(const std::string& section, const char* entry, const char* file) {
   char buf[1024] = {0};
+  resolve_odbc_folders();
   int n = SQLGetPrivateProfileString(section.c_str(), entry, "", buf, sizeof buf, file);
   return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
 }
@@ -404,7 +406,7 @@ struct statement_cache::impl {
       return t.fail(dg.text, dg.native, dg.state);
     }
     SQLFreeStmt(st, SQL_CLOSE);
-    if (ind == SQL_NULL_DATA) return t.fail("the INSERT gave no key");
+    if (ind == SQL_NULL_DATA) return t.fail("INSERT 没有给出新行的关键字值");
     id = v;
     return 0;
   }
@@ -434,7 +436,7 @@ int transaction::fail(std::string text, long dbcode, std::string state) {
   return -1;
 }
 
-int transaction::not_connected() { return fail("Transaction not connected"); }
+int transaction::not_connected() { return fail("事务对象未连接数据库"); }
 
 bool transaction::connection_lost() const { return d_->lost; }
 
@@ -492,9 +494,9 @@ std::string transaction::connection_string() const {
 int transaction::connect() {
   if (d_->connected || d_->lost) disconnect();
   clear_status();
-  if (!iequals(trim(dbms), "odbc")) return fail("DBMS \"" + dbms + "\" is not supported");
+  if (!iequals(trim(dbms), "odbc")) return fail("不支持数据库类型“" + dbms + "”");
   std::string cs = connection_string();
-  if (cs.empty()) return fail("no database to connect to: the connection string is empty");
+  if (cs.empty()) return fail("没有要连接的数据库：连接字符串为空");
   return connect_with(std::move(cs));
 }
 
@@ -522,7 +524,7 @@ int transaction::connect_with(std::string cs) {
     if (!find_attribute(attrs, "timeout")) attrs.push_back({"Timeout", std::to_string(lock_wait_ms() / 2)});
     cs = join_attributes(attrs);
   }
-  if (d_->env->handle() == SQL_NULL_HENV) return fail("the ODBC environment could not be set up");
+  if (d_->env->handle() == SQL_NULL_HENV) return fail("无法建立ODBC环境");
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, d_->env->handle(), &d_->dbc))) {
     d_->dbc = SQL_NULL_HDBC;
     auto dg = odbc::read_diagnostic(SQL_HANDLE_ENV, d_->env->handle());
@@ -768,10 +770,10 @@ int transaction::savepoint(savepoint_op op, std::string_view name) {
   if (ensure_connected() != 0) return -1;
   if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") !=
                           std::string_view::npos)
-    return fail("not a savepoint name: " + std::string(name));
+    return fail("不是保存点的名称：" + std::string(name));
   if (refused_in_unit()) return -1;
   if (op == savepoint_op::set && begin_unit() != 0) return -1;
-  if (!in_unit_) return fail("no unit of work is open");
+  if (!in_unit_) return fail("没有打开的数据库事务");
   const char* verb = op == savepoint_op::set           ? "SAVEPOINT "
                      : op == savepoint_op::rollback_to ? "ROLLBACK TO SAVEPOINT "
                                                        : "RELEASE SAVEPOINT ";
@@ -784,7 +786,7 @@ int transaction::marker_values(const parsed_statement& p, const host_vars& vars,
   values.reserve(p.names.size());
   for (const std::string& name : p.names) {
     auto it = std::find_if(vars.begin(), vars.end(), [&](const host_var& h) { return iequals(h.name, name); });
-    if (it == vars.end()) return fail("host variable :" + name + " has no value");
+    if (it == vars.end()) return fail("宿主变量 :" + name + " 没有值");
     values.push_back(&it->val);
   }
   return 0;
@@ -812,7 +814,7 @@ int transaction::run(std::string_view sql, const host_vars& vars, statement_kind
   std::vector<const value*> values;
   if (marker_values(p, vars, values) != 0) return -1;
   if (kind == statement_kind::outside && in_unit_) {
-    return fail("this statement cannot run inside a unit of work; commit or roll back first");
+    return fail("该语句不能在数据库事务中执行，请先提交或回滚");
   }
   if (refused_in_unit()) return -1;
   if (kind == statement_kind::write && begin_unit() != 0) return -1;
@@ -879,8 +881,8 @@ int transaction::select_into(std::string_view sql, const host_vars& vars, const 
   std::string err = reader.describe(st.get(), &types, false, &dg);
   if (!err.empty()) return fail(err, dg.native, dg.state);
   if (reader.columns().size() != targets.size()) {
-    return fail("SELECT INTO selects " + std::to_string(reader.columns().size()) + " columns into " +
-                std::to_string(targets.size()) + " host variables");
+    return fail("SELECT INTO 选出 " + std::to_string(reader.columns().size()) + " 列，宿主变量却有 " +
+                std::to_string(targets.size()) + " 个");
   }
   std::vector<value> row, second;
   SQLRETURN r = reader.next(st.get(), row, &err, &dg);
@@ -891,7 +893,7 @@ int transaction::select_into(std::string_view sql, const host_vars& vars, const 
   if (r != SQL_SUCCESS) return fail(err, dg.native, dg.state);
   // A second row makes the statement fail: one value cannot hold two rows.
   r = reader.next(st.get(), second, &err, &dg);
-  if (r == SQL_SUCCESS) return fail("SELECT INTO returned more than one row");
+  if (r == SQL_SUCCESS) return fail("SELECT INTO 返回了多于一行的数据");
   if (r != SQL_NO_DATA && !dg.text.empty()) return fail(err, dg.native, dg.state);
   for (std::size_t i = 0; i < targets.size(); ++i) targets[i].assign(row[i]);
   set_status(0, 1);
@@ -985,7 +987,7 @@ int transaction::last_identity(long long& id) {
   clear_status();
   if (ensure_connected() != 0) return -1;
   const char* query = sql_dialect().identity_query();
-  if (!query) return fail("identity values cannot be read back on this database");
+  if (!query) return fail("此数据库不能读回自动编号的值");
   return select_into(query, {id});
 }
 
@@ -1035,7 +1037,7 @@ int cursor::open(const host_vars& vars) {
   if (!s_ || !trans_) return -1;
   transaction& t = *trans_;
   t.clear_status();
-  if (s_->open) return t.fail("cursor is already open");
+  if (s_->open) return t.fail("游标已经打开");
   if (t.run(s_->sql, vars, classify_statement(s_->sql), s_->st) != 0) return -1;
   s_->open = true;
   s_->described = false;
@@ -1047,7 +1049,7 @@ int cursor::fetch(const std::vector<into>& targets) {
   if (!s_ || !trans_) return -1;
   transaction& t = *trans_;
   t.clear_status();
-  if (!s_->open) return t.fail("cursor is not open");
+  if (!s_->open) return t.fail("游标没有打开");
   odbc::diagnostic dg;
   std::string err;
   if (!s_->described) {
@@ -1058,8 +1060,8 @@ int cursor::fetch(const std::vector<into>& targets) {
     s_->described = true;
   }
   if (s_->reader.columns().size() != targets.size()) {
-    return t.fail("FETCH reads " + std::to_string(s_->reader.columns().size()) + " columns into " +
-                  std::to_string(targets.size()) + " host variables");
+    return t.fail("FETCH 读出 " + std::to_string(s_->reader.columns().size()) + " 列，宿主变量却有 " +
+                  std::to_string(targets.size()) + " 个");
   }
   std::vector<value> row;
   SQLRETURN r = s_->reader.next(s_->st.get(), row, &err, &dg);
@@ -1077,7 +1079,7 @@ int cursor::close() {
   if (!s_ || !trans_) return -1;
   transaction& t = *trans_;
   t.clear_status();
-  if (!s_->open) return t.fail("cursor is not open");
+  if (!s_->open) return t.fail("游标没有打开");
   t.d_->cursors.erase(s_.get());
   s_->st.reset();
   s_->open = false;
@@ -1114,7 +1116,7 @@ int statement_cache::insert(std::string_view sql, const host_vars& vars, std::st
   if (t.ensure_connected() != 0) return -1;
   const dialect& d = t.sql_dialect();
   const bool returning = d.identity_by_returning();
-  if (!returning && !d.identity_query()) return t.fail("identity values cannot be read back on this database");
+  if (!returning && !d.identity_query()) return t.fail("此数据库不能读回自动编号的值");
   SQLHSTMT st = SQL_NULL_HSTMT;
   if (returning) {
     if (d_->run(std::string(sql) + " RETURNING " + std::string(identity_column), vars, st) != 0) return -1;

@@ -213,17 +213,22 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
   window* frame = r.frame;
   if (frame) {
     if (!frame->alive() || !frame->is_open() || !is_mdi(frame) || frame->is_sheet())
-      throw runtime_error(error_kind::other, "OpenSheet: " + (frame->alive() ? frame->classname() : std::string("?")) +
-                                                 " is no open MDI frame");
+      throw runtime_error(error_kind::other, "不能打开工作表 " + w->classname() + "：" +
+                                                 (frame->alive() ? frame->classname() : std::string("?")) +
+                                                 " 不是打开的MDI框架窗口");
+    // A frame that is closing would never close a sheet it takes now.
+    if (frame->closing_)
+      throw runtime_error(error_kind::other,
+                          "不能打开工作表 " + w->classname() + "：框架窗口 " + frame->classname() + " 正在关闭");
     if (w->windowtype() == window_type::response)
-      throw runtime_error(error_kind::other, "OpenSheet: the response window " + w->classname() + " cannot be a sheet");
+      throw runtime_error(error_kind::other, "不能把响应窗口 " + w->classname() + " 打开为工作表");
   }
   // The menu bar first: a menu name that names no menu class fails the open before anything shows.
   owned<menu> bar_menu;
   if (!frame && !w->menuname_.empty()) {
     owned<object> o = create_object(w->menuname_);
     auto* m = dynamic_cast<menu*>(o.get());
-    if (!m) throw runtime_error(error_kind::not_found, "menu not found: " + w->menuname_);
+    if (!m) throw runtime_error(error_kind::not_found, "找不到菜单：" + w->menuname_);
     o.release();
     bar_menu = owned<menu>(m);
   }
@@ -937,10 +942,10 @@ user_object* window::open_user_object(std::string_view class_name, int x, int y)
 user_object* window::open_user_object_with_parm(std::string_view class_name, value parm, int x, int y) {
   owned<object> o;
   const class_info* ci = find_class(class_name);
-  if (!ci) throw runtime_error(error_kind::not_found, "user object not found: " + std::string(class_name));
+  if (!ci) throw runtime_error(error_kind::not_found, "找不到用户对象：" + std::string(class_name));
   std::unique_ptr<object> made = ci->make();
   auto* uo = dynamic_cast<user_object*>(made.get());
-  if (!uo) throw runtime_error(error_kind::not_found, "not a visual user object: " + std::string(class_name));
+  if (!uo) throw runtime_error(error_kind::not_found, "不是可视用户对象：" + std::string(class_name));
   made.release();
   return open_user_object_impl(std::unique_ptr<user_object>(uo), std::move(parm), true, x, y);
 }
@@ -995,10 +1000,10 @@ window* reopen_existing(std::string_view class_name, const open_request& r) {
 
 std::unique_ptr<window> make_window(std::string_view class_name) {
   const class_info* ci = find_class(class_name);
-  if (!ci) throw runtime_error(error_kind::not_found, "window not found: " + std::string(class_name));
+  if (!ci) throw runtime_error(error_kind::not_found, "找不到窗口：" + std::string(class_name));
   std::unique_ptr<object> o = ci->make();
   auto* w = dynamic_cast<window*>(o.get());
-  if (!w) throw runtime_error(error_kind::not_found, "window not found: " + std::string(class_name));
+  if (!w) throw runtime_error(error_kind::not_found, "找不到窗口：" + std::string(class_name));
   o.release();
   return std::unique_ptr<window>(w);
 }

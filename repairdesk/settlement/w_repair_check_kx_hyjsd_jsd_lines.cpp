@@ -272,7 +272,7 @@ void W::cb_8_clicked() {
   istr_select.is_chepaino_kx = cp.value_or("");
   istr_select.is_chezhuname_kx = cz.value_or("");
   istr_select.ls_ywcode = number.value_or("");
-  istr_select.is_flag_kx = "M";
+  istr_select.is_flag_kx = std::string("M");  // not from a literal: GCC 12 warns falsely of an overlap there
   forms::open_with_parm("w_wtd_repair_wxll_main_kx", value::structure_of(istr_select));
   if (forms::message().stringparm == "M") dw_3->retrieve({value(number.value_or(""))});
 }

@@ -35,6 +35,7 @@
 namespace forms {
 
 class transaction;
+class statement_cache;
 
 // The text of an UPDATE or DELETE that found its row no longer as it was retrieved.
 inline constexpr const char* dw_row_changed_text = "该行数据在检索之后已被修改或删除，不能保存。";
@@ -324,6 +325,10 @@ class dw_engine : public object, public dw_expr_env {
   std::string dataobject_;
   transaction* trans_ = nullptr;
   std::shared_ptr<detail::anchor> trans_anchor_;
+  // The SELECT kept prepared between retrieves, for the transaction and text it was made for.
+  std::unique_ptr<statement_cache> select_statement_;
+  std::shared_ptr<detail::anchor> select_statement_anchor_;
+  std::string select_statement_text_;
   object* target_ = nullptr;
   std::vector<dw_listener*> listeners_;
   std::function<int()> accept_text_;

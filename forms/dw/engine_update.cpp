@@ -110,7 +110,12 @@ long dw_engine::retrieve(const args& a) {
   std::string bad_cell;
   // The column vectors grow by blocks, not by row, and take their size at the end.
   std::size_t room = 0;
-  int rc = trans_->query_text_each(
+  if (!select_statement_ || select_statement_anchor_ != trans_anchor_ || select_statement_text_ != def_->select) {
+    select_statement_ = std::make_unique<statement_cache>(*trans_);
+    select_statement_anchor_ = trans_anchor_;
+    select_statement_text_ = def_->select;
+  }
+  int rc = select_statement_->query_text_each(
       def_->select, vars,
       [&](const std::vector<transaction::text_cell>& row) {
         if (selected != ncols || !misplaced.empty()) return false;

@@ -342,10 +342,83 @@ struct statement_cache::impl {
   std::vector<odbc::bound_parameter> store;
   std::vector<const value*> values;
   std::string key;
+  // SELECTs prepared once, their result described and bound once.
+  struct read {
+    odbc::statement st;
+    odbc::row_reader reader;
+    SQLSMALLINT ncols = -1;  // not yet described
+    bool ran = false;        // executed once without an error
+    bool direct = false;     // the server could not prepare it alone (a marker's type unknown)
+  };
+  std::unordered_map<std::string, read> reads;
 
   void drop() {
     prepared.clear();
     identity.reset();
+    reads.clear();
+  }
+
+  // Hands each row of `st`'s described result to `on_row` as text (until it says false): 0, or -1.
+  static int text_rows(transaction& t, SQLHSTMT st, odbc::row_reader& reader, const transaction::text_row_handler& on_row) {
+    std::string err;
+    odbc::diagnostic dg;
+    std::vector<transaction::text_cell> row(reader.columns().size());
+    long long n = 0;
+    for (;;) {
+      SQLRETURN r = reader.fetch(st, &err, &dg);
+      if (r == SQL_NO_DATA) break;
+      if (r != SQL_SUCCESS) return t.fail(err, dg.native, dg.state);
+      for (std::size_t c = 0; c < row.size(); ++c)
+        if (!reader.cell_text(st, c, row[c].text, row[c].null, &err, &dg)) return t.fail(err, dg.native, dg.state);
+      ++n;
+      if (on_row && !on_row(row)) break;
+    }
+    t.set_status(0, n);
+    return 0;
+  }
+
+  // The prepared statement of `sql` with these values' types (`key` set), made on first use.
+  int prepare(const parsed_statement& p, SQLHSTMT& out, read** as_read) {
+    transaction& t = *trans;
+    key = p.odbc_text;
+    key += '\0';
+    // A marker bound with another type is another statement for a server that prepared it.
+    for (const value* v : values) key += static_cast<char>('A' + static_cast<int>(v->type()));
+    if (as_read) {
+      if (auto it = reads.find(key); it != reads.end()) {
+        *as_read = &it->second;
+        out = it->second.st.get();
+        return 0;
+      }
+    } else if (auto it = prepared.find(key); it != prepared.end()) {
+      out = it->second.get();
+      return 0;
+    }
+    odbc::statement fresh(t.d_->dbc);
+    if (!fresh) {
+      auto dg = odbc::read_diagnostic(SQL_HANDLE_DBC, t.d_->dbc);
+      return t.fail(dg.text, dg.native, dg.state);
+    }
+    SQLRETURN r = SQLPrepare(fresh.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(p.odbc_text.c_str())),
+                             static_cast<SQLINTEGER>(p.odbc_text.size()));
+    if (!SQL_SUCCEEDED(r)) {
+      auto dg = odbc::read_diagnostic(SQL_HANDLE_STMT, fresh.get());
+      if (as_read) {
+        read& rd = reads[key];
+        rd.direct = true;
+        *as_read = &rd;
+      }
+      return t.fail(dg.text, dg.native, dg.state);
+    }
+    out = fresh.get();
+    if (as_read) {
+      read& rd = reads[key];
+      rd.st = std::move(fresh);
+      *as_read = &rd;
+    } else {
+      prepared.emplace(key, std::move(fresh));
+    }
+    return 0;
   }
 
   // Runs `sql` prepared once: 0 or -1 (status set); `st` is the handle it ran on.
@@ -355,26 +428,7 @@ struct statement_cache::impl {
     if (t.marker_values(p, vars, values) != 0) return -1;
     if (t.refused_in_unit() || t.begin_unit() != 0) return -1;
     if (t.injected_failure()) return -1;
-    // A marker bound with another type is another statement for a server that prepared it.
-    key = p.odbc_text;
-    key += '\0';
-    for (const value* v : values) key += static_cast<char>('A' + static_cast<int>(v->type()));
-    auto it = prepared.find(key);
-    if (it == prepared.end()) {
-      odbc::statement fresh(t.d_->dbc);
-      if (!fresh) {
-        auto dg = odbc::read_diagnostic(SQL_HANDLE_DBC, t.d_->dbc);
-        return t.fail(dg.text, dg.native, dg.state);
-      }
-      SQLRETURN r = SQLPrepare(fresh.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(p.odbc_text.c_str())),
-                               static_cast<SQLINTEGER>(p.odbc_text.size()));
-      if (!SQL_SUCCEEDED(r)) {
-        auto dg = odbc::read_diagnostic(SQL_HANDLE_STMT, fresh.get());
-        return t.fail(dg.text, dg.native, dg.state);
-      }
-      it = prepared.emplace(key, std::move(fresh)).first;
-    }
-    st = it->second.get();
+    if (prepare(p, st, nullptr) != 0) return -1;
     std::string err = odbc::bind_parameters(st, values, store);
     if (!err.empty()) return t.fail(err);
     return execute(st);
@@ -937,19 +991,7 @@ int transaction::query_text_each(std::string_view sql, const host_vars& vars, co
   std::string err = reader.describe(st.get(), &types, true, &dg);
   if (!err.empty()) return fail(err, dg.native, dg.state);
   if (on_columns) on_columns(reader.columns());
-  std::vector<text_cell> row(reader.columns().size());
-  long long n = 0;
-  for (;;) {
-    SQLRETURN r = reader.fetch(st.get(), &err, &dg);
-    if (r == SQL_NO_DATA) break;
-    if (r != SQL_SUCCESS) return fail(err, dg.native, dg.state);
-    for (std::size_t c = 0; c < row.size(); ++c)
-      if (!reader.cell_text(st.get(), c, row[c].text, row[c].null, &err, &dg)) return fail(err, dg.native, dg.state);
-    ++n;
-    if (on_row && !on_row(row)) break;
-  }
-  set_status(0, n);
-  return 0;
+  return statement_cache::impl::text_rows(*this, st.get(), reader, on_row);
 }
 
 int transaction::query(std::string_view sql, const host_vars& vars, query_result& out, const std::vector<value_type>& types) {
@@ -1149,6 +1191,65 @@ int statement_cache::insert(std::string_view sql, const host_vars& vars, std::st
   if (d_->execute(d_->identity.get()) != 0 || d_->read_key(d_->identity.get(), id) != 0) return -1;
   t.set_status(0, n);
   return 0;
+}
+
+int statement_cache::query_text_each(std::string_view sql, const host_vars& vars,
+                                     const transaction::text_row_handler& on_row, const columns_handler& on_columns) {
+  if (!d_->trans) return -1;
+  transaction& t = *d_->trans;
+  // Inside a unit of work whose engine needs a savepoint around each statement, and for anything
+  // but a plain read, the statement runs as any other does.
+  if (classify_statement(sql) != statement_kind::read || (t.in_unit_ && t.sql_dialect().savepoint_per_statement()))
+    return t.query_text_each(sql, vars, on_row, on_columns);
+  t.clear_status();
+  if (t.ensure_connected() != 0) return -1;
+  const parsed_statement& p = t.d_->parse(sql);
+  if (t.marker_values(p, vars, d_->values) != 0) return -1;
+  if (t.refused_in_unit() || t.injected_failure()) return -1;
+  SQLHSTMT st = SQL_NULL_HSTMT;
+  impl::read* rd = nullptr;
+  if (d_->prepare(p, st, &rd) != 0) {
+    // The text runs as any other; its failure, when it is the text's own, is reported there.
+    if (rd) rd->direct = true;
+    return t.query_text_each(sql, vars, on_row, on_columns);
+  }
+  if (rd->direct) return t.query_text_each(sql, vars, on_row, on_columns);
+  std::string err = odbc::bind_parameters(st, d_->values, d_->store);
+  if (!err.empty()) return t.fail(err);
+  SQLRETURN r = SQLExecute(st);
+  if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
+    auto dg = odbc::read_diagnostic(SQL_HANDLE_STMT, st);
+    SQLFreeStmt(st, SQL_CLOSE);
+    if (!rd->ran) {
+      // A server that types the markers only from the values given with the text (PostgreSQL:
+      // ":d IS NULL") cannot prepare it alone: this text runs unprepared from now on.
+      rd->direct = true;
+      t.clear_status();
+      return t.query_text_each(sql, vars, on_row, on_columns);
+    }
+    return t.fail(dg.text, dg.native, dg.state);
+  }
+  rd->ran = true;
+  // The result is described and bound on the first run, again only when its columns changed.
+  SQLSMALLINT ncols = 0;
+  SQLNumResultCols(st, &ncols);
+  if (ncols != rd->ncols) {
+    odbc::diagnostic dg;
+    SQLFreeStmt(st, SQL_UNBIND);
+    rd->reader = odbc::row_reader();
+    const std::vector<value_type> types(static_cast<std::size_t>(std::max<SQLSMALLINT>(ncols, 0)), value_type::string);
+    err = rd->reader.describe(st, &types, true, &dg);
+    if (!err.empty()) {
+      rd->ncols = -1;
+      SQLFreeStmt(st, SQL_CLOSE);
+      return t.fail(err, dg.native, dg.state);
+    }
+    rd->ncols = ncols;
+  }
+  if (on_columns) on_columns(rd->reader.columns());
+  const int rc = impl::text_rows(t, st, rd->reader, on_row);
+  SQLFreeStmt(st, SQL_CLOSE);
+  return rc;
 }
 
 transaction& sqlca() {

@@ -53,8 +53,15 @@ std::string with_values(const std::string& sql, const host_vars& vars) {
 
 long dw_engine::retrieve(const args& a) {
   long old_current = current_row_;
+  // A list read again usually comes back as long as it was: its storage is made that size at once.
+  const std::size_t rows_before = next_id_;
   notify([](dw_listener* l) { l->dw_retrieve_start(); });
+  // The texts of the rows read before keep their room for the rows that come now: a text of the
+  // same length then needs no new memory.
+  std::vector<std::vector<std::string>> texts(cols_.size());
+  for (std::size_t c = 0; c < cols_.size(); ++c) texts[c] = std::move(cols_[c]->s);
   clear_rows();
+  for (std::size_t c = 0; c < cols_.size(); ++c) cols_[c]->s = std::move(texts[c]);
   current_row_ = 0;
   current_id_ = no_row;
   notify([](dw_listener* l) { l->dw_reset(); });
@@ -110,6 +117,9 @@ long dw_engine::retrieve(const args& a) {
   std::string bad_cell;
   // The column vectors grow by blocks, not by row, and take their size at the end.
   std::size_t room = 0;
+  row_status_.reserve(rows_before);
+  primary_.reserve(rows_before);
+  order_.reserve(rows_before);
   if (!select_statement_ || select_statement_anchor_ != trans_anchor_ || select_statement_text_ != def_->select) {
     select_statement_ = std::make_unique<statement_cache>(*trans_);
     select_statement_anchor_ = trans_anchor_;
@@ -121,7 +131,7 @@ long dw_engine::retrieve(const args& a) {
         if (selected != ncols || !misplaced.empty()) return false;
         const std::uint32_t id = next_id_++;
         if (next_id_ > room) {
-          room = std::max<std::size_t>(1024, room * 2);
+          room = std::max<std::size_t>({1024, room * 2, rows_before});
           for (auto& cd : cols_) cd->resize(room);
         }
         for (std::size_t c = 0; c < ncols; ++c) {

@@ -159,6 +159,27 @@ TEST_P(dw_database, filter_and_sort_persist_across_retrieves) {
   EXPECT_EQ(*s.get_item_string(1, "code"), "C01");
 }
 
+// A retrieve's SELECT stays prepared between retrieves: what it reads is still what is stored now,
+// also inside a unit of work (its own rows seen, gone after the rollback), after the connection
+// was closed and opened again, and when the failure of its statement is injected.
+TEST_P(dw_database, a_select_kept_prepared_reads_what_is_stored_at_each_retrieve) {
+  dwtest::recording_store s;
+  make(s);
+  ASSERT_EQ(s.retrieve(), 3);
+  ASSERT_EQ(sqlca().execute("INSERT INTO dw_t_item VALUES (4, 'C01', 'x', 50, 1, NULL, NULL)"), 0) << sqlca().sqlerrtext();
+  EXPECT_EQ(s.retrieve(), 4) << "the unit's own row";
+  ASSERT_EQ(sqlca().rollback(), 0) << sqlca().sqlerrtext();
+  EXPECT_EQ(s.retrieve(), 3) << "the rolled back row";
+  ASSERT_EQ(sqlca().disconnect(), 0);
+  ASSERT_EQ(db().connect(sqlca()), 0) << sqlca().sqlerrtext();
+  EXPECT_EQ(s.retrieve({value("A%")}), 2) << sqlca().sqlerrtext();
+  sqlca().fail_next_statement("injected");
+  EXPECT_EQ(s.retrieve(), -1);
+  ASSERT_EQ(s.dberrors.size(), 1u);
+  EXPECT_NE(s.dberrors[0].text.find("injected"), std::string::npos) << s.dberrors[0].text;
+  EXPECT_EQ(s.retrieve(), 3);
+}
+
 TEST_P(dw_database, a_replaced_select_takes_effect_at_the_next_retrieve) {
   dwtest::recording_store s;
   make(s);

@@ -37,8 +37,6 @@ using detail::ui;
 using detail::window_frame;
 using detail::window_runtime;
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
 // A size read back in layout units: the value last set while the widget still has the pixels it
 // gave, else the pixels converted.
 int units_of(int stored, int pixels, int (*to_px)(int), int (*to_units)(int)) {
@@ -92,8 +90,8 @@ QWidget* window::client_widget() const { return frame_->client; }
 
 void window::set_title(std::string t) {
   title_ = std::move(t);
-  frame_->setWindowTitle(qs(title_));
-  if (frame_->sub) frame_->sub->setWindowTitle(qs(title_));
+  frame_->setWindowTitle(QString::fromStdString(title_));
+  if (frame_->sub) frame_->sub->setWindowTitle(QString::fromStdString(title_));
   if (sheet_frame_ && sheet_frame_->alive()) detail::window_runtime::update_window_list(sheet_frame_);
 }
 

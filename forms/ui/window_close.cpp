@@ -36,10 +36,6 @@ using detail::ui;
 using detail::window_frame;
 using detail::window_runtime;
 
-bool is_mdi(const window* w) {
-  return w->windowtype() == window_type::mdi || w->windowtype() == window_type::mdihelp;
-}
-
 }  // namespace
 
 namespace detail {

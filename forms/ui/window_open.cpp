@@ -37,12 +37,6 @@ using detail::ui;
 using detail::window_frame;
 using detail::window_runtime;
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-bool is_mdi(const window* w) {
-  return w->windowtype() == window_type::mdi || w->windowtype() == window_type::mdihelp;
-}
-
 }  // namespace
 
 namespace detail {
@@ -133,7 +127,7 @@ ref<window> window_runtime::open(std::unique_ptr<window> wp, const open_request&
     f->list_position = r.position;
     f->arrangement = r.arrangement;
     area->addSubWindow(sub);
-    sub->setWindowTitle(qs(w->title_));
+    sub->setWindowTitle(QString::fromStdString(w->title_));
     const int width = unit_to_pixel_x(w->width_), height = unit_to_pixel_y(w->height_);
     switch (r.arrangement) {
       case arrange_open::layered:
@@ -284,7 +278,7 @@ void window_runtime::update_window_list(window* frame) {
     ff->list_actions.push_back(sep);
     int n = 0;
     for (window* s : lists[i]) {
-      auto* a = new QAction(QString("&%1 %2").arg(++n).arg(qs(s->title())), m);
+      auto* a = new QAction(QString("&%1 %2").arg(++n).arg(QString::fromStdString(s->title())), m);
       a->setCheckable(true);
       a->setChecked(ff->active_sheet.get() == s);
       ref<window> rs(s), rf(frame);

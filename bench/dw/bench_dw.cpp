@@ -197,32 +197,100 @@ void BM_reads_instructions(benchmark::State& state) {
 }
 BENCHMARK(BM_reads_instructions)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
 
+// ---- The drop-down child on PostgreSQL ----------------------------------------------------------
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+bool postgresql_given() { return !env("REPAIRDESK_PG_SOCKET").empty() && !env("REPAIRDESK_PG_DRIVER").empty(); }
+const std::string pg_database = "bench_dw_" + std::to_string(::getpid());
+std::string pg_connection(const std::string& database) {
+  return "Driver=" + env("REPAIRDESK_PG_DRIVER") + ";Servername=" + env("REPAIRDESK_PG_SOCKET") + ";Database=" + database +
+         ";UID=postgres";
+}
+bool pg_made = false;
+
+// A database of the cluster given, holding the same catalogue as the SQLite file, connected.
+forms::transaction& connected_postgresql() {
+  static forms::transaction* t = [] {
+    {
+      forms::transaction admin;
+      admin.dbms = "odbc";
+      admin.dbparm = "connectstring='" + pg_connection("postgres") + "'";
+      if (admin.connect() != 0 ||
+          admin.execute("CREATE DATABASE " + pg_database + " ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0") != 0)
+        throw std::runtime_error("PostgreSQL: " + admin.sqlerrtext());
+      pg_made = true;
+    }
+    auto* t = new forms::transaction();
+    t->dbms = "odbc";
+    t->dbparm = "connectstring='" + pg_connection(pg_database) + "'";
+    if (t->connect() != 0 ||
+        t->execute("CREATE TABLE bench_catalogue (code varchar(10), name varchar(40), pycode varchar(20))") != 0 ||
+        t->execute("INSERT INTO bench_catalogue SELECT 'X' || lpad(i::text, 5, '0'), "
+                   "substr('前轮后轮刹车机油空滤火花雨刮玻璃轮胎钣金喷漆', 1 + (i % 11) * 2, 2) || '项目' || i, "
+                   "substr('QLHLSCJYKLHHYGBLLTBJPQ', 1 + (i % 11) * 2, 2) || i FROM generate_series(1, 10000) AS n(i)") != 0 ||
+        t->commit() != 0)
+      throw std::runtime_error("PostgreSQL: " + t->sqlerrtext());
+    return t;
+  }();
+  return *t;
+}
+
+void drop_postgresql() {
+  if (!pg_made) return;
+  connected_postgresql().disconnect();
+  forms::transaction admin;
+  admin.dbms = "odbc";
+  admin.dbparm = "connectstring='" + pg_connection("postgres") + "'";
+  if (admin.connect() == 0) admin.execute("DROP DATABASE IF EXISTS " + pg_database + " WITH (FORCE)");
+}
+
 // ---- The drop-down search ---------------------------------------------------------------------------
 
-// A drop-down child of 10,000 items filtered as the operator types, without reading it again:
-// each keystroke sets the literal contains-filter and filters; the emptied text sorts and shows
-// every item again.
-void BM_dddw_filter_per_keystroke(benchmark::State& state) {
-  forms::datastore child;
+// What the operator types, a keystroke a text: in and back out, to nothing.
+const std::vector<std::string> typed_keys = {"刹", "刹车", "刹车项", "刹车项目", "刹车项目1", "刹车项目12", "刹车项目1", "刹车项目", ""};
+
+// The drop-down child: the catalogue's 10,000 items, connected to the engine of the benchmark's
+// argument (0 SQLite, 1 PostgreSQL); false when that engine is not given.
+bool make_child(benchmark::State& state, forms::datastore& child) {
+  const bool pg = state.range(0) != 0;
+  if (pg && !postgresql_given()) {
+    state.SkipWithError("no PostgreSQL cluster given (REPAIRDESK_PG_SOCKET, REPAIRDESK_PG_DRIVER)");
+    return false;
+  }
+  state.SetLabel(pg ? "postgresql" : "sqlite");
   std::string err;
   if (child.create(R"js({"name": "dddw_bench_items", "select": "SELECT code, name, pycode FROM bench_catalogue",
     "columns": [{"name": "code", "type": "char(10)"}, {"name": "name", "type": "char(40)"}, {"name": "pycode", "type": "char(20)"}]})js",
                    err) != 1)
     throw std::runtime_error(err);
-  child.settransobject(connected());
+  child.settransobject(pg ? connected_postgresql() : connected());
+  return true;
+}
+
+// A keystroke's filter: the literal contains-filter of the text, or for the emptied text every
+// item, sorted.
+void set_keystroke_filter(forms::datastore& child, const std::string& typed) {
+  if (typed.empty()) {
+    child.set_sort("name A, code A");
+    child.set_filter("");
+  } else {
+    child.set_filter_contains("name", typed);
+  }
+}
+
+// A drop-down child of 10,000 items filtered as the operator types, without reading it again.
+void BM_dddw_filter_per_keystroke(benchmark::State& state) {
+  forms::datastore child;
+  if (!make_child(state, child)) return;
   if (child.retrieve() != 10000) throw std::runtime_error("catalogue");
-  const std::vector<std::string> typed = {"刹", "刹车", "刹车项", "刹车项目", "刹车项目1", "刹车项目12", "刹车项目1", "刹车项目", ""};
   std::vector<double> per_key;
   for (auto _ : state) {
-    for (const auto& t : typed) {
+    for (const auto& t : typed_keys) {
       const auto a = std::chrono::steady_clock::now();
-      if (t.empty()) {
-        child.set_sort("name A, code A");
-        child.sort();
-        child.set_filter("");
-      } else {
-        child.set_filter_contains("name", t);
-      }
+      set_keystroke_filter(child, t);
       child.filter();
       benchmark::DoNotOptimize(child.row_count());
       per_key.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
@@ -232,7 +300,28 @@ void BM_dddw_filter_per_keystroke(benchmark::State& state) {
   state.counters["keystroke_ms_median"] = median_of(per_key);
   state.counters["keystroke_ms_max"] = *std::max_element(per_key.begin(), per_key.end());
 }
-BENCHMARK(BM_dddw_filter_per_keystroke)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
+BENCHMARK(BM_dddw_filter_per_keystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
+
+// The road the forms take: at each keystroke the filter is set and the child read again, which
+// filters the rows it reads (once) through its SELECT kept prepared.
+void BM_dddw_retrieve_and_filter_per_keystroke(benchmark::State& state) {
+  forms::datastore child;
+  if (!make_child(state, child)) return;
+  std::vector<double> per_key;
+  for (auto _ : state) {
+    for (const auto& t : typed_keys) {
+      const auto a = std::chrono::steady_clock::now();
+      set_keystroke_filter(child, t);
+      if (child.retrieve() < 0) throw std::runtime_error("catalogue: " + child.transobject()->sqlerrtext());
+      benchmark::DoNotOptimize(child.row_count());
+      per_key.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    }
+    child.set_sort("");
+  }
+  state.counters["keystroke_ms_median"] = median_of(per_key);
+  state.counters["keystroke_ms_max"] = *std::max_element(per_key.begin(), per_key.end());
+}
+BENCHMARK(BM_dddw_retrieve_and_filter_per_keystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", min_of);
 
 // ---- Filter, sort, find, update, memory ------------------------------------------------------------
 
@@ -358,5 +447,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&n, args.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  drop_postgresql();
   return 0;
 }

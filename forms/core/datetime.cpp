@@ -62,7 +62,7 @@ bool date::valid(int year, int month, int day) {
 
 date::date(int year, int month, int day) {
   if (!valid(year, month, day))
-    throw runtime_error(error_kind::conversion, "invalid date " + std::to_string(year) + "-" + std::to_string(month) +
+    throw runtime_error(error_kind::conversion, "无效的日期 " + std::to_string(year) + "-" + std::to_string(month) +
                                                     "-" + std::to_string(day));
   y_ = year;
   m_ = month;
@@ -105,7 +105,7 @@ date date::from_day_number(long n) {
   const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   const long y = yoe + era * 400 + (m <= 2);
-  if (y < 1 || y > 9999) throw runtime_error(error_kind::conversion, "date out of range");
+  if (y < 1 || y > 9999) throw runtime_error(error_kind::conversion, "日期超出范围");
   return date(static_cast<int>(y), m, d);
 }
 
@@ -130,7 +130,7 @@ std::string date::iso() const {
 time::time(int hour, int minute, int second, int microsecond) {
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || microsecond < 0 ||
       microsecond > 999999)
-    throw runtime_error(error_kind::conversion, "invalid time " + std::to_string(hour) + ":" + std::to_string(minute) +
+    throw runtime_error(error_kind::conversion, "无效的时间 " + std::to_string(hour) + ":" + std::to_string(minute) +
                                                     ":" + std::to_string(second));
   h_ = hour;
   mi_ = minute;

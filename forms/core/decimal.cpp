@@ -24,7 +24,7 @@ constexpr std::array<u128, 39> pow10 = make_pow10();
 constexpr u128 limit = pow10[decimal::max_digits];  // 10^28: every mantissa stays below it
 
 [[noreturn]] void throw_overflow() {
-  throw runtime_error(error_kind::conversion, "decimal overflow: the number needs more than 28 digits");
+  throw runtime_error(error_kind::conversion, "数值溢出：超过 28 位数字");
 }
 
 // Unsigned 256-bit magnitude for the exact intermediate results of +, −, × and alignment.
@@ -256,11 +256,11 @@ std::optional<decimal> decimal::parse(std::string_view text) {
 
 decimal decimal::from_string(std::string_view text) {
   if (auto d = parse(text)) return *d;
-  throw runtime_error(error_kind::conversion, "cannot convert \"" + std::string(text) + "\" to a decimal");
+  throw runtime_error(error_kind::conversion, "不能把“" + std::string(text) + "”转换为数值");
 }
 
 decimal decimal::from_double(double v) {
-  if (!std::isfinite(v)) throw runtime_error(error_kind::conversion, "cannot convert a non-finite number to a decimal");
+  if (!std::isfinite(v)) throw runtime_error(error_kind::conversion, "不能把非有限的数转换为数值");
   if (v == 0) return decimal();
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
@@ -338,7 +338,7 @@ long long decimal::to_long_long() const {
   decimal t = trunc(0);
   const i128 m = t.mant_;  // scale 0 after trunc
   if (m > std::numeric_limits<long long>::max() || m < std::numeric_limits<long long>::min())
-    throw runtime_error(error_kind::conversion, "the number " + to_string() + " does not fit into a whole number");
+    throw runtime_error(error_kind::conversion, "数 " + to_string() + " 超出整数的范围");
   return static_cast<long long>(m);
 }
 

@@ -20,9 +20,16 @@ class runtime_error : public std::runtime_error {
  public:
   runtime_error(error_kind kind, const std::string& text) : std::runtime_error(text), kind_(kind) {}
   error_kind kind() const noexcept { return kind_; }
+  // What the runtime did about the failed event before it was reported (its unit rolled back).
+  const std::string& aftermath() const noexcept { return aftermath_; }
+  void add_aftermath(const std::string& text) {
+    if (!aftermath_.empty()) aftermath_ += '\n';
+    aftermath_ += text;
+  }
 
  private:
   error_kind kind_;
+  std::string aftermath_;
 };
 
 [[noreturn]] void throw_null_object(const std::string& what);

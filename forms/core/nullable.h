@@ -89,7 +89,7 @@ class nullable {
   bool is_null() const { return !v_.has_value(); }
   // The value; using a null one this way is the runtime's conversion error.
   const T& operator*() const {
-    if (!v_) throw runtime_error(error_kind::conversion, "a null value was used as a number");
+    if (!v_) throw runtime_error(error_kind::conversion, "空值被当作数值使用");
     return *v_;
   }
   T value_or(T fallback) const { return v_ ? *v_ : std::move(fallback); }

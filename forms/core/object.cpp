@@ -32,6 +32,7 @@ struct runtime_state {
   event_boundary boundary;
   event_raiser raiser;
   std::function<void()> post_notifier;
+  std::vector<std::string>* held_units = nullptr;  // reports of rolled-back units kept for one box
   int depth = 0;
   int no_drain = 0;
   int draining_at = -1;
@@ -62,13 +63,12 @@ void collect_graveyard() {
 void throw_null_object(const std::string& what) { throw runtime_error(error_kind::null_object, what); }
 
 void throw_index(long index, long upper, const std::string& what) {
-  std::string text = "array index " + std::to_string(index) + " out of bounds (upper bound " +
-                     std::to_string(upper) + ")";
+  std::string text = "数组下标 " + std::to_string(index) + " 越界（上界 " + std::to_string(upper) + "）";
   if (!what.empty()) text += ": " + what;
   throw runtime_error(error_kind::index_out_of_bounds, text);
 }
 
-void throw_division_by_zero() { throw runtime_error(error_kind::division_by_zero, "division by zero"); }
+void throw_division_by_zero() { throw runtime_error(error_kind::division_by_zero, "除数为零"); }
 
 // ---- object ---------------------------------------------------------------------------------------
 
@@ -158,7 +158,7 @@ std::vector<std::string> registered_classes() {
 owned<object> create_object(std::string_view name) {
   // The same as create<T>(), for a class known by its name.
   const class_info* c = find_class(name);
-  if (!c) throw runtime_error(error_kind::not_found, "class not found: " + std::string(name));
+  if (!c) throw runtime_error(error_kind::not_found, "找不到类：" + std::string(name));
   owned<object> p(c->make().release());
   set_last_instance(c->name, p.get());
   p->constructor();
@@ -181,6 +181,10 @@ void set_report_observer(error_reporter r) { state().report_observer = std::move
 void report_error(const runtime_error& e) {
   auto& s = state();
   if (s.report_observer) s.report_observer(e);
+  if (s.held_units && e.kind() == error_kind::unit_of_work) {
+    s.held_units->push_back(e.what());
+    return;
+  }
   if (s.reporter) s.reporter(e);
 }
 
@@ -219,18 +223,34 @@ bool dispatch(const std::function<void()>& fn) {
       failure = std::make_exception_ptr(runtime_error(error_kind::other, e.what()));
     }
   }
-  // The report (an error box) is not part of the failed event.
-  if (failure) {
-    try {
-      std::rethrow_exception(failure);
-    } catch (const runtime_error& e) {
-      report_error(e);
-    }
-  }
-  if (outermost && s.boundary.end) {
+  const auto end_boundary = [&] {
+    if (!outermost || !s.boundary.end) return;
     const std::string event = std::move(s.levels[level].event);
     s.levels[level].event.clear();
     s.boundary.end(event);
+  };
+  if (failure) {
+    // The failed event's unit is rolled back before the box: while a box is up other events run
+    // (a timer, a posted call) and other workstations wait for our locks. One box tells both.
+    std::vector<std::string> units;
+    {
+      std::vector<std::string>* const outer = s.held_units;
+      s.held_units = &units;
+      struct restore {
+        std::vector<std::string>*& slot;
+        std::vector<std::string>* was;
+        ~restore() { slot = was; }
+      } restore_held{s.held_units, outer};
+      end_boundary();
+    }
+    try {
+      std::rethrow_exception(failure);
+    } catch (runtime_error& e) {
+      for (const std::string& u : units) e.add_aftermath(u);
+      report_error(e);
+    }
+  } else {
+    end_boundary();
   }
   if (s.draining_at != s.depth) drain_posted();
   collect_graveyard();

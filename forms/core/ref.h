@@ -33,7 +33,7 @@ class ref {
   explicit operator bool() const { return valid(); }
   T* get() const { return valid() ? ptr_ : nullptr; }
   T* operator->() const {
-    if (!valid()) throw_null_object("null object reference");
+    if (!valid()) throw_null_object("空对象引用");
     return ptr_;
   }
   T& operator*() const { return *operator->(); }

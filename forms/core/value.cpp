@@ -105,7 +105,7 @@ value::value(bool v) : type_(value_type::boolean), null_(false), data_(v) {}
 value::value(int v) : type_(value_type::long_), null_(false), data_(static_cast<long long>(v)) {}
 value::value(long v) : type_(value_type::long_), null_(false), data_(static_cast<long long>(v)) {
   if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-    throw runtime_error(error_kind::conversion, "the number " + std::to_string(v) + " does not fit into a long");
+    throw runtime_error(error_kind::conversion, "数 " + std::to_string(v) + " 超出长整数的范围");
 }
 value::value(long long v) : type_(value_type::longlong), null_(false), data_(v) {}
 value::value(const decimal& v) : type_(value_type::decimal), null_(false), data_(v) {}
@@ -165,7 +165,7 @@ std::optional<long long> value::get_long() const {
     case value_type::double_: {
       const double d = std::trunc(std::get<double>(data_));
       if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18)
-        throw runtime_error(error_kind::conversion, "the number " + text_of_double(d) + " does not fit into a whole number");
+        throw runtime_error(error_kind::conversion, "数 " + text_of_double(d) + " 超出整数的范围");
       return static_cast<long long>(d);
     }
     case value_type::string: return to_long(std::get<std::string>(data_));

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 
@@ -334,9 +335,130 @@ bool compile_expressions(const dw_definition& d, std::string& err) {
   return true;
 }
 
+// A key given twice in one object: the JSON reader would keep the last one without a word, so
+// the text is walked first. Malformed text is left to the reader, which says where it breaks.
+class duplicate_keys {
+ public:
+  explicit duplicate_keys(std::string_view text) : t_(text) {}
+
+  // "column a: key \"type\" is given twice", or empty.
+  std::string find() {
+    found_.clear();
+    value({});
+    return found_;
+  }
+
+ private:
+  std::string_view t_;
+  std::size_t i_ = 0;
+  std::string found_;
+
+  void blank() {
+    while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r')) ++i_;
+  }
+  bool string(std::string& out) {
+    if (i_ >= t_.size() || t_[i_] != '"') return false;
+    for (++i_; i_ < t_.size(); ++i_) {
+      const char c = t_[i_];
+      if (c == '"') {
+        ++i_;
+        return true;
+      }
+      if (c == '\\' && ++i_ >= t_.size()) return false;
+      out += t_[i_];
+    }
+    return false;
+  }
+  // The place of an object for the message: "column a", "key \"edit\"", "group 2".
+  static std::string place(const std::string& parent, long index, const std::string& name) {
+    if (parent.empty()) return {};
+    if (index < 0) return "key " + quoted(parent);
+    std::string one = parent.size() > 1 && parent.back() == 's' ? parent.substr(0, parent.size() - 1) : parent;
+    return one + " " + (name.empty() ? std::to_string(index + 1) : name);
+  }
+  // Walks one value; false when the text is malformed or a duplicate was found.
+  bool value(const std::vector<std::string>& where, const std::string& parent = {}, long index = -1) {
+    blank();
+    if (i_ >= t_.size()) return false;
+    const char c = t_[i_];
+    if (c == '{') return object(where, parent, index);
+    if (c == '[') {
+      ++i_;
+      blank();
+      if (i_ < t_.size() && t_[i_] == ']') return ++i_, true;
+      for (long n = 0;; ++n) {
+        if (!value(where, parent, n)) return false;
+        blank();
+        if (i_ >= t_.size()) return false;
+        if (t_[i_] == ']') return ++i_, true;
+        if (t_[i_++] != ',') return false;
+      }
+    }
+    if (c == '"') {
+      std::string ignored;
+      return string(ignored);
+    }
+    while (i_ < t_.size() && t_[i_] != ',' && t_[i_] != '}' && t_[i_] != ']' && t_[i_] != ' ' && t_[i_] != '\n' &&
+           t_[i_] != '\r' && t_[i_] != '\t')
+      ++i_;
+    return true;
+  }
+  bool object(std::vector<std::string> where, const std::string& parent, long index) {
+    ++i_;
+    std::vector<std::string> keys;
+    std::string twice, name;
+    const std::size_t at = where.size();
+    where.emplace_back();
+    blank();
+    if (i_ < t_.size() && t_[i_] == '}') return ++i_, true;
+    for (;;) {
+      blank();
+      std::string key;
+      if (!string(key)) return false;
+      blank();
+      if (i_ >= t_.size() || t_[i_++] != ':') return false;
+      if (twice.empty() && std::find(keys.begin(), keys.end(), key) != keys.end()) twice = key;
+      keys.push_back(key);
+      blank();
+      if (key == "name" && i_ < t_.size() && t_[i_] == '"') {
+        std::string n;
+        if (!string(n)) return false;
+        if (name.empty()) name = n;
+      } else {
+        where[at] = place(parent, index, name);
+        if (!value(where, key)) return false;
+      }
+      blank();
+      if (i_ >= t_.size()) return false;
+      if (t_[i_] == '}') {
+        ++i_;
+        break;
+      }
+      if (t_[i_++] != ',') return false;
+    }
+    if (twice.empty()) return true;
+    where[at] = place(parent, index, name);
+    for (const std::string& w : where)
+      if (!w.empty()) found_ += w + ": ";
+    found_ += "key " + quoted(twice) + " is given twice";
+    return false;
+  }
+};
+
+std::string top_name(const QJsonDocument& doc) {
+  return doc.isObject() ? std::string(dwu::trim(str(doc.object().value("name")))) : std::string();
+}
+
 }  // namespace
 
 std::shared_ptr<dw_definition> dw_definition::from_json(std::string_view json, std::string& err) {
+  if (std::string twice = duplicate_keys(json).find(); !twice.empty()) {
+    // The definition's name, for the message, from what the reader makes of the text.
+    const std::string name =
+        top_name(QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size()))));
+    err = name.empty() ? twice : name + ": " + twice;
+    return nullptr;
+  }
   QJsonParseError pe{};
   auto doc = QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())), &pe);
   if (pe.error != QJsonParseError::NoError) {

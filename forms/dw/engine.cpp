@@ -1,3 +1,5 @@
+// The engine: its definition, listeners, rows and the current row, drop-down children, and the
+// database error box.
 #include "forms/dw/engine.h"
 
 #include <algorithm>
@@ -11,6 +13,22 @@
 namespace forms {
 
 using detail::dw_column_data;
+
+namespace detail {
+std::string misplaced_column(const dw_definition& def, const std::vector<std::string>& selected) {
+  for (std::size_t i = 0; i < def.columns.size() && i < selected.size(); ++i) {
+    const dw_column& c = def.columns[i];
+    std::string db = c.dbname;
+    if (const auto dot = db.rfind('.'); dot != std::string::npos) db = db.substr(dot + 1);
+    const std::string got = dwu::lower(dwu::trim(selected[i]));
+    if (got == dwu::lower(c.name) || (!db.empty() && got == dwu::lower(db))) continue;
+    return "数据窗口 " + def.name + " 的查询第 " + std::to_string(i + 1) + " 列是 " + selected[i] +
+           "，而对象的第 " + std::to_string(i + 1) + " 列是 " + c.name + (db.empty() || db == c.name ? "" : "（" + c.dbname + "）") +
+           "，两者的列序不一致。";
+  }
+  return {};
+}
+}  // namespace detail
 
 const char* status_name(dw_status s) {
   switch (s) {
@@ -286,7 +304,7 @@ const std::vector<std::uint32_t>& dw_engine::buffer(dw_buffer b) const {
 
 std::uint32_t dw_engine::id_at(long row, dw_buffer buf) const {
   const auto& b = buffer(buf);
-  if (row < 1 || row > static_cast<long>(b.size())) throw_index(row, static_cast<long>(b.size()), "row");
+  if (row < 1 || row > static_cast<long>(b.size())) throw_index(row, static_cast<long>(b.size()), "行");
   return b[static_cast<std::size_t>(row - 1)];
 }
 
@@ -343,284 +361,6 @@ int dw_engine::set_column(dw_col col) {
   current_col_ = c + 1;
   if (old != current_col_) notify([&](dw_listener* l) { l->dw_current_column_changed(old, c + 1); });
   return 1;
-}
-
-// ---- Items ----------------------------------------------------------------------------------------
-
-int dw_engine::column_number(std::string_view name) const {
-  auto it = col_index_.find(dwu::lower(dwu::trim(name)));
-  return it == col_index_.end() ? 0 : it->second + 1;
-}
-
-const dw_column* dw_engine::column(int number) const {
-  if (number < 1 || number > column_count()) return nullptr;
-  return &def_->columns[static_cast<std::size_t>(number - 1)];
-}
-
-int dw_engine::resolve(dw_col col) const {
-  if (col.name.data() == nullptr || (col.name.empty() && col.number != 0)) {
-    return (col.number >= 1 && col.number <= column_count()) ? col.number - 1 : -1;
-  }
-  return column_number(col.name) - 1;
-}
-
-value dw_engine::read(std::uint32_t id, int col, bool original) const {
-  if (original) {
-    auto it = originals_.find(id);
-    if (it != originals_.end()) return it->second[static_cast<std::size_t>(col)];
-  }
-  return cols_[static_cast<std::size_t>(col)]->get(id);
-}
-
-value dw_engine::get_item(long row, dw_col col, dw_buffer buf, bool original) const {
-  std::uint32_t id = id_at(row, buf);
-  int c = resolve(col);
-  if (c < 0) {
-    if (!col.name.empty() && buf == dw_buffer::primary && !original) {
-      int k = computed_index(col.name);
-      if (k >= 0) return computed_value(col.name, row);
-    }
-    throw runtime_error(error_kind::not_found, "invalid DataWindow column: " +
-                                                   (col.name.empty() ? std::to_string(col.number) : std::string(col.name)));
-  }
-  return read(id, c, original);
-}
-
-std::optional<std::string> dw_engine::get_item_string(long row, dw_col col, dw_buffer buf, bool original) const {
-  return get_item(row, col, buf, original).get_string();
-}
-std::optional<double> dw_engine::get_item_number(long row, dw_col col, dw_buffer buf, bool original) const {
-  return get_item(row, col, buf, original).get_double();
-}
-std::optional<decimal> dw_engine::get_item_decimal(long row, dw_col col, dw_buffer buf, bool original) const {
-  return get_item(row, col, buf, original).get_decimal();
-}
-std::optional<date> dw_engine::get_item_date(long row, dw_col col, dw_buffer buf, bool original) const {
-  return get_item(row, col, buf, original).get_date();
-}
-std::optional<datetime> dw_engine::get_item_datetime(long row, dw_col col, dw_buffer buf, bool original) const {
-  return get_item(row, col, buf, original).get_datetime();
-}
-std::optional<forms::time> dw_engine::get_item_time(long row, dw_col col, dw_buffer buf, bool original) const {
-  return get_item(row, col, buf, original).get_time();
-}
-
-std::string dw_engine::get_item_string(long row, dw_col col, std::string_view if_null, dw_buffer buf, bool original) const {
-  auto v = get_item_string(row, col, buf, original);
-  return v ? std::move(*v) : std::string(if_null);
-}
-double dw_engine::get_item_number(long row, dw_col col, double if_null, dw_buffer buf, bool original) const {
-  return get_item_number(row, col, buf, original).value_or(if_null);
-}
-decimal dw_engine::get_item_decimal(long row, dw_col col, const decimal& if_null, dw_buffer buf, bool original) const {
-  return get_item_decimal(row, col, buf, original).value_or(if_null);
-}
-date dw_engine::get_item_date(long row, dw_col col, const date& if_null, dw_buffer buf, bool original) const {
-  return get_item_date(row, col, buf, original).value_or(if_null);
-}
-datetime dw_engine::get_item_datetime(long row, dw_col col, const datetime& if_null, dw_buffer buf, bool original) const {
-  return get_item_datetime(row, col, buf, original).value_or(if_null);
-}
-forms::time dw_engine::get_item_time(long row, dw_col col, const forms::time& if_null, dw_buffer buf, bool original) const {
-  return get_item_time(row, col, buf, original).value_or(if_null);
-}
-
-bool dw_engine::write(std::uint32_t id, int col, const value& v) {
-  const auto& type = def_->columns[static_cast<std::size_t>(col)].type;
-  auto conv = detail::convert_to(type, v, true);
-  if (!conv || detail::exceeds_width(type, *conv)) return false;
-  cols_[static_cast<std::size_t>(col)]->put(id, *conv);
-  touch();
-  return true;
-}
-
-void dw_engine::snapshot(std::uint32_t id) {
-  if (originals_.count(id)) return;
-  std::vector<value> vals;
-  vals.reserve(cols_.size());
-  for (auto& c : cols_) vals.push_back(c->get(id));
-  originals_.emplace(id, std::move(vals));
-}
-
-void dw_engine::mark_modified(std::uint32_t id, int col) {
-  cols_[static_cast<std::size_t>(col)]->set_modified(id, true);
-  auto& st = row_status_[id];
-  if (st == static_cast<std::uint8_t>(dw_status::not_modified)) st = static_cast<std::uint8_t>(dw_status::data_modified);
-  else if (st == static_cast<std::uint8_t>(dw_status::new_)) st = static_cast<std::uint8_t>(dw_status::new_modified);
-}
-
-int dw_engine::set_item(long row, dw_col col, const value& v) {
-  if (row < 1 || row > row_count()) return -1;  // the totals of an empty grid are set on row 0
-  std::uint32_t id = primary_[static_cast<std::size_t>(row - 1)];
-  int c = resolve(col);
-  if (c < 0) return -1;
-  auto st = static_cast<dw_status>(row_status_[id]);
-  if (st == dw_status::not_modified || st == dw_status::data_modified) snapshot(id);
-  if (!write(id, c, v)) return -1;
-  mark_modified(id, c);
-  notify([&](dw_listener* l) { l->dw_item_changed(row, c + 1); });
-  return 1;
-}
-
-int dw_engine::set_item_quiet(long row, dw_col col, const value& v, dw_buffer buf) {
-  std::uint32_t id = id_at(row, buf);
-  int c = resolve(col);
-  if (c < 0) return -1;
-  auto conv = detail::convert_to(def_->columns[static_cast<std::size_t>(c)].type, v, true);
-  if (!conv) return -1;
-  cols_[static_cast<std::size_t>(c)]->put(id, *conv);
-  if (auto it = originals_.find(id); it != originals_.end() && !cols_[static_cast<std::size_t>(c)]->modified(id))
-    it->second[static_cast<std::size_t>(c)] = *conv;
-  touch();
-  if (buf == dw_buffer::primary) notify([&](dw_listener* l) { l->dw_item_changed(row, c + 1); });
-  return 1;
-}
-
-dw_status dw_engine::get_item_status(long row, dw_col col, dw_buffer buf) const {
-  std::uint32_t id = id_at(row, buf);
-  if (col.name.empty() && col.number == 0) return static_cast<dw_status>(row_status_[id]);
-  int c = resolve(col);
-  if (c < 0) throw runtime_error(error_kind::not_found, "invalid DataWindow column");
-  return cols_[static_cast<std::size_t>(c)]->modified(id) ? dw_status::data_modified : dw_status::not_modified;
-}
-
-void dw_engine::clear_status(std::uint32_t id) {
-  for (auto& c : cols_) c->set_modified(id, false);
-  originals_.erase(id);
-}
-
-int dw_engine::set_item_status(long row, dw_col col, dw_buffer buf, dw_status s) {
-  std::uint32_t id = id_at(row, buf);
-  auto& st = row_status_[id];
-  auto cur = static_cast<dw_status>(st);
-  bool is_new = cur == dw_status::new_ || cur == dw_status::new_modified;
-  if (col.name.empty() && col.number == 0) {
-    switch (s) {
-      case dw_status::not_modified:
-        clear_status(id);
-        st = static_cast<std::uint8_t>(is_new ? dw_status::new_ : dw_status::not_modified);
-        break;
-      case dw_status::data_modified:
-        if (cur == dw_status::not_modified) {
-          snapshot(id);
-          st = static_cast<std::uint8_t>(dw_status::data_modified);
-        } else if (cur == dw_status::new_) {
-          st = static_cast<std::uint8_t>(dw_status::new_modified);
-        }
-        break;
-      case dw_status::new_:
-        if (cur == dw_status::new_modified) {
-          clear_status(id);
-          st = static_cast<std::uint8_t>(dw_status::new_);
-        } else if (!is_new) {
-          st = static_cast<std::uint8_t>(dw_status::new_modified);
-        }
-        break;
-      case dw_status::new_modified:
-        st = static_cast<std::uint8_t>(dw_status::new_modified);
-        break;
-    }
-  } else {
-    int c = resolve(col);
-    if (c < 0) return -1;
-    auto& cd = *cols_[static_cast<std::size_t>(c)];
-    if (s == dw_status::data_modified || s == dw_status::new_modified) {
-      if (cur == dw_status::not_modified) snapshot(id);
-      mark_modified(id, c);
-    } else {
-      cd.set_modified(id, false);
-      bool any = false;
-      for (auto& x : cols_) any = any || x->modified(id);
-      if (!any && cur == dw_status::data_modified) {
-        originals_.erase(id);
-        st = static_cast<std::uint8_t>(dw_status::not_modified);
-      }
-    }
-  }
-  touch();
-  return 1;
-}
-
-// ---- Expression environment -----------------------------------------------------------------------
-
-int dw_engine::column_index(std::string_view name) const { return column_number(name) - 1; }
-
-int dw_engine::computed_index(std::string_view name) const {
-  for (std::size_t i = 0; i < def_->computed.size(); ++i)
-    if (dwu::iequal(def_->computed[i].name, name)) return static_cast<int>(i);
-  return -1;
-}
-
-void dw_engine::cell(long row, int col, dw_xv& out) const {
-  std::uint32_t id = (*eval_rows_)[static_cast<std::size_t>(row - 1)];
-  cols_[static_cast<std::size_t>(col)]->to_xv(id, out);
-}
-
-void dw_engine::computed(long row, int idx, dw_xv& out) const {
-  const auto& e = computed_exprs_[static_cast<std::size_t>(idx)];
-  if (!e) {
-    out = dw_xv{};
-    return;
-  }
-  out = e->evaluate(*this, row);
-}
-
-namespace {
-dw_xv::kind kind_of(const dw_type& t) {
-  switch (t.kind) {
-    case dw_coltype::char_: return dw_xv::kind::string;
-    case dw_coltype::date: return dw_xv::kind::date;
-    case dw_coltype::datetime: return dw_xv::kind::datetime;
-    case dw_coltype::time: return dw_xv::kind::time;
-    default: return dw_xv::kind::number;
-  }
-}
-}  // namespace
-
-dw_xv::kind dw_engine::column_kind(int col) const { return kind_of(def_->columns[static_cast<std::size_t>(col)].type); }
-
-dw_xv::kind dw_engine::computed_kind(int idx) const {
-  const auto i = static_cast<std::size_t>(idx);
-  if (def_->computed[i].type) return kind_of(*def_->computed[i].type);
-  // Fields are compiled in order: one compiled before knows its kind.
-  if (i < computed_exprs_.size() && computed_exprs_[i]) return computed_exprs_[i]->result_kind();
-  return dw_xv::kind::null;
-}
-
-long dw_engine::eval_page() const {
-  if (print_pages_ > 0) return print_page_;
-  const long per_page = last_row_ >= first_row_ && first_row_ > 0 ? last_row_ - first_row_ + 1 : 0;
-  return per_page > 0 ? (first_row_ - 1) / per_page + 1 : 1;
-}
-
-long dw_engine::eval_page_count() const {
-  if (print_pages_ > 0) return print_pages_;
-  const long per_page = last_row_ >= first_row_ && first_row_ > 0 ? last_row_ - first_row_ + 1 : 0;
-  return per_page > 0 ? std::max(1L, (row_count() + per_page - 1) / per_page) : 1;
-}
-
-value dw_engine::computed_value(std::string_view name, long row) const {
-  int k = computed_index(name);
-  if (k < 0 || !computed_exprs_[static_cast<std::size_t>(k)]) return value();
-  if (row < 0 || row > row_count()) throw_index(row, row_count(), "row");
-  value v = computed_exprs_[static_cast<std::size_t>(k)]->evaluate_value(*this, row);
-  const auto& c = def_->computed[static_cast<std::size_t>(k)];
-  if (c.type) {
-    if (auto conv = detail::convert_to(*c.type, v, false)) return *conv;
-  }
-  return v;
-}
-
-const dw_expression* dw_engine::compiled(const std::string& text) const {
-  auto it = expr_cache_.find(text);
-  if (it != expr_cache_.end()) return it->second.get();
-  std::string err;
-  auto e = dw_expression::compile(text, *this, err);
-  auto* p = e.get();
-  // Finds with typed values make a new text each time: keep the cache small.
-  if (expr_cache_.size() >= 256) expr_cache_.clear();
-  expr_cache_.emplace(text, std::move(e));
-  return p;
 }
 
 std::size_t dw_engine::memory_used() const {

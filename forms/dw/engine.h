@@ -35,6 +35,10 @@
 namespace forms {
 
 class transaction;
+class statement_cache;
+
+// The text of an UPDATE or DELETE that found its row no longer as it was retrieved.
+inline constexpr const char* dw_row_changed_text = "该行数据在检索之后已被修改或删除，不能保存。";
 
 enum class dw_buffer { primary = 0, delete_ = 1, filter = 2 };
 enum class dw_status { not_modified = 0, data_modified = 1, new_ = 2, new_modified = 3 };
@@ -192,8 +196,8 @@ class dw_engine : public object, public dw_expr_env {
   // Filters of typed text, which stays a literal (quotes, %, _ and ~ mean themselves): rows whose
   // column contains the text (an empty text keeps every row whose column is not null), or whose
   // column equals it (a number, date or date-time column: the text as that type; text that is
-  // none keeps no row). 1, or -1 when there is no such column (or it holds times). As set_filter,
-  // they take effect at filter().
+  // none keeps no row). 1, or -1 when there is no such column (or it holds times), which leaves no
+  // filter. As set_filter, they take effect at filter().
   int set_filter_contains(dw_col column, std::string_view text);
   int set_filter_equal(dw_col column, std::string_view text);
   const std::string& get_filter() const { return filter_text_; }
@@ -293,6 +297,7 @@ class dw_engine : public object, public dw_expr_env {
   friend struct dw_update_run;
 
   std::uint32_t new_row_id();
+  int set_filter_failed();
   void clear_rows();
   void load_own_rows();
   void compile_definition();
@@ -320,6 +325,10 @@ class dw_engine : public object, public dw_expr_env {
   std::string dataobject_;
   transaction* trans_ = nullptr;
   std::shared_ptr<detail::anchor> trans_anchor_;
+  // The SELECT kept prepared between retrieves, for the transaction and text it was made for.
+  std::unique_ptr<statement_cache> select_statement_;
+  std::shared_ptr<detail::anchor> select_statement_anchor_;
+  std::string select_statement_text_;
   object* target_ = nullptr;
   std::vector<dw_listener*> listeners_;
   std::function<int()> accept_text_;

@@ -7,6 +7,13 @@
 
 namespace forms {
 
+// A filter that cannot be set leaves none, never the one set before.
+int dw_engine::set_filter_failed() {
+  filter_text_.clear();
+  filter_expr_.reset();
+  return -1;
+}
+
 int dw_engine::set_filter(std::string_view text) {
   std::string t(dwu::trim(text));
   if (t.empty()) {
@@ -16,12 +23,7 @@ int dw_engine::set_filter(std::string_view text) {
   }
   std::string err;
   auto e = dw_expression::compile(t, *this, err);
-  if (!e) {
-    // A filter that does not compile leaves none, never the one set before.
-    filter_text_.clear();
-    filter_expr_.reset();
-    return -1;
-  }
+  if (!e) return set_filter_failed();
   filter_text_ = t;
   filter_expr_ = std::move(e);
   return 1;
@@ -29,18 +31,18 @@ int dw_engine::set_filter(std::string_view text) {
 
 int dw_engine::set_filter_contains(dw_col column, std::string_view text) {
   const int c = resolve(column);
-  if (c < 0) return -1;
+  if (c < 0) return set_filter_failed();
   return set_filter(dw_like_contains(def_->columns[static_cast<std::size_t>(c)].name, text));
 }
 
 int dw_engine::set_filter_equal(dw_col column, std::string_view text) {
   const int c = resolve(column);
-  if (c < 0) return -1;
+  if (c < 0) return set_filter_failed();
   const auto& col = def_->columns[static_cast<std::size_t>(c)];
   if (col.type.kind == dw_coltype::char_) return set_filter(dw_equals(col.name, text));
   // A number, date or date-time column: the text converted to its type, written as a literal of
   // that type; a text that is none keeps no row.
-  if (col.type.kind == dw_coltype::time) return -1;
+  if (col.type.kind == dw_coltype::time) return set_filter_failed();
   auto v = detail::convert_to(col.type, value(std::string(dwu::trim(text))), false);
   if (!v || v->is_null()) return set_filter("1 = 0");
   if (col.type.kind == dw_coltype::date) return set_filter(col.name + " = date(" + dw_literal(v->as_string()) + ")");

@@ -53,8 +53,15 @@ std::string with_values(const std::string& sql, const host_vars& vars) {
 
 long dw_engine::retrieve(const args& a) {
   long old_current = current_row_;
+  // A list read again usually comes back as long as it was: its storage is made that size at once.
+  const std::size_t rows_before = next_id_;
   notify([](dw_listener* l) { l->dw_retrieve_start(); });
+  // The texts of the rows read before keep their room for the rows that come now: a text of the
+  // same length then needs no new memory.
+  std::vector<std::vector<std::string>> texts(cols_.size());
+  for (std::size_t c = 0; c < cols_.size(); ++c) texts[c] = std::move(cols_[c]->s);
   clear_rows();
+  for (std::size_t c = 0; c < cols_.size(); ++c) cols_[c]->s = std::move(texts[c]);
   current_row_ = 0;
   current_id_ = no_row;
   notify([](dw_listener* l) { l->dw_reset(); });
@@ -84,7 +91,7 @@ long dw_engine::retrieve(const args& a) {
   }
 
   if (!trans_ || !trans_anchor_ || !trans_anchor_->self) {
-    raise_dberror(-1, "The DataWindow has no transaction object.", def_->select, dw_buffer::primary, 0);
+    raise_dberror(-1, "数据窗口没有设置事务对象。", def_->select, dw_buffer::primary, 0);
     finish_current();
     return -1;
   }
@@ -106,16 +113,25 @@ long dw_engine::retrieve(const args& a) {
   // The SELECT's result columns bind to the object's columns by position: another number of
   // columns is a mistake in the object, not something to guess around.
   std::size_t selected = ncols;
+  std::string misplaced;
   std::string bad_cell;
   // The column vectors grow by blocks, not by row, and take their size at the end.
   std::size_t room = 0;
-  int rc = trans_->query_text_each(
+  row_status_.reserve(rows_before);
+  primary_.reserve(rows_before);
+  order_.reserve(rows_before);
+  if (!select_statement_ || select_statement_anchor_ != trans_anchor_ || select_statement_text_ != def_->select) {
+    select_statement_ = std::make_unique<statement_cache>(*trans_);
+    select_statement_anchor_ = trans_anchor_;
+    select_statement_text_ = def_->select;
+  }
+  int rc = select_statement_->query_text_each(
       def_->select, vars,
       [&](const std::vector<transaction::text_cell>& row) {
-        if (selected != ncols) return false;
+        if (selected != ncols || !misplaced.empty()) return false;
         const std::uint32_t id = next_id_++;
         if (next_id_ > room) {
-          room = std::max<std::size_t>(1024, room * 2);
+          room = std::max<std::size_t>({1024, room * 2, rows_before});
           for (auto& cd : cols_) cd->resize(room);
         }
         for (std::size_t c = 0; c < ncols; ++c) {
@@ -129,7 +145,12 @@ long dw_engine::retrieve(const args& a) {
         order_.push_back(id);
         return true;
       },
-      [&](const std::vector<sql_column>& columns) { selected = columns.size(); });
+      [&](const std::vector<sql_column>& columns) {
+        selected = columns.size();
+        std::vector<std::string> names;
+        for (const sql_column& c : columns) names.push_back(c.name);
+        misplaced = detail::misplaced_column(*def_, names);
+      });
   for (auto& cd : cols_) cd->resize(next_id_);
   if (row_status_.size() < next_id_) row_status_.resize(next_id_, static_cast<std::uint8_t>(dw_status::not_modified));
   if (rc == 0 && !bad_cell.empty()) {
@@ -138,9 +159,12 @@ long dw_engine::retrieve(const args& a) {
   }
   touch();
   if (rc == 0 && selected != ncols) {
-    const std::string text = "The SELECT of " + def_->name + " gives " + std::to_string(selected) +
-                             " columns; the object has " + std::to_string(ncols) + ".";
+    const std::string text = "数据窗口 " + def_->name + " 的查询有 " + std::to_string(selected) +
+                             " 列，而对象有 " + std::to_string(ncols) + " 列。";
     trans_->set_status(-1, 0, text, 0);
+    rc = -1;
+  } else if ((rc == 0 || rc == 100) && !misplaced.empty()) {
+    trans_->set_status(-1, 0, misplaced, 0);
     rc = -1;
   }
   if (rc != 0 && rc != 100) {
@@ -213,7 +237,7 @@ struct dw_update_run {
       value v = e.read(id, static_cast<int>(c), true);
       if (col.key && v.is_null()) {
         // A WHERE on a null key matches every row whose key is null: it cannot pick out this one.
-        error = "The key column " + col.name + " of row " + std::to_string(s.row) + " is empty.";
+        error = "第 " + std::to_string(s.row) + " 行的关键列 " + col.name + " 为空。";
         error_buf = s.buf;
         error_row = s.row;
         return false;
@@ -228,7 +252,7 @@ struct dw_update_run {
       }
     }
     if (!any_key) {
-      error = "The update table " + def.update.table + " has no key columns.";
+      error = "更新表 " + def.update.table + " 没有关键列。";
       return false;
     }
     s.sql += " WHERE " + w;
@@ -309,11 +333,11 @@ int dw_engine::update(bool accept, bool reset_flags) {
     return 1;
   }
   if (def_->update.table.empty()) {
-    raise_dberror(-1, "This DataWindow object is not updatable.", {}, dw_buffer::primary, 0);
+    raise_dberror(-1, "该数据窗口对象不能更新。", {}, dw_buffer::primary, 0);
     return -1;
   }
   if (!trans_ || !trans_anchor_ || !trans_anchor_->self) {
-    raise_dberror(-1, "The DataWindow has no transaction object.", {}, dw_buffer::primary, 0);
+    raise_dberror(-1, "数据窗口没有设置事务对象。", {}, dw_buffer::primary, 0);
     return -1;
   }
   // Key fill: a new row whose key is empty takes the other column's value.
@@ -380,9 +404,9 @@ int dw_engine::update(bool accept, bool reset_flags) {
     // (as the where-clause mode compares it), more means the key is not unique.
     const long long n = trans_->sqlnrows();
     if (s.kind != stmt_kind::ins && n != 1) {
-      if (n == 0) return undo(0, "Row changed between retrieve and update.", s);
-      return undo(0, "The key of row " + std::to_string(s.row) + " is not unique: the statement would change " +
-                         std::to_string(n) + " rows.",
+      if (n == 0) return undo(0, dw_row_changed_text, s);
+      return undo(0, "第 " + std::to_string(s.row) + " 行的关键字不唯一：该语句将修改 " + std::to_string(n) +
+                         " 行。",
                   s);
     }
     if (read_key) {

@@ -57,6 +57,11 @@ struct dw_column_data {
 // width counts characters, as the databases' varchar(n) does.
 bool exceeds_width(const dw_type& t, const value& v);
 
+// The SELECT's result columns bind to the object's columns by position. A result column named
+// otherwise than its object column (its dbname's last part, or its name) would fill it with the
+// values of another: the message naming both, or empty when every name agrees.
+std::string misplaced_column(const dw_definition& def, const std::vector<std::string>& selected);
+
 // dw_convert (definition.h), by its name inside the engine.
 inline std::optional<value> convert_to(const dw_type& t, const value& v, bool round_scale) {
   return dw_convert(t, v, round_scale);

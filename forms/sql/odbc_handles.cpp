@@ -1,4 +1,5 @@
 #include "forms/sql/odbc_handles_p.h"
+#include "forms/sys/registry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +24,7 @@ std::shared_ptr<environment> environment::get() {
 }
 
 environment::environment() {
+  resolve_odbc_folders();  // before the driver manager's first call, which fixes its folders
   if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h_))) {
     SQLSetEnvAttr(h_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   } else {

@@ -328,6 +328,11 @@ class statement_cache {
   // own for fail_next_statement. 0, or -1 when either fails: a failed read leaves the row
   // inserted, for the caller to roll back.
   int insert(std::string_view sql, const host_vars& vars, std::string_view identity_column, long long& id);
+  // A SELECT prepared once and its result described once, each later run only executed: rows as
+  // transaction::query_text_each gives them. In a unit of work that needs a savepoint around each
+  // statement, and for a statement that is no plain read, the text runs as transaction's would.
+  int query_text_each(std::string_view sql, const host_vars& vars, const transaction::text_row_handler& on_row,
+                      const columns_handler& on_columns = {});
 
   struct impl;
 

@@ -66,7 +66,7 @@ bool odbc_key_ok(std::string_view s) {
 std::string system_folder() {
   // The driver manager keeps the first folder it is told: ODBCSYSINI, which this sets when unset;
   // without it (no current directory) the driver manager's own folder.
-  prepare_odbc_environment();
+  resolve_odbc_folders();
   if (const char* folder = std::getenv("ODBCSYSINI"); folder && *folder) return folder;
   return "/etc";
 }
@@ -87,14 +87,6 @@ bool ensure_file(const fs::path& p) {
   return true;
 }
 
-UWORD mode_of(registry_store store) {
-  return store == registry_store::odbc_user_sources ? ODBC_USER_DSN : ODBC_SYSTEM_DSN;
-}
-
-const char* odbc_file_of(registry_store store) {
-  return store == registry_store::odbc_drivers ? "odbcinst.ini" : "odbc.ini";
-}
-
 bool is_odbc(registry_store store) {
   return store == registry_store::odbc_drivers || store == registry_store::odbc_system_sources ||
          store == registry_store::odbc_user_sources;
@@ -106,11 +98,10 @@ std::string registry_file_key(std::string_view value_name) {
 
 }  // namespace
 
-bool prepare_odbc_environment() {
-  std::error_code ec;
+void resolve_odbc_folders() {
   if (!std::getenv("ODBCSYSINI")) {
     std::string cwd = current_directory();
-    if (cwd.empty()) return false;
+    if (cwd.empty()) return;
     std::string folder = (cwd == "/" ? std::string() : cwd) + "/odbc";
     setenv("ODBCSYSINI", folder.c_str(), 0);
   }
@@ -118,6 +109,18 @@ bool prepare_odbc_environment() {
     if (const char* home = std::getenv("HOME"); home && *home)
       setenv("ODBCINI", (std::string(home) + "/.odbc.ini").c_str(), 0);
   }
+  static std::once_flag told;
+  std::call_once(told, [] {
+    char unused[8];
+    SQLGetPrivateProfileString("ODBC", "Trace", "", unused, sizeof unused, "odbcinst.ini");
+    SQLGetPrivateProfileString("ODBC", "Trace", "", unused, sizeof unused, "odbc.ini");
+  });
+}
+
+bool prepare_odbc_environment() {
+  std::error_code ec;
+  resolve_odbc_folders();
+  if (!std::getenv("ODBCSYSINI")) return false;
   // The folder names the database and its server: one made here is its owner's only, as the
   // installation makes it; an existing folder keeps its permissions.
   fs::path folder = std::getenv("ODBCSYSINI");
@@ -184,13 +187,15 @@ int registry_set(std::string_view key, std::string_view value_name, std::string_
   if (is_odbc(where.store)) {
     if (!odbc_section_ok(where.section) || !odbc_key_ok(value_name) || has_line_break(data)) return -1;
     prepare_odbc_environment();
-    // The installer does not make a missing system odbc.ini.
-    if (where.store != registry_store::odbc_user_sources && !ensure_file(registry_store_file(where.store))) return -1;
-    std::string section(where.section), name(value_name), value(data);
-    SQLSetConfigMode(mode_of(where.store));
-    BOOL ok = SQLWritePrivateProfileString(section.c_str(), name.c_str(), value.c_str(), odbc_file_of(where.store));
-    SQLSetConfigMode(ODBC_BOTH_DSN);
-    return ok ? 1 : -1;
+    if (!ensure_file(registry_store_file(where.store))) return -1;
+    // A data source is written by the driver manager, named by its file's whole path: so it also
+    // drops what it read of that file before. The driver list it would write into the folder it
+    // was first told whatever the path says: that file is written here, as the registry file is.
+    if (where.store != registry_store::odbc_drivers) {
+      const fs::path file = registry_store_file(where.store);
+      const std::string section(where.section), name(value_name), value(data);
+      return SQLWritePrivateProfileString(section.c_str(), name.c_str(), value.c_str(), file.c_str()) ? 1 : -1;
+    }
   }
 
   fs::path file = registry_store_file(where.store);
@@ -213,17 +218,7 @@ std::optional<std::string> registry_get(std::string_view key, std::string_view v
   if (where.store == registry_store::invalid) return std::nullopt;
   if (is_odbc(where.store)) {
     if (!odbc_section_ok(where.section) || !odbc_key_ok(value_name)) return std::nullopt;
-    static constexpr char absent[] = "\x1f(absent)\x1f";
-    std::string section(where.section), name(value_name);
-    std::vector<char> buffer(8192, '\0');
-    SQLSetConfigMode(mode_of(where.store));
-    int n = SQLGetPrivateProfileString(section.c_str(), name.c_str(), absent, buffer.data(), int(buffer.size()),
-                                       odbc_file_of(where.store));
-    SQLSetConfigMode(ODBC_BOTH_DSN);
-    if (n < 0) return std::nullopt;
-    std::string value(buffer.data());
-    if (value == absent) return std::nullopt;
-    return value;
+    resolve_odbc_folders();
   }
   auto bytes = read_file_bytes(registry_store_file(where.store));
   if (!bytes) return std::nullopt;

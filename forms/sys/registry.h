@@ -33,6 +33,10 @@ namespace forms {
 // data sources follow HOME. Call it once at start, before any ODBC call: the driver manager reads
 // ODBCSYSINI once. Later calls change nothing. true when the folder and files are there.
 bool prepare_odbc_environment();
+// The first half of it: ODBCSYSINI and ODBCINI set as above, and the driver manager told them
+// (it keeps the folders of its first call for the process), without making any folder or file.
+// Every call into the driver manager comes after it.
+void resolve_odbc_folders();
 
 // RegistrySet(key, value_name, data) for a string value: 1 written, -1 failed (an unknown root, a
 // key without a part below its root, a value name or data that cannot be stored, a file that cannot

@@ -10,6 +10,7 @@
 
 #include "forms/core/object.h"
 #include "forms/sql/transaction.h"
+#include "forms/sys/registry.h"
 #include "forms/sys/settings.h"
 #include "forms/ui/automation.h"
 
@@ -59,6 +60,9 @@ void make_process_folders() {
   std::string templ = (std::filesystem::temp_directory_path() / "repairdesk-test.XXXXXX").string();
   if (!mkdtemp(templ.data())) throw std::runtime_error("cannot make a temporary folder");
   g_root = templ;
+  empty_process_folders();
+  // The driver manager fixes its folders at its first call: the installation's, as for every test.
+  forms::resolve_odbc_folders();
   empty_process_folders();
 }
 

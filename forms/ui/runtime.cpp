@@ -86,7 +86,8 @@ void report(const runtime_error& e) {
   if (dynamic_cast<const halt_signal*>(&e)) return;
   auto& s = ui();
   if (s.halting || s.ended) return;
-  const std::string text = e.kind() == error_kind::unit_of_work ? std::string(e.what()) : describe_error(e);
+  std::string text = e.kind() == error_kind::unit_of_work ? std::string(e.what()) : describe_error(e);
+  if (!e.aftermath().empty()) text += "\n\n" + e.aftermath();
   s.error_context_set = false;
   std::fprintf(stderr, "repairdesk: %s\n", text.c_str());
   std::fflush(stderr);

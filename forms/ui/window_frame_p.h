@@ -99,4 +99,9 @@ struct window_runtime {
   static void hand_over_owned(forms::window* w);
 };
 
+// An MDI frame (with or without a help line under its sheets).
+inline bool is_mdi(const window* w) {
+  return w->windowtype() == window_type::mdi || w->windowtype() == window_type::mdihelp;
+}
+
 }  // namespace forms::detail

@@ -17,8 +17,6 @@ using forms::dw_buffer;
 using forms::dw_status;
 using forms::value;
 
-// The engine's text for an UPDATE or DELETE that found no row as it was read.
-constexpr const char* row_changed_text = "Row changed between retrieve and update.";
 
 bool is_blank(const value& v) { return v.is_null() || forms::trim(v.as_string()).empty(); }
 
@@ -233,7 +231,7 @@ int w_table_editor::store_null_as() {
 void w_table_editor::report_update_failure() {
   const dberror_seen seen = dberror_;
   dberror_ = {};
-  if (seen.text == row_changed_text) {
+  if (seen.text == forms::dw_row_changed_text) {
     std::string what;
     if (seen.buffer == static_cast<long>(dw_buffer::delete_))
       what = "要删除的“" + of_key_text(seen.row, dw_buffer::delete_, true) + "”";

@@ -19,15 +19,15 @@ namespace orderform {
 struct dispatch_policy {
   bool sheet = true;       // a sheet of the running frame (else a window)
   int position = 3;        // the sheet's menu position (8 on the check-out form)
-  std::string close_class;  // the windows closed afterwards ("w_repair_check", "w_repair_check_kx", the
-                            // reception form its own class; "": none)
+  std::string close_class = {};  // the windows closed afterwards ("w_repair_check", "w_repair_check_kx", the
+                                 // reception form its own class; "": none)
   const forms::window* caller = nullptr;  // the calling window, never closed by close_class
   bool refuse_unnumbered = false;  // reception: "温馨提示"/"请填写委托单保存后再进行派工"
   bool carry_in_message = true;    // gst_message.gs_message := the number (not by the cb_5 buttons)
   // cb_5: saves first when more than one row of dw_1, dw_2, dw_3, dw_6, dw_4 is pending, and stops
   // unless the save returns 1; an order still without a number then opens nothing.
-  std::function<long()> save_first;
-  std::vector<grid> counted;
+  std::function<long()> save_first = {};
+  std::vector<grid> counted = {};
 };
 // Dispatches the current header row's order: a quotation ("报价") is refused with "信息"/"修理类别
 // 为报价的单不能派工。"; the window's parameter (and gs_message, unless the policy says otherwise)

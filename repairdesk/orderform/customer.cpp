@@ -92,28 +92,27 @@ long enter_as_tab(const grid& header) {
 
 void list_type_ahead(forms::dw_engine& list, const type_ahead& how, const std::optional<std::string>& data,
                      forms::transaction* t) {
+  const bool empty = !data || data->empty() || (how.blank_clears && forms::trim(*data).empty());
+  if (empty) {
+    if (!how.empty_sort.empty()) list.set_sort(how.empty_sort);
+    list.set_filter("");
+  } else {
+    const std::string text = how.upper ? forms::upper(*data) : *data;
+    std::string column = how.column;
+    if (column.empty()) {
+      // The first character below a blank (as the runtime orders text: GBK bytes read as signed, so
+      // Chinese text comes first) searches the names, any other the pinyin codes.
+      column = forms::gbk_less(*data, " ") ? "mc" : "pycode";
+    }
+    list.set_filter(forms::dw_like_contains(column, text));
+  }
+  // A list read again takes the filter and sort set above with its rows: filtered once, not first
+  // by the last keystroke's text.
   if (how.reread && t) {
     list.settransobject(*t);
     list.retrieve();
-  }
-  const bool empty = !data || data->empty() || (how.blank_clears && forms::trim(*data).empty());
-  if (empty) {
-    if (!how.empty_sort.empty()) {
-      list.set_sort(how.empty_sort);
-      list.sort();
-    }
-    list.set_filter("");
-    list.filter();
     return;
   }
-  const std::string text = how.upper ? forms::upper(*data) : *data;
-  std::string column = how.column;
-  if (column.empty()) {
-    // The first character below a blank (as the runtime orders text: GBK bytes read as signed, so
-    // Chinese text comes first) searches the names, any other the pinyin codes.
-    column = forms::gbk_less(*data, " ") ? "mc" : "pycode";
-  }
-  list.set_filter(forms::dw_like_contains(column, text));
   list.filter();
 }
 

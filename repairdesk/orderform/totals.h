@@ -43,7 +43,7 @@ struct total_options {
   bool leave_untouched = false;
   // How a value is written (set_item when empty): a form writes the totals as values that are no
   // change of the user's (w_public_window::of_set_item_unchanged).
-  std::function<int(forms::dw_engine&, long, const std::string&, const forms::value&)> write;
+  std::function<int(forms::dw_engine&, long, const std::string&, const forms::value&)> write = {};
 };
 // Writes zje, fjfzj, clfzj, wxfzj, ysje, fjfcb into the header's current row and bx_lp, sb_sp into
 // the claims grid's current row (nothing there when it has none); a value the row holds already is

@@ -99,7 +99,7 @@ TEST_F(Popmenu, WithoutAParentWindowAChoiceIsTheNullObjectError) {
   pump();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].title, "系统错误");
-  EXPECT_NE(boxes.shown()[0].text.find("null object"), std::string::npos) << boxes.shown()[0].text;
+  EXPECT_NE(boxes.shown()[0].text.find("空对象引用"), std::string::npos) << boxes.shown()[0].text;
   EXPECT_EQ(boxes.shown()[0].box_icon, forms::icon::stop);
 }
 

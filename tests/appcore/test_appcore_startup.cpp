@@ -388,4 +388,20 @@ TEST(Program, AnInstallationThatCannotBeWrittenOrADatabaseFolderIsNamedWithItsCa
   }
 }
 
+// A start without ODBCSYSINI writes and reads its data source in its own folder, never in the
+// machine's ODBC files (other programs on the machine may change those at any time: what is
+// looked for there is this installation's database).
+TEST(Program, AStartWithoutOdbcFoldersLeavesTheMachinesOdbcFilesAlone) {
+  const fs::path shop = forms::testing::install_dir() / "shop";
+  appcore_test::make_installation(shop, true);
+  const run_result r = run_program(shop, {"FORMS_EXIT_ON=open:w_splash_mr"});
+  for (const char* f : {"/etc/odbc.ini", "/etc/odbcinst.ini"})
+    EXPECT_EQ(forms::testing::read_file(f).find(shop.string()), std::string::npos) << f;
+  EXPECT_NE(forms::testing::read_file(shop / "odbc" / "odbcinst.ini").find(shop.string()), std::string::npos)
+      << "the driver is registered in the installation's own folder";
+  EXPECT_EQ(r.exit_code, 0);
+  ASSERT_FALSE(r.log.empty());
+  EXPECT_EQ(r.log[0], (std::vector<std::string>{"open", "w_splash_mr", ""})) << "connected through its own files";
+}
+
 }  // namespace

@@ -220,7 +220,7 @@ TEST_F(HelpKucun, ResizingMovesTheButtonsAndGrowsTheGridAndItsColumns) {
       const int expected_width = w0[i] + dx * shares[i] / 100;
       EXPECT_EQ(geo(cols[i], "width"), expected_width);
       grown += expected_width - w0[i];
-      if (i > 0) EXPECT_EQ(geo(cols[i], "x") - (geo(cols[i - 1], "x") + geo(cols[i - 1], "width")), x0[i] - (x0[i - 1] + w0[i - 1]));
+      if (i > 0) { EXPECT_EQ(geo(cols[i], "x") - (geo(cols[i - 1], "x") + geo(cols[i - 1], "width")), x0[i] - (x0[i - 1] + w0[i - 1])); }
     }
     EXPECT_LE(dx - grown, int(cols.size()));  // only what the percentages truncate
     // The quantity's total follows its column.

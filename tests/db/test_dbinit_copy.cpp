@@ -96,7 +96,7 @@ class dbinit_copy : public forms::testing::database_test {
     ASSERT_EQ(dbinit::build_database(source, {true, true}, &error), 0) << error;
   }
   void change_file(const std::string& sql) {
-    if (!source.connected()) ASSERT_EQ(connect_file(source, file), 0);
+    if (!source.connected()) { ASSERT_EQ(connect_file(source, file), 0); }
     ASSERT_EQ(source.execute(sql), 0) << sql << ": " << source.sqlerrtext();
     ASSERT_EQ(source.commit(), 0);
   }
@@ -232,7 +232,7 @@ TEST_P(dbinit_copy, refuses_what_does_not_fit_and_writes_nothing) {
     // A fresh file and target for each case.
     target.disconnect();
     ASSERT_NO_FATAL_FAILURE(fresh_file());
-    if (c.file_change) ASSERT_NO_FATAL_FAILURE(change_file(c.file_change));
+    if (c.file_change) { ASSERT_NO_FATAL_FAILURE(change_file(c.file_change)); }
     ASSERT_EQ(db().connect(target), 0);
     for (const std::string& t : target_tables()) {
       ASSERT_EQ(target.execute("DROP TABLE " + t), 0) << target.sqlerrtext();

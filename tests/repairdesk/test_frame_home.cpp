@@ -541,9 +541,11 @@ TEST_F(Home, TheTipsPanelLeavesThePageAndTheFunctionListClearOnSmallScreens) {
     EXPECT_LT(home->dw_6->x() + right(*home->dw_6, "rr_frame"), tips);
     for (int module = 1; module <= 4; ++module) {
       home->of_selectmodule(module);
-      for (const auto& o : home->dw_2->engine().definition().objects)
-        if (!o.name.starts_with("p_"))
+      for (const auto& o : home->dw_2->engine().definition().objects) {
+        if (!o.name.starts_with("p_")) {
           EXPECT_LT(home->dw_2->x() + o.geo.x + o.geo.width, tips) << home->dw_2->dataobject() << "." << o.name;
+        }
+      }
     }
   }
 }

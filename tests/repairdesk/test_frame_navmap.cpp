@@ -211,7 +211,7 @@ TEST_F(NavigationMap, AFunctionOpensByItsOpenTypeFromItsNameOrIconOnly) {
     ASSERT_EQ(targets.size(), static_cast<std::size_t>(c.windows));
     if (c.windows == 0) continue;
     EXPECT_EQ(targets.back()->is_sheet(), c.sheet);
-    if (c.sheet) EXPECT_EQ(targets.back()->parentwindow().get(), frame.get());
+    if (c.sheet) { EXPECT_EQ(targets.back()->parentwindow().get(), frame.get()); }
     ASSERT_FALSE(opened_with.empty());
     EXPECT_EQ(opened_with.back().has_value(), c.with_parm);
     if (c.with_parm) {

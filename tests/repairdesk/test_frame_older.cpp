@@ -178,7 +178,7 @@ TEST_F(OlderFrames, TheWalkFollowsEachFramesPolicy) {
       EXPECT_NE(boxes.shown()[0].text.find("grants are gone"), std::string::npos);
       EXPECT_EQ(boxes.shown().size(), c.answer == 0 ? 1u : 2u);
       // Nothing went on once the frame closed: no clock started, no reminders opened.
-      if (!c.stays_open) EXPECT_TRUE(windows_of("w_xxtx_mr").empty());
+      if (!c.stays_open) { EXPECT_TRUE(windows_of("w_xxtx_mr").empty()); }
     } else {
       EXPECT_TRUE(boxes.shown().empty());
     }
@@ -232,7 +232,7 @@ TEST_F(OlderFrames, TheExitCheckSparesTheMapAndNamesAnActiveWorkSheet) {
       forms::testing::pump();
       EXPECT_EQ(boxes.summary(), c.shown);
       EXPECT_EQ(!f.valid() || !f->is_open(), c.closes);
-      if (!c.closes && std::string(c.what) != "no sheet at all") EXPECT_TRUE(forms::last_instance<w_mdi_child_mr>().valid());
+      if (!c.closes && std::string(c.what) != "no sheet at all") { EXPECT_TRUE(forms::last_instance<w_mdi_child_mr>().valid()); }
       forms::testing::close_all_windows();
     }
   }

@@ -222,15 +222,15 @@ TEST_P(OlderEngines, FailedStatementsLeaveTheFramesAndTheWindowRunning) {
     EXPECT_EQ(n, 5);
     // A failed list of the map stays empty, without a word.
     if (auto map = forms::last_instance<w_mdi_child_mr>(); c.frame_open && map.valid()) {
-      if (std::string(c.what) == "the map's functions") EXPECT_EQ(map->dw_1->row_count(), 0);
-      if (std::string(c.what) == "the map's tips") EXPECT_EQ(map->dw_2->row_count(), 0);
-      if (std::string(c.what) == "the switch count") EXPECT_GT(map->dw_1->row_count(), 0);
+      if (std::string(c.what) == "the map's functions") { EXPECT_EQ(map->dw_1->row_count(), 0); }
+      if (std::string(c.what) == "the map's tips") { EXPECT_EQ(map->dw_2->row_count(), 0); }
+      if (std::string(c.what) == "the switch count") { EXPECT_GT(map->dw_1->row_count(), 0); }
     }
     if (c.reminders) {
       auto* w = static_cast<w_xxtx_mr*>(windows_of("w_xxtx_mr").front());
-      if (std::string(c.what) == "the first switch look-up") EXPECT_FALSE(w->tabpage[0]->visible());
-      if (std::string(c.what) == "the first member list") EXPECT_EQ(w->dw[0]->row_count(), 0);
-      if (std::string(c.what) == "the map's functions") EXPECT_EQ(w->dw[0]->row_count(), 2);
+      if (std::string(c.what) == "the first switch look-up") { EXPECT_FALSE(w->tabpage[0]->visible()); }
+      if (std::string(c.what) == "the first member list") { EXPECT_EQ(w->dw[0]->row_count(), 0); }
+      if (std::string(c.what) == "the map's functions") { EXPECT_EQ(w->dw[0]->row_count(), 2); }
     }
     forms::testing::close_all_windows();
   }

@@ -247,8 +247,8 @@ TEST_F(OnlineCheck, MissingFileMessagesNameWhomToAskAndTheSupportAddress) {
     message_script boxes;
     auto f = open_frame();
     ASSERT_TRUE(f.valid());
-    if (check == "news") EXPECT_EQ(f->ue_miniweb(), 0);
-    if (check == "message") EXPECT_EQ(f->ue_minimessage(), 0);
+    if (check == "news") { EXPECT_EQ(f->ue_miniweb(), 0); }
+    if (check == "message") { EXPECT_EQ(f->ue_minimessage(), 0); }
     EXPECT_EQ(boxes.summary(), (std::vector<std::string>{"提示|" + c.text}));
     EXPECT_TRUE(server.requests().empty());
     forms::testing::close_all_windows();

@@ -239,7 +239,7 @@ TEST_F(MenuCommand, ATargetTheBuildDoesNotHoldIsReportedAndTheProgramGoesOn) {
   forms::testing::pump();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].title, "系统错误");
-  EXPECT_NE(boxes.shown()[0].text.find("window not found: w_repair_check_kx_hyjsd_jsd"), std::string::npos);
+  EXPECT_NE(boxes.shown()[0].text.find("找不到窗口：w_repair_check_kx_hyjsd_jsd"), std::string::npos);
   EXPECT_EQ(forms::open_windows(), before);
   EXPECT_TRUE(item("m_会员卡刷卡消费").enabled());
   // The next command works.

@@ -132,7 +132,7 @@ TEST_P(commands_test, dispatch_by_each_forms_policy) {
     if (k.opened && !sheets.empty()) {
       auto* pgd = static_cast<w_wtd_repair_pgd*>(sheets[0]);
       EXPECT_EQ(pgd->is_sheet(), k.as_sheet);
-      if (k.as_sheet) EXPECT_EQ(pgd->parentwindow().get(), frame.get());
+      if (k.as_sheet) { EXPECT_EQ(pgd->parentwindow().get(), frame.get()); }
       EXPECT_EQ(pgd->is_yw_code, "W202501020001");  // from gs_message, taken once
       EXPECT_EQ(pgd->dw_1->row_count(), 1);
     }

@@ -72,11 +72,11 @@ TEST_P(loading_test, a_new_order_replaces_the_previous_one_in_every_form) {
     for (int n : {2, 3, 4, 6, 7}) {
       const bool seeded = std::find(k.seeded.begin(), k.seeded.end(), n) != k.seeded.end();
       EXPECT_EQ((*o)[n].row_count(), seeded ? 1 : 0) << static_cast<int>(k.kind) << " dw_" << n;
-      if (seeded) EXPECT_EQ((*o)[n].get_item_string(1, "yw_code"), "W202501020001");
+      if (seeded) { EXPECT_EQ((*o)[n].get_item_string(1, "yw_code"), "W202501020001"); }
     }
     EXPECT_EQ((*o)[5].row_count(), 1);  // the second parts grid keeps its rows
-    if (o->grids[8]) EXPECT_EQ((*o)[8].row_count(), k.cards_emptied ? 0 : 1) << static_cast<int>(k.kind);
-    if (o->grids[9]) EXPECT_EQ((*o)[9].row_count(), k.quotation_emptied ? 0 : 1);
+    if (o->grids[8]) { EXPECT_EQ((*o)[8].row_count(), k.cards_emptied ? 0 : 1) << static_cast<int>(k.kind); }
+    if (o->grids[9]) { EXPECT_EQ((*o)[9].row_count(), k.quotation_emptied ? 0 : 1); }
     if (k.kind == form_kind::settlement) {
       EXPECT_EQ((*o)[1].get_item_datetime(1, "yw_date"), t);
       EXPECT_EQ((*o)[1].get_column_name(), "cp");

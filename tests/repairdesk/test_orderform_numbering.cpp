@@ -82,7 +82,9 @@ TEST_P(numbering_test, k_number_takes_the_server_time) {
   const std::string n = k_number(sqlca(), &used);
   ASSERT_EQ(n.size(), 19u);
   EXPECT_EQ(n, k_number(used));
-  if (!is_postgresql()) EXPECT_EQ(n, "K202501021030001234");  // SQLite's server is the workstation clock
+  if (!is_postgresql()) {
+    EXPECT_EQ(n, "K202501021030001234");  // SQLite's server is the workstation clock
+  }
 }
 
 TEST_P(numbering_test, customer_codes_count_per_operator_day_and_prefix) {

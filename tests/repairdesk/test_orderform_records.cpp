@@ -258,7 +258,7 @@ TEST_P(records_test, card_bookings) {
       EXPECT_EQ((*o)[8].get_item_string(r, "czy"), "赵七");
       EXPECT_EQ((*o)[8].get_item_date(r, "cz_date"), forms::date(2025, 1, 2));
     }
-    if (k.result > 0) EXPECT_EQ((*o)[2].get_item_string(1, "wxgz"), k.how.lines_on_top ? "美容" : std::optional<std::string>()) << k.what;
+    if (k.result > 0) { EXPECT_EQ((*o)[2].get_item_string(1, "wxgz"), k.how.lines_on_top ? "美容" : std::optional<std::string>()) << k.what; }
     EXPECT_TRUE(boxes.shown().empty()) << k.what;
   }
   // A failed read of the card says why and books nothing.

@@ -35,7 +35,6 @@ class SettlementHeader : public settlement_test::form_case {
   // has opened: outcomes the order query itself never gives (a blank number) included.
   static void find_returning(w_repair_check_kx_hyjsd_jsd& f, const std::optional<str_select>& back) {
     struct answering : forms::window {
-      using super = forms::window;
       std::string classname() const override { return "w_wtd_repair_wtd_query_new"; }
       std::optional<str_select> answer;
       answering() { set_windowtype(forms::window_type::response); }

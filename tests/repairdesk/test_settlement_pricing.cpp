@@ -96,8 +96,8 @@ TEST_P(Pricing, ServiceItems) {
     for (const auto& [col, v] : k.want)
       EXPECT_EQ(std::string(col) == "wxgz" ? str(*w->dw_2, r, col) : dec(*w->dw_2, r, col), v) << col;
     // The typed value is in the row when the event ends.
-    if (*k.typed && std::string(k.column) != "xlxm") EXPECT_EQ(dec(*w->dw_2, r, k.column), k.typed);
-    if (std::string(k.column) == "xlxm") EXPECT_EQ(str(*w->dw_2, r, "xlxm"), k.typed);
+    if (*k.typed && std::string(k.column) != "xlxm") { EXPECT_EQ(dec(*w->dw_2, r, k.column), k.typed); }
+    if (std::string(k.column) == "xlxm") { EXPECT_EQ(str(*w->dw_2, r, "xlxm"), k.typed); }
     w->dw_2->reset();
   }
 }

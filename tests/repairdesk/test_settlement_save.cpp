@@ -83,7 +83,7 @@ TEST_P(SettlementSave, TheToolbarSaveAsksAboutTheApprovalFor1OrNoValueOnly) {
     ASSERT_FALSE(enabled(f, "审核")) << k.what;
     message_script boxes(k.answers);
     const long rc = run_save(f, false, k.abswitch);
-    if (k.abswitch) EXPECT_EQ(rc, 1) << k.what;
+    if (k.abswitch) { EXPECT_EQ(rc, 1) << k.what; }
     EXPECT_EQ(boxes.summary(), k.boxes) << k.what;
     if (!k.boxes.empty()) {
       EXPECT_EQ(boxes.shown()[0].box_icon, forms::icon::question);
@@ -109,7 +109,7 @@ TEST_P(SettlementSave, ThePostingsSaveShowsItsMessageFor1OrNoValueOnly) {
     f.dw_1->set_item(1, "khcode", value("KH-250101-0001-0001"));
     message_script boxes;
     const long rc = run_save(f, true, abswitch);
-    if (abswitch) EXPECT_EQ(rc, 1);
+    if (abswitch) { EXPECT_EQ(rc, 1); }
     EXPECT_EQ(boxes.summary(), boxes_expected);
     EXPECT_EQ(stored(number(f))[0], 1);
   }
@@ -195,7 +195,7 @@ TEST_P(SettlementSave, AWalkInCustomerIsRegisteredOnlyForAnOrderWithoutCode) {
     ASSERT_EQ(run_save(f, k.posting, 0), 1) << k.what;
     const auto summary = boxes.summary();
     EXPECT_EQ(std::count(summary.begin(), summary.end(), customer_question), k.asked ? 1 : 0) << k.what;
-    if (k.asked) EXPECT_EQ(boxes.shown()[0].default_button, 2) << k.what;
+    if (k.asked) { EXPECT_EQ(boxes.shown()[0].default_button, 2) << k.what; }
     EXPECT_EQ(customers() - before, k.registered) << k.what;
     const std::string expected = k.khcode_after == nullptr ? "<null>"
                                  : std::string(k.khcode_after) == "new" ? next

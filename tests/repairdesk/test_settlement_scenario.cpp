@@ -152,7 +152,7 @@ TEST_P(SettlementScenario, ThreeOrdersThroughTheDay) {
   const fs::path sheet = print_through(out, [&] { a.trigger_event("ue_print"); });
   if (std::system("command -v pdftotext >/dev/null 2>&1") == 0 && !sheet.empty()) {
     const std::string t = pdf_text(sheet);
-    for (const std::string s : {std::string("结算单"), n1, std::string("川A99999"), std::string("拖车费"),
+    for (const std::string& s : {std::string("结算单"), n1, std::string("川A99999"), std::string("拖车费"),
                                 std::string("精致洗车"), std::string("130.00")})
       EXPECT_NE(t.find(s), std::string::npos) << s << "\n" << t;
   }
@@ -162,7 +162,7 @@ TEST_P(SettlementScenario, ThreeOrdersThroughTheDay) {
             forms::today().iso());
   if (std::system("command -v pdftotext >/dev/null 2>&1") == 0 && !pass.empty()) {
     const std::string t = pdf_text(pass);
-    for (const std::string s : {std::string("车辆放行条"), n1, std::string("川A99999")})
+    for (const std::string& s : {std::string("车辆放行条"), n1, std::string("川A99999")})
       EXPECT_NE(t.find(s), std::string::npos) << s << "\n" << t;
   }
   // The posting, started by name: paid in full.

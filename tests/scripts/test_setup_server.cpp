@@ -190,7 +190,7 @@ TEST_F(SetupServer, RefusesWhatItCannotUseAndSaysWhy) {
     for (const auto& [key, value] : {std::pair<std::string, std::string>{"{user}", user}, {"{database}", database},
                                      {"{file}", quoted(password_file.string())}})
       for (std::size_t at; (at = before.find(key)) != std::string::npos;) before.replace(at, key.size(), value);
-    if (!before.empty()) ASSERT_EQ(std::system(("set -e; " + before).c_str()), 0) << before;
+    if (!before.empty()) { ASSERT_EQ(std::system(("set -e; " + before).c_str()), 0) << before; }
     const std::string roles_before = catalogue("SELECT count(*)::text FROM pg_roles WHERE rolname = '" + user + "'");
     const std::string dbs_before = catalogue("SELECT count(*)::text FROM pg_database WHERE datname = '" + database + "'");
 

@@ -86,7 +86,7 @@ TEST(Decimal, OverflowAndDivisionByZeroAreRuntimeErrors) {
     (void)(big + big);
     FAIL();
   } catch (const forms::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("28 digits"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("超过 28 位数字"), std::string::npos) << e.what();
   }
   EXPECT_EQ((big - D("1")).to_string(), "9999999999999999999999999998");
 }

@@ -138,7 +138,7 @@ TEST_F(ObjectTest, RuntimeErrorEndsTheEventAndIsReportedTheProgramGoesOn) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(g_trace, (std::vector<std::string>{"before", "p:still runs"}));
   ASSERT_EQ(errors.texts.size(), 1u);
-  EXPECT_EQ(errors.texts[0], "division by zero");
+  EXPECT_EQ(errors.texts[0], "除数为零");
 }
 
 TEST_F(ObjectTest, ReferencesTurnInvalidWhenTheObjectIsDestroyed) {
@@ -155,7 +155,7 @@ TEST_F(ObjectTest, ReferencesTurnInvalidWhenTheObjectIsDestroyed) {
   bool ok = forms::dispatch([&] { r->label = "x"; });
   EXPECT_FALSE(ok);
   ASSERT_EQ(errors.texts.size(), 1u);
-  EXPECT_EQ(errors.texts[0], "null object reference");
+  EXPECT_EQ(errors.texts[0], "空对象引用");
   EXPECT_EQ(g_trace, (std::vector<std::string>{"p:constructor", "destructor"}));
 }
 

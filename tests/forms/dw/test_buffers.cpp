@@ -210,7 +210,7 @@ TEST_F(buffers, set_item_refuses_what_it_cannot_store_with_minus_one_and_changes
     ASSERT_EQ(s.create(three_rows, err), 1);
     EXPECT_EQ(s.set_item(k.row, k.col, k.v), k.result);
     EXPECT_EQ(s.modified_count(), k.result == 1 ? 1 : 0);
-    if (k.result == 1) EXPECT_EQ(s.get_item(k.row, k.col).as_string(), k.v.as_string());
+    if (k.result == 1) { EXPECT_EQ(s.get_item(k.row, k.col).as_string(), k.v.as_string()); }
   }
   EXPECT_EQ(*ds.get_item_string(1, "code"), "A") << "a refused write leaves the value";
 }

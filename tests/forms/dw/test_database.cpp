@@ -159,6 +159,27 @@ TEST_P(dw_database, filter_and_sort_persist_across_retrieves) {
   EXPECT_EQ(*s.get_item_string(1, "code"), "C01");
 }
 
+// A retrieve's SELECT stays prepared between retrieves: what it reads is still what is stored now,
+// also inside a unit of work (its own rows seen, gone after the rollback), after the connection
+// was closed and opened again, and when the failure of its statement is injected.
+TEST_P(dw_database, a_select_kept_prepared_reads_what_is_stored_at_each_retrieve) {
+  dwtest::recording_store s;
+  make(s);
+  ASSERT_EQ(s.retrieve(), 3);
+  ASSERT_EQ(sqlca().execute("INSERT INTO dw_t_item VALUES (4, 'C01', 'x', 50, 1, NULL, NULL)"), 0) << sqlca().sqlerrtext();
+  EXPECT_EQ(s.retrieve(), 4) << "the unit's own row";
+  ASSERT_EQ(sqlca().rollback(), 0) << sqlca().sqlerrtext();
+  EXPECT_EQ(s.retrieve(), 3) << "the rolled back row";
+  ASSERT_EQ(sqlca().disconnect(), 0);
+  ASSERT_EQ(db().connect(sqlca()), 0) << sqlca().sqlerrtext();
+  EXPECT_EQ(s.retrieve({value("A%")}), 2) << sqlca().sqlerrtext();
+  sqlca().fail_next_statement("injected");
+  EXPECT_EQ(s.retrieve(), -1);
+  ASSERT_EQ(s.dberrors.size(), 1u);
+  EXPECT_NE(s.dberrors[0].text.find("injected"), std::string::npos) << s.dberrors[0].text;
+  EXPECT_EQ(s.retrieve(), 3);
+}
+
 TEST_P(dw_database, a_replaced_select_takes_effect_at_the_next_retrieve) {
   dwtest::recording_store s;
   make(s);
@@ -201,7 +222,36 @@ TEST_P(dw_database, a_select_with_another_number_of_columns_fails_the_retrieve) 
     EXPECT_EQ(s.retrieve(), -1) << select;
     EXPECT_EQ(s.row_count(), 0);
     ASSERT_EQ(s.dberrors.size(), 1u);
-    EXPECT_NE(s.dberrors[0].text.find("columns; the object has 7"), std::string::npos) << s.dberrors[0].text;
+    EXPECT_NE(s.dberrors[0].text.find("列，而对象有 7 列。"), std::string::npos) << s.dberrors[0].text;
+  }
+}
+
+TEST_P(dw_database, a_select_whose_columns_come_in_another_order_fails_the_retrieve) {
+  struct case_ {
+    const char* select;
+    const char* refused;  // the column named in the message, or null: it retrieves
+  } cases[] = {
+      {"SELECT id, name, code, qty, price, made, lrr FROM dw_t_item", "第 2 列是 name"},
+      {"SELECT id, code, name, qty, price, made, name FROM dw_t_item", "第 7 列是 name，而对象的第 7 列是 录入人（dw_t_item.lrr）"},
+      {"SELECT id, code, name, price, qty, made, lrr FROM dw_t_item WHERE id = 99", "第 4 列是 price"},
+      {"SELECT t.id, t.CODE, t.name AS name, qty, price, made, lrr AS \"录入人\" FROM dw_t_item t", nullptr},
+  };
+  for (const case_& c : cases) {
+    SCOPED_TRACE(c.select);
+    dwtest::recording_store s;
+    make(s);
+    ASSERT_EQ(s.modify(std::string("datawindow.table.select='") + c.select + "'"), "");
+    if (!c.refused) {
+      EXPECT_EQ(s.retrieve(), 3);
+      EXPECT_EQ(s.get_item_string(1, "录入人").value_or(""), "张三");
+      EXPECT_TRUE(s.dberrors.empty());
+      continue;
+    }
+    EXPECT_EQ(s.retrieve(), -1);
+    EXPECT_EQ(s.row_count(), 0) << "no row with its values swapped";
+    ASSERT_EQ(s.dberrors.size(), 1u);
+    EXPECT_NE(s.dberrors[0].text.find("数据窗口 d_t_item 的查询"), std::string::npos) << s.dberrors[0].text;
+    EXPECT_NE(s.dberrors[0].text.find(c.refused), std::string::npos) << s.dberrors[0].text;
   }
 }
 
@@ -285,7 +335,7 @@ TEST_P(dw_database, a_row_changed_since_retrieve_fails_unless_only_the_key_is_co
     EXPECT_EQ(s.update(), k.result) << k.where;
     if (k.result < 0) {
       ASSERT_EQ(s.dberrors.size(), 1u) << k.where;
-      EXPECT_EQ(s.dberrors[0].text, "Row changed between retrieve and update.");
+      EXPECT_EQ(s.dberrors[0].text, forms::dw_row_changed_text);
       EXPECT_EQ(s.dberrors[0].row, 1);
       EXPECT_EQ(s.modified_count(), 1);
     }

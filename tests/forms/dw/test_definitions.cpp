@@ -50,6 +50,14 @@ TEST(definitions, the_reader_refuses_what_it_does_not_know_and_names_where) {
       {with(R"js(, "computed": [{"name": "c", "expression": "1", "expresion": "2"}])js"), "computed c: key \"expresion\" is not known"},
       {with(R"js(, "objects": [{"type": "text", "name": "t", "txt": "x"}])js"), "object t: key \"txt\" is not known"},
       {with(R"js(, "arguments": [{"name": "p", "kind": "string"}])js"), "key \"kind\" is not known"},
+      // A key given twice, where the reader would keep the last one.
+      {with(R"js(, "select": "SELECT a, n FROM t", "select": "SELECT n, a FROM t")js"), "x: key \"select\" is given twice"},
+      {with(R"js(, "update": {"table": "t", "key": ["a"]}, "update": {"table": "u"})js"), "x: key \"update\" is given twice"},
+      {R"js({"name": "x", "columns": [{"name": "a", "type": "char(4)"}, {"name": "n", "type": "long", "type": "char(4)"}]})js",
+       "x: column n: key \"type\" is given twice"},
+      {R"js({"name": "x", "columns": [{"type": "long", "name": "a", "edit": {"style": "edit", "limit": 4, "style": "dddw"}}]})js",
+       "x: column a: key \"edit\": key \"style\" is given twice"},
+      {with(R"js(, "bands": {"groups": [{"by": ["a"]}, {"by": ["a"], "by": ["n"]}]})js"), "x: key \"bands\": group 2: key \"by\" is given twice"},
       // Values of the wrong kind, names and words it does not know.
       {R"js({"name": "x", "style": "pie"})js", "key \"style\": \"pie\" is not known"},
       {R"js({"name": "x", "columns": [{"name": "a", "type": "blob"}]})js", "column a: type \"blob\" is not known"},

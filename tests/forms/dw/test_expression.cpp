@@ -2,6 +2,8 @@
 // computed fields and property expressions, on an object holding rows of its own.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "dw_fixtures.h"
 #include "forms/core/format.h"
 #include "forms/core/text.h"
@@ -280,8 +282,18 @@ TEST_F(expr_test, typed_text_becomes_a_literal) {
       {"d", "2024-03-05", "1"}, {"d", "昨天", ""}, {"录入人", "张三", "1"}, {9, "JS004", "4"},
   };
   for (const auto& k : equal) EXPECT_EQ(kept_by(ds.set_filter_equal(k.col, k.typed)), k.rows) << k.typed;
-  EXPECT_EQ(ds.set_filter_contains("nosuch", "x"), -1);
-  EXPECT_EQ(ds.set_filter_equal(99, "x"), -1);
+  // A search that fails leaves no filter behind: the next filter() keeps every row.
+  const std::function<int()> failing[] = {[&] { return ds.set_filter_contains("nosuch", "x"); },
+                                          [&] { return ds.set_filter_equal(99, "x"); },
+                                          [&] { return ds.set_filter_equal("nosuch", "x"); },
+                                          [&] { return ds.set_filter("nosuch = 1"); }};
+  for (const auto& fail : failing) {
+    ASSERT_EQ(ds.set_filter_contains("mc", "轮胎"), 1);
+    EXPECT_EQ(fail(), -1);
+    EXPECT_EQ(ds.get_filter(), "") << "no filter stays set";
+    ds.filter();
+    EXPECT_EQ(ds.row_count(), 4);
+  }
   EXPECT_EQ(ds.find_equal("yw_code", "JS003", 1, ds.row_count()), 3);
   EXPECT_EQ(ds.find_equal("mc", "O'Brien 100%_x", 1, ds.row_count()), 3);
   EXPECT_EQ(ds.find_equal("mc", "%", 1, ds.row_count()), 0);

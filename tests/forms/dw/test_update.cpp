@@ -65,16 +65,16 @@ TEST_P(dw_update, a_statement_that_would_change_other_than_one_row_fails_and_cha
     dw_buffer buffer;
   } cases[] = {
       {"an update of a key two rows share", "", [](auto& s) { s.set_item(1, "name", value("x")); },
-       "The key of row 1 is not unique: the statement would change 2 rows.", 1, dw_buffer::primary},
+       "第 1 行的关键字不唯一：该语句将修改 2 行。", 1, dw_buffer::primary},
       {"a delete of a key two rows share", "", [](auto& s) { s.delete_row(2); },
-       "The key of row 1 is not unique: the statement would change 2 rows.", 1, dw_buffer::delete_},
+       "第 1 行的关键字不唯一：该语句将修改 2 行。", 1, dw_buffer::delete_},
       {"an update of a row without a key", "", [](auto& s) { s.set_item(4, "name", value("x")); },
-       "The key column id of row 4 is empty.", 4, dw_buffer::primary},
-      {"a delete of a row without a key", "", [](auto& s) { s.delete_row(4); }, "The key column id of row 1 is empty.", 1,
+       "第 4 行的关键列 id 为空。", 4, dw_buffer::primary},
+      {"a delete of a row without a key", "", [](auto& s) { s.delete_row(4); }, "第 1 行的关键列 id 为空。", 1,
        dw_buffer::delete_},
       {"an update of a row someone deleted", "DELETE FROM dw_t_dup WHERE id = 2",
        [](auto& s) { s.set_item(3, "name", value("x")); },
-       "Row changed between retrieve and update.", 3, dw_buffer::primary},
+       forms::dw_row_changed_text, 3, dw_buffer::primary},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);

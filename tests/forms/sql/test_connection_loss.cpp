@@ -56,7 +56,9 @@ TEST_P(connection_loss, a_session_the_server_ended_fails_once_then_connects_agai
   for (const case_& c : cases) {
     SCOPED_TRACE(c.what);
     const long long before = stored();
-    if (c.pending) ASSERT_EQ(t().execute("INSERT INTO head VALUES (:id, 'pending')", {{"id", value(++id)}}), 0);
+    if (c.pending) {
+      ASSERT_EQ(t().execute("INSERT INTO head VALUES (:id, 'pending')", {{"id", value(++id)}}), 0);
+    }
     end_session();
     switch (c.next) {
       case then::read: {
@@ -137,7 +139,9 @@ TEST_P(connection_loss, a_database_file_that_disappears_ends_in_a_message_naming
   };
   for (const case_& c : {case_{"between units of work", false}, case_{"under an open unit of work", true}}) {
     SCOPED_TRACE(c.what);
-    if (c.pending) ASSERT_EQ(t().execute("INSERT INTO head VALUES (2, 'pending')"), 0) << t().sqlerrtext();
+    if (c.pending) {
+      ASSERT_EQ(t().execute("INSERT INTO head VALUES (2, 'pending')"), 0) << t().sqlerrtext();
+    }
     fs::rename(file, away);
     if (c.pending) {
       EXPECT_EQ(t().commit(), -1) << "committed into a file without a name, the unit would be lost";

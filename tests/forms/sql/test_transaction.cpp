@@ -60,7 +60,7 @@ TEST_P(sql, connects_and_knows_its_engine) {
   EXPECT_EQ(t().disconnect(), 0);
   EXPECT_FALSE(t().connected());
   EXPECT_EQ(t().execute("DELETE FROM nothing"), -1);
-  EXPECT_EQ(t().sqlerrtext(), "Transaction not connected");
+  EXPECT_EQ(t().sqlerrtext(), "事务对象未连接数据库");
 }
 
 TEST_P(sql, select_into_distinguishes_one_none_and_many_rows) {
@@ -94,7 +94,7 @@ TEST_P(sql, select_into_distinguishes_one_none_and_many_rows) {
   }
   std::string name;
   t().select_into("SELECT name FROM part WHERE qty = 2", {name});
-  EXPECT_EQ(t().sqlerrtext(), "SELECT INTO returned more than one row");
+  EXPECT_EQ(t().sqlerrtext(), "SELECT INTO 返回了多于一行的数据");
   // A wrong number of targets is an error, not a partial read.
   long long a = 0;
   EXPECT_EQ(t().select_into("SELECT name, qty FROM part WHERE qty = 1", {a}), -1);
@@ -366,7 +366,7 @@ TEST_P(sql, a_failed_commit_rolls_the_unit_of_work_back) {
 
 TEST_P(sql, a_commit_the_database_refuses_rolls_the_unit_of_work_back) {
   // A deferred foreign key: the engine checks it at COMMIT and refuses.
-  if (!is_postgresql()) ASSERT_EQ(t().execute("PRAGMA foreign_keys = ON"), 0) << t().sqlerrtext();
+  if (!is_postgresql()) { ASSERT_EQ(t().execute("PRAGMA foreign_keys = ON"), 0) << t().sqlerrtext(); }
   ASSERT_EQ(t().execute_script("CREATE TABLE head (id integer PRIMARY KEY); "
                                "CREATE TABLE line (id integer PRIMARY KEY, head_id integer "
                                "REFERENCES head (id) DEFERRABLE INITIALLY DEFERRED)"),
@@ -609,7 +609,7 @@ TEST_P(sql, a_statement_cache_runs_prepared_statements_under_the_callers_savepoi
               0)
         << i << " " << t().sqlerrtext();
     EXPECT_EQ(t().sqlnrows(), 1);
-    if (i > 0) EXPECT_EQ(keys[i], keys[i - 1] + 1);
+    if (i > 0) { EXPECT_EQ(keys[i], keys[i - 1] + 1); }
   }
   long long last = 0;
   ASSERT_EQ(t().last_identity(last), 0);
@@ -637,7 +637,7 @@ TEST_P(sql, a_statement_cache_runs_prepared_statements_under_the_callers_savepoi
   EXPECT_EQ(count("pic"), 2);
   t().disconnect();
   EXPECT_EQ(c.execute("DELETE FROM pic", {}), -1);
-  EXPECT_EQ(t().sqlerrtext(), "Transaction not connected");
+  EXPECT_EQ(t().sqlerrtext(), "事务对象未连接数据库");
 }
 
 TEST_P(sql, a_missing_database_file_is_a_connection_failure) {
@@ -724,8 +724,8 @@ TEST(transaction, connection_failures_carry_the_driver_text) {
   } cases[] = {
       {"odbc", "connectstring='DSN=no_such_source'", "Data source name not found"},
       {"odbc", "connectstring='Driver=/no/such/driver.so'", "/no/such/driver.so"},
-      {"sybase", "connectstring='DSN=x'", "not supported"},
-      {"odbc", "", "empty"},
+      {"sybase", "connectstring='DSN=x'", "不支持数据库类型“sybase”"},
+      {"odbc", "", "连接字符串为空"},
   };
   for (const auto& c : cases) {
     transaction x;
@@ -776,7 +776,7 @@ TEST(transaction, a_value_with_separators_or_braces_stays_one_value) {
     y.userid = "me";
     y.dbpass = c.value;
     const std::string expected = std::string("DSN=demo;") + (*c.value ? std::string("PWD=") + c.written + ";" : "") + "UID=me";
-    if (*c.value) EXPECT_EQ(x.connection_string(), expected);
+    if (*c.value) { EXPECT_EQ(x.connection_string(), expected); }
     EXPECT_EQ(y.connection_string(), std::string("DSN=demo;UID=me") + (*c.value ? std::string(";PWD=") + c.written : ""));
   }
 }

@@ -121,7 +121,7 @@ TEST(unit_of_work_without_database, cannot_begin_without_a_connection) {
   unit_of_work u(t);
   EXPECT_EQ(u.status(), -1);
   EXPECT_FALSE(u.active());
-  EXPECT_EQ(t.sqlerrtext(), "Transaction not connected");
+  EXPECT_EQ(t.sqlerrtext(), "事务对象未连接数据库");
   EXPECT_EQ(u.commit(), -1);
 }
 

@@ -2,6 +2,10 @@
 // work that an event leaves open.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,6 +83,7 @@ class w_saver : public forms::window {
     EXPECT_EQ(sqlca().commit(), 0);
   }
   FORMS_EVENT(void, ue_write) { EXPECT_EQ(insert("W"), 0) << sqlca().sqlerrtext(); }
+  FORMS_EVENT(void, ue_commit) { EXPECT_EQ(sqlca().commit(), 0) << sqlca().sqlerrtext(); }
 };
 FORMS_REGISTER(w_saver, window);
 
@@ -111,7 +116,7 @@ TEST_P(database_events, an_event_that_leaves_its_unit_of_work_open_has_it_rolled
       {"a runtime error after the first write",
        [](w_saver&) {
          ASSERT_EQ(insert("A"), 0);
-         forms::throw_null_object("null object reference");
+         forms::throw_null_object("空对象引用");
        },
        nullptr, 0, {button}, true},
       {"a return without commit", [](w_saver&) { ASSERT_EQ(insert("A"), 0); }, nullptr, 0, {button}, false},
@@ -176,10 +181,16 @@ TEST_P(database_events, an_event_that_leaves_its_unit_of_work_open_has_it_rolled
       EXPECT_NE(reported.reports()[i].find("事件 " + c.reports[i] + " 结束时"), std::string::npos)
           << reported.reports()[i];
     }
-    // Each report is the runtime's error box, after the box of a runtime error.
-    ASSERT_EQ(boxes.shown().size(), c.reports.size() + (c.runtime_error ? 1 : 0));
+    // Each report is the runtime's error box; a runtime error's box tells the rollback after it.
+    ASSERT_EQ(boxes.shown().size(), c.reports.size());
     for (const auto& b : boxes.shown()) EXPECT_EQ(b.title, "系统错误");
-    if (!c.reports.empty()) EXPECT_EQ(boxes.shown().back().text, reported.reports().back());
+    if (!c.reports.empty()) {
+      const std::string& text = boxes.shown().back().text;
+      const std::string& unit = reported.reports().back();
+      ASSERT_GE(text.size(), unit.size());
+      EXPECT_EQ(text.substr(text.size() - unit.size()), unit);
+      EXPECT_EQ(text.find("运行错误："), c.runtime_error ? 0 : std::string::npos) << text;
+    }
     EXPECT_FALSE(sqlca().in_unit_of_work()) << "nothing stays pending past the event";
     EXPECT_EQ(count(), c.rows);
     // Another workstation is not locked out.
@@ -187,6 +198,74 @@ TEST_P(database_events, an_event_that_leaves_its_unit_of_work_open_has_it_rolled
     ASSERT_EQ(db().connect(other), 0) << other.sqlerrtext();
     EXPECT_EQ(other.execute("INSERT INTO part (code) VALUES ('Z') commit"), 0) << other.sqlerrtext();
     EXPECT_EQ(other.execute("DELETE FROM part WHERE code = 'Z' commit"), 0) << other.sqlerrtext();
+    forms::testing::close_all_windows();
+  }
+}
+
+// Without scripted answers: the real box runs its own loop, where timers and posted calls go on.
+TEST_P(database_events, the_failed_events_unit_is_rolled_back_before_its_error_box_is_up) {
+  struct case_ {
+    const char* name;
+    bool by_window_timer;  // else the failed event posted the commit before it failed
+  };
+  const case_ cases[] = {{"a call posted by the failed event commits", false},
+                         {"the window's timer commits", true}};
+  for (const case_& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(sqlca().execute("DELETE FROM part commit"), 0) << sqlca().sqlerrtext();
+    auto w = forms::open<w_saver>();
+    ASSERT_TRUE(w);
+    int commits = 0;
+    w->script("ue_commit", [&commits] {
+      ++commits;
+      EXPECT_EQ(sqlca().commit(), 0) << sqlca().sqlerrtext();
+    });
+    w->script("timer", [w] {
+      w->timer(0);
+      w->trigger_event("ue_commit");
+    });
+    w->cb_1->script("clicked", [&c, w] {
+      ASSERT_EQ(insert("A"), 0);
+      if (c.by_window_timer) {
+        w->timer(0.01);
+      } else {
+        w->post_event("ue_commit");
+      }
+      forms::throw_null_object("空对象引用");
+    });
+    struct seen {
+      bool box = false, pending = true;
+      int other_insert = -2;
+      std::string text;
+    } up;
+    std::function<void()> watch = [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || commits == 0) {
+        QTimer::singleShot(10, watch);  // the box and the commit inside its loop come first
+        return;
+      }
+      up.box = true;
+      up.text = box->text().toStdString();
+      up.pending = sqlca().in_unit_of_work();
+      forms::transaction other;  // another workstation saves while the box is up
+      if (db().connect(other) == 0) up.other_insert = other.execute("INSERT INTO part (code) VALUES ('Z') commit");
+      box->accept();
+    };
+    QTimer::singleShot(10, watch);
+    forms::testing::expected_unit_reports reported;
+    forms::testing::click(*w->cb_1);
+    forms::testing::pump();
+    EXPECT_TRUE(up.box);
+    EXPECT_EQ(commits, 1);
+    EXPECT_FALSE(up.pending) << "rolled back before the box";
+    EXPECT_EQ(up.other_insert, 0) << "no lock of ours is held while the box is up";
+    EXPECT_EQ(up.text.find("运行错误：空对象引用"), 0u) << up.text;
+    EXPECT_NE(up.text.find("事件 w_saver.cb_1.clicked 结束时"), std::string::npos) << "one box with both texts";
+    ASSERT_EQ(reported.reports().size(), 1u);
+    long long a = -1;
+    ASSERT_EQ(sqlca().select_into("SELECT count(*) FROM part WHERE code = 'A'", {a}), 0) << sqlca().sqlerrtext();
+    EXPECT_EQ(a, 0) << "the commit inside the box's loop found the write undone";
+    EXPECT_EQ(count(), 1) << "only the other workstation's row";
     forms::testing::close_all_windows();
   }
 }

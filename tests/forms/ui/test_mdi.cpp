@@ -188,6 +188,45 @@ TEST_F(MdiTest, ASheetNeedsAnOpenFrameAndAnUnknownClassIsAnError) {
   EXPECT_EQ(by_name->parentwindow(), frame.get());
 }
 
+class w_late : public forms::window {
+  FORMS_CLASS(w_late, forms::window)
+ public:
+  w_late() { set_title("迟到的工作表"); }
+};
+FORMS_REGISTER(w_late, window);
+
+// A sheet's close event that opens another sheet while its frame closes: the open fails, and no
+// sheet outlives the frame (its parent window would be gone).
+TEST_F(MdiTest, NoSheetOpensIntoAFrameThatIsClosing) {
+  struct case_ {
+    const char* name;
+    bool by_menu;  // the frame closed from its menu's clicked, else outside any event
+  };
+  for (const case_ c : {case_{"closed outside any event", false}, case_{"closed from a clicked event", true}}) {
+    SCOPED_TRACE(c.name);
+    forms::testing::message_script boxes;
+    auto frame = forms::open<w_frame>();
+    auto work = forms::open_sheet<w_work>(*frame, 8, forms::arrange_open::original);
+    forms::window& f = *frame;
+    work->script("close", [&f] { forms::open_sheet<w_late>(f, 8); });
+    if (c.by_menu) {
+      forms::testing::click(*frame->menuid()->item(1)->item(1));
+    } else {
+      EXPECT_EQ(forms::close(frame), 1);
+    }
+    EXPECT_FALSE(frame);
+    EXPECT_FALSE(work);
+    EXPECT_TRUE(forms::open_windows().empty());
+    if (auto late = forms::last_instance<w_late>()) {
+      EXPECT_FALSE(late->is_open());
+      EXPECT_EQ(late->parentwindow(), nullptr);
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("不能打开工作表 w_late：框架窗口 w_frame 正在关闭"), std::string::npos)
+        << boxes.shown()[0].text;
+  }
+}
+
 TEST_F(MdiTest, OpeningAClassByItsNameReusesTheWindowItsGlobalReferenceHolds) {
   auto frame = forms::open<w_frame>();
   auto sheet = forms::open_class_sheet("W_WORK", *frame, 8, 2);

@@ -232,7 +232,7 @@ TEST_F(MenuTest, ACommandOfAMenuWithoutAWindowIsTheNullObjectError) {
   auto m = forms::create<m_tree>();
   forms::testing::click(*m->item(1)->item(5));
   ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_NE(boxes.shown()[0].text.find("null object reference"), std::string::npos);
+  EXPECT_NE(boxes.shown()[0].text.find("空对象引用"), std::string::npos);
   EXPECT_NE(boxes.shown()[0].text.find("m_tree.m_file.m_d"), std::string::npos);
 }
 

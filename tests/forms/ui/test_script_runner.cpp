@@ -345,7 +345,7 @@ TEST_F(ScriptRunner, AfterTheLastStepTheProgramGoesOn) {
 struct failing {
   const char* script;
   std::string step;  // the step line's fields after "step"
-  std::vector<std::string> trace;
+  std::vector<std::string> trace = {};
 };
 
 TEST_F(ScriptRunner, AStepThatCannotRunEndsTheProgramWithItsError) {

@@ -165,7 +165,7 @@ TEST_F(WindowTest, TheOpenerFindsExactlyWhatTheCloseHandedBack) {
       forms::testing::click(*host->cb_1);
       EXPECT_EQ(refused, c.refuse_first && c.with_return);
       EXPECT_EQ(still_open, c.refuse_first || !c.with_return);
-      if (c.refuse_first) EXPECT_EQ(during_refusal, parm.type() == forms::value_type::string ? "S" : "") << "untouched";
+      if (c.refuse_first) { EXPECT_EQ(during_refusal, parm.type() == forms::value_type::string ? "S" : "") << "untouched"; }
       EXPECT_EQ(found, c.stringparm);
       EXPECT_EQ(pick ? pick->code : "", c.code) << "never the opener's own structure";
       EXPECT_EQ(number, 0);
@@ -187,7 +187,7 @@ TEST_F(WindowTest, AnUnknownClassNameIsReportedAndTheProgramGoesOn) {
   ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[0].title, "系统错误");
   EXPECT_EQ(boxes.shown()[0].box_icon, forms::icon::stop);
-  EXPECT_NE(boxes.shown()[0].text.find("window not found: w_does_not_exist"), std::string::npos);
+  EXPECT_NE(boxes.shown()[0].text.find("找不到窗口：w_does_not_exist"), std::string::npos);
   EXPECT_NE(boxes.shown()[0].text.find("w_host.cb_1"), std::string::npos);
   EXPECT_NE(boxes.shown()[0].text.find("clicked"), std::string::npos);
   EXPECT_TRUE(host);
@@ -209,7 +209,7 @@ TEST_F(WindowTest, ARuntimeErrorEndsOnlyTheEventItHappensIn) {
   forms::testing::click(*host->cb_1);
   EXPECT_EQ(g_trace, (std::vector<std::string>{"posted ran", "clicked to the end", "posted ran"}));
   ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_NE(boxes.shown()[0].text.find("null object reference"), std::string::npos);
+  EXPECT_NE(boxes.shown()[0].text.find("空对象引用"), std::string::npos);
 }
 
 TEST_F(WindowTest, AWindowClosedFromItsOwnEventIsFreedAfterTheEvent) {

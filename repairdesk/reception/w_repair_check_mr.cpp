@@ -4,6 +4,7 @@
 
 #include "appcore/globals/globals.h"
 #include "forms/core/message.h"
+#include "forms/dw/engine.h"
 #include "forms/sql/transaction.h"
 #include "forms/ui/appearance.h"
 #include "forms/ui/messagebox.h"
@@ -265,6 +266,8 @@ int w_repair_check_mr::of_convert_quotation(const std::string& number) {
   const std::vector<T> text9(9, T::string);
   forms::query_result head;
   quoted items, parts, fees, remarks;
+  // One box says what failed: the form's own, not also the grid's.
+  forms::dw_error_box_silence silence;
   // Everything is read before anything is copied: a read that fails leaves the blank order.
   const bool failed =
       t.query("select cp, cx, cz, lxdh, lxr, czdh, jcr, xllb, bz from VN_qxqp_bjd_repair_main where yw_code = :n",

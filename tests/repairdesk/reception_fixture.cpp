@@ -58,6 +58,9 @@ void form_case::with_form(const std::function<void(form&)>& drive, const std::op
                                              auto* f = dynamic_cast<form*>(&w);
                                              ASSERT_NE(f, nullptr);
                                              drive(*f);
+                                             // What the case left unsaved is no question of closing.
+                                             for (forms::window* open : forms::open_windows())
+                                               if (open == f) f->of_reset_changes();
                                            }));
   EXPECT_TRUE(ran);
 }
@@ -115,6 +118,13 @@ std::optional<std::string> form_case::text(const std::string& sql) {
   const int rc = forms::sqlca().select_into(sql, {forms::into(s)});
   EXPECT_TRUE(rc == 0 || rc == 100) << sql << ": " << forms::sqlca().sqlerrtext();
   return s;
+}
+
+void form_case::forget_day() {
+  for (const char* table : {"VN_qxqp_wtd_repair_main", "VN_qxqp_wtd_repair_xiangmu", "vn_qxqp_car_repair_part",
+                            "VN_qxqp_wtd_repair_otherfree", "VN_qxqp_wtd_beizhu", "VN_qxqp_wtd_repair_baoxian",
+                            "VN_qxqp_wtd_repair_pic"})
+    baselib_test::exec(std::string("delete from ") + table + " where yw_code like 'W20250105%'");
 }
 
 void form_case::disarm() { forms::sqlca().fail_next_statement("never", INT_MAX); }

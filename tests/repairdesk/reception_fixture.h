@@ -56,6 +56,8 @@ class form_case : public baselib_test::db_case {
   static std::array<long long, 6> stored(const std::string& number);
   static std::optional<std::string> text(const std::string& sql);
   static void disarm();
+  // Removes every order stored on the test's day (2025-01-05) with its lines, claims and pictures.
+  static void forget_day();
   static int edit(forms::datawindow& dw, long row, const std::string& column, const std::string& text);
   static std::string dec(const forms::datawindow& dw, long row, const std::string& column);
   static std::string str(const forms::datawindow& dw, long row, const std::string& column);

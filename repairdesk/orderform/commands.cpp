@@ -45,10 +45,14 @@ int dispatch(const grid& header, const dispatch_policy& p) {
   } else {
     forms::open_with_parm("w_wtd_repair_pgd", value(n));
   }
-  if (!p.close_class.empty())
-    for (forms::window* w : forms::open_windows())
-      if (forms::equals_ignoring_case(w->classname(), p.close_class)) forms::close(w);
+  close_windows(p.close_class, p.caller);
   return 1;
+}
+
+void close_windows(const std::string& window_class, const forms::window* spare) {
+  if (window_class.empty()) return;
+  for (forms::window* w : forms::open_windows())
+    if (w != spare && forms::equals_ignoring_case(w->classname(), window_class)) forms::close(w);
 }
 
 int open_car_history(const std::optional<std::string>& plate, bool null_refuses) {
@@ -66,51 +70,6 @@ void add_toolbar(qdx_vo_toolbar& bar, forms::object& window, const std::vector<t
     else bar.of_add(i.bitmap, i.caption, i.event, i.tip);
   }
   bar.igo_event = forms::ref<forms::object>(&window);
-}
-
-std::vector<toolbar_item> toolbar_for(form_kind f) {
-  const toolbar_item sep{};
-  switch (f) {
-    case form_kind::settlement:
-      return {{"pics\\wtb_new.bmp", "新单", "Ue_insert", "新单"},     sep,
-              {"pics\\wtb_del.bmp", "删除", "ue_delete", "删除"},     sep,
-              {"pics\\wtb_save.bmp", "保存", "ue_save", "保存"},      sep,
-              {"pics\\wtb_print.bmp", "打印", "ue_print", "打印"},    sep,
-              {"pics\\wtb_find.bmp", "查询单据", "ue_find", "查询单据"}, sep,
-              {"pics\\wtb_check.bmp", "收款", "ue_shoukuan", "收款"},
-              {"pics\\check.bmp", "审核", "ue_sh", "审核"},
-              {"pics\\checknot.bmp", "反审核", "ue_fsh", "反审核"},  sep,
-              {"pics\\wtb_exit.bmp", "退出", "ue_close", "退出"},     sep};
-    case form_kind::quick:
-      return {{"pics\\wtb_new.bmp", "新单", "Ue_insert", "新单"},     sep,
-              {"pics\\wtb_del.bmp", "删除", "ue_delete", "删除"},     sep,
-              {"pics\\wtb_save.bmp", "保存", "ue_save", "保存"},      sep,
-              {"pics\\wtb_print.bmp", "打印", "ue_print", "打印"},    sep,
-              {"pics\\wtb_find.bmp", "查询单据", "ue_find", "查询单据"}, sep,
-              {"pics\\wtb_check.bmp", "入账", "ue_fukuan", "入账"},
-              {"pics\\check.bmp", "审核", "ue_sh", "审核"},
-              {"pics\\checknot.bmp", "反审核", "ue_fsh", "反审核"},  sep,
-              {"pics\\wtb_exit.bmp", "退出", "ue_close", "退出"},     sep};
-    case form_kind::reception:
-      return {{"pics\\wtb_new.bmp", "新单", "Ue_insert", "新单"},     sep,
-              {"pics\\wtb_del.bmp", "删除", "ue_delete", "删除"},     sep,
-              {"pics\\wtb_save.bmp", "保存", "ue_save", "保存"},      sep,
-              {"pics\\wtb_print.bmp", "打印", "ue_print", "打印"},    sep,
-              {"pics\\wtb_find.bmp", "查询单据", "ue_find", "查询单据"}, sep,
-              {"pics\\wtb_other.bmp", "维修历史", "ue_wxls", "维修历史"},
-              {"pics\\wtb_other.bmp", "转派工单", "ue_pgd", "转派工单"}, sep,
-              {"pics\\wtb_exit.bmp", "退出", "ue_close", "退出"},     sep};
-    case form_kind::checkout:
-      return {{"pics\\wtb_del.bmp", "删除", "ue_delete", "删除"},     sep,
-              {"pics\\wtb_save.bmp", "保存", "ue_save", "保存"},      sep,
-              {"pics\\wtb_save.bmp", "查询单据", "ue_find", "查询单据"}, sep,
-              {"pics\\wtb_check.bmp", "入账", "ue_fukuan", "入账"},
-              {"pics\\check.bmp", "审核", "ue_sh", "审核"},
-              {"pics\\checknot.bmp", "反审核", "ue_fsh", "反审核"},  sep,
-              {"pics\\wtb_print.bmp", "打印", "ue_print", "打印"},    sep,
-              {"pics\\exit.bmp", "退出", "ue_close", "退出"},          sep};
-  }
-  return {};
 }
 
 }  // namespace orderform

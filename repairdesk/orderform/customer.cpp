@@ -36,7 +36,23 @@ std::optional<customer> read_customer(forms::transaction& t, const std::string& 
   return std::nullopt;
 }
 
-void fill_header(const grid& header, long row, const customer& c, const fill_rule& rule) {
+namespace {
+
+bool stored_settled(const grid& header, long row, forms::transaction* t) {
+  const auto number = header->get_item_string(row, "yw_code");
+  if (!number || forms::trim(*number).empty()) return false;
+  std::optional<std::string> djzt;
+  forms::transaction& tr = t ? *t : forms::sqlca();
+  if (tr.select_into("select djzt from VN_qxqp_wtd_repair_main where yw_code = :n", {{"n", value(*number)}},
+                     {forms::into(djzt)}) != 0)
+    return false;
+  return djzt == std::optional<std::string>("完工已结算");
+}
+
+}  // namespace
+
+void fill_header(const grid& header, long row, const customer& c, const fill_rule& rule, forms::transaction* t) {
+  const bool keep_djzt = rule.djzt && rule.djzt_unless_settled && stored_settled(header, row, t);
   auto put = [&](const char* col, const std::optional<std::string>& v) {
     header->set_item(row, col, v ? value(*v) : value::null(forms::value_type::string));
   };
@@ -50,7 +66,7 @@ void fill_header(const grid& header, long row, const customer& c, const fill_rul
   put("cjhm", c.cjhm);
   put("lxdh", c.mobile);
   if (rule.khcode) put("khcode", c.customer_id);
-  if (rule.djzt) header->set_item(row, "djzt", value("未结算"));
+  if (rule.djzt && !keep_djzt) header->set_item(row, "djzt", value("未结算"));
   if (rule.focus) header.setfocus();
   if (rule.jcr) header.set_column("jcr");
 }

@@ -24,10 +24,15 @@ struct fill_rule {
   bool djzt = true;     // djzt := "未结算" (not on the check-out form)
   bool focus = false;   // the grid takes the focus before jcr becomes the current column
   bool jcr = true;      // jcr becomes the current column
+  // djzt is left as it is when the stored order of the row is "完工已结算" (the reception form,
+  // which may pick a customer for an order settled at check-out)
+  bool djzt_unless_settled = false;
 };
 // cp ← mc, cx, cz, khdz ← address, czdh ← phone, fdjhm, lxr ← linkman, cjhm, lxdh ← mobile (and
 // khcode ← customer_id), then djzt into the header row; then the focus and jcr as the rule says.
-void fill_header(const grid& header, long row, const customer& c, const fill_rule& rule);
+// The stored order's djzt is read on `t` (sqlca when not given); a failed read counts as not settled.
+void fill_header(const grid& header, long row, const customer& c, const fill_rule& rule,
+                 forms::transaction* t = nullptr);
 
 // The Enter key in the header: column 75 or above goes back to column 1 (0); any other column moves
 // on as Tab does (1).

@@ -9,6 +9,7 @@
 #include "forms/sql/transaction.h"
 #include "forms/ui/window.h"
 #include "repairdesk/orderform/lines.h"
+#include "repairdesk/orderform/prepared.h"
 
 namespace orderform {
 
@@ -60,16 +61,6 @@ void apply_dataobject(const grid& header, const std::string& is_select, const st
   header->set_property("datawindow.table.select", select);
 }
 
-new_order_preset new_order_for(form_kind f) {
-  switch (f) {
-    case form_kind::settlement: return {{1, 2, 3, 4, 6, 7}, {2, 3, 4, 6, 7}, false, true, true};
-    case form_kind::quick: return {{1, 2, 3, 4, 6, 7, 8}, {2, 3, 4, 6, 7}, false, false, true};
-    case form_kind::reception: return {{1, 2, 3, 4, 6, 7, 8, 9}, {2, 3, 4, 6, 7}, false, false, true};
-    case form_kind::checkout: return {{2, 3, 4, 6, 7, 1}, {2, 3, 4}, false, false, false};
-  }
-  return {};
-}
-
 void start_new_order(order_grids& g, const new_order_preset& preset, const std::string& number, const forms::datetime& time,
                      const std::optional<std::string>& line_number) {
   for (const grid& x : g.pick(preset.reset)) x.reset();
@@ -80,12 +71,17 @@ void start_new_order(order_grids& g, const new_order_preset& preset, const std::
   h->set_item(row, "jsd_id", value(number));
   if (preset.plate_prefix) h->set_item(row, "cp", value("川A"));
   if (preset.order_date) h->set_item(row, "yw_date", value(time));
+  mark_prepared(h, row);
   const std::string lines = line_number.value_or(number);
-  for (const grid& x : g.pick(preset.seed)) x->set_item(x.insert_row(0), "yw_code", value(lines));
+  for (const grid& x : g.pick(preset.seed)) {
+    const long line = x.insert_row(0);
+    x->set_item(line, "yw_code", value(lines));
+    mark_prepared(x, line);
+  }
 }
 
 void f_insert(order_grids& g, const std::string& is_yw_code, const std::string& plate, bool abswitch,
-              const std::string& fee_date_column, const std::function<void(int)>& insert_line) {
+              const f_insert_rule& rule, const std::function<void(int)>& insert_line) {
   const grid& h = g.header();
   const long row = h.insert_row(0);
   h->set_item(row, "cp", value(plate));
@@ -96,30 +92,14 @@ void f_insert(order_grids& g, const std::string& is_yw_code, const std::string& 
   }
   h.scroll_to_row(row);
   h->set_item_status(row, 0, forms::dw_buffer::primary, forms::dw_status::not_modified);
-  for (int n : {2, 3, 4})
-    if (g[n]) g[n].reset();
-  for (int n : {2, 3, 4}) {
+  mark_prepared(h, row);
+  for (const grid& x : g.pick(rule.reset)) x.reset();
+  for (int n : rule.seed) {
+    const long before = g[n] ? g[n]->row_count() : 0;
     if (insert_line) insert_line(n);
-    else if (g[n]) insert_numbered_line(g[n], h, abswitch, n == 4 ? fee_date_column : std::string());
+    else if (g[n]) insert_numbered_line(g[n], h, abswitch, n == 4 ? rule.fee_date_column : std::string());
+    if (g[n] && g[n]->row_count() > before) mark_prepared(g[n]);
   }
-}
-
-find_rule find_rule_for(form_kind f) {
-  find_rule r;
-  switch (f) {
-    case form_kind::settlement: r.blank_is_nothing = true; break;
-    case form_kind::quick: r.replaced = {8}; break;
-    case form_kind::reception:
-      r.blank_resets = {2, 3, 4, 6};
-      r.replaced = {8, 9};
-      r.remarks = find_rule::remark_row::on_load;
-      break;
-    case form_kind::checkout:
-      r.query_class = "w_wtd_repair_wtd_query_new_jsd";
-      r.remarks = find_rule::remark_row::never;
-      break;
-  }
-  return r;
 }
 
 found find_order(order_grids& g, str_select& istr_select, const find_rule& rule, std::string* number) {
@@ -153,17 +133,17 @@ found find_order(order_grids& g, str_select& istr_select, const find_rule& rule,
   return result;
 }
 
-void follow_header_row(order_grids& g, long currentrow) {
+void follow_header_row(order_grids& g, long currentrow, const header_row_rule& rule) {
   const grid& h = g.header();
   if (currentrow < 1) {
-    h.insert_row(0);
+    mark_prepared(h, h.insert_row(0));
     return;
   }
   const std::string number = h->get_item_string(currentrow, "yw_code").value_or(std::string());
   if (!forms::trim(number).empty()) {
-    for (const grid& x : g.pick({2, 3, 4, 5})) x.retrieve({value(number)});
+    for (const grid& x : g.pick(rule.loads)) x.retrieve({value(number)});
   } else {
-    for (const grid& x : g.pick({2, 3, 4})) x.reset();
+    for (const grid& x : g.pick(rule.blank_resets)) x.reset();
   }
 }
 

@@ -44,19 +44,23 @@ struct new_order_preset {
   bool plate_column = true;   // cp becomes the current column
   bool scroll = true;         // the header row is scrolled to (a new order; the opening does not)
 };
-// The grids and lines each form's new order prepares; the card uses and the quotation mark of the
-// previous order go with it (quick repair and reception), the check-out form's claims too.
-new_order_preset new_order_for(form_kind f);
 // The blank order: the grids reset, one header row with jsd_id = number (and the extras), one line
 // in each seeded grid carrying `line_number` in yw_code (the number itself when not given; the
-// settlement form's opening gives its lines the still empty is_yw_code).
+// settlement form's opening gives its lines the still empty is_yw_code). The header row and the
+// seeded lines are prepared rows (mark_prepared).
 void start_new_order(order_grids& g, const new_order_preset& preset, const std::string& number,
                      const forms::datetime& time = {}, const std::optional<std::string>& line_number = {});
-// ue_f_insert: a header row appended (cp = plate, the first column = is_yw_code, not modified),
-// dw_2, dw_3 and dw_4 emptied and given one numbered line each: by insert_line(2), (3), (4) when
-// given (a form's own line events), else by insert_numbered_line.
+// ue_f_insert: a header row appended (cp = plate, the first column = is_yw_code, not modified), the
+// grids `reset` emptied and the grids `seed` given one numbered line each: by insert_line(n) when
+// given (a form's own line events), else by insert_numbered_line (the fee grid dw_4 with its date
+// column). The header row and the seeded lines are prepared rows.
+struct f_insert_rule {
+  std::vector<int> reset = {2, 3, 4};  // the check-out form also empties its claims (7)
+  std::vector<int> seed = {2, 3, 4};
+  std::string fee_date_column;         // the reception form's qt_date
+};
 void f_insert(order_grids& g, const std::string& is_yw_code, const std::string& plate, bool abswitch,
-              const std::string& fee_date_column = {}, const std::function<void(int)>& insert_line = {});
+              const f_insert_rule& rule = {}, const std::function<void(int)>& insert_line = {});
 
 // ---- Finding an order ----
 enum class found { nothing, blank, loaded };
@@ -68,13 +72,17 @@ struct find_rule {
   std::vector<int> replaced = {};         // grids of the previous order emptied on a load (8, 9)
   enum class remark_row { always, on_load, never } remarks = remark_row::always;
 };
-find_rule find_rule_for(form_kind f);
 // ue_find: an empty header lists the unpaid, unsettled orders first; the query window gets and
 // gives back istr_select; its ls_code is loaded. *number receives the chosen number.
 found find_order(order_grids& g, str_select& istr_select, const find_rule& rule, std::string* number = nullptr);
-// The header's rowfocuschanged: without a current row an empty header row is appended; otherwise
-// the lines of the row's order are loaded, or dw_2, dw_3, dw_4 emptied when it has no number.
-void follow_header_row(order_grids& g, long currentrow);
+// The header's rowfocuschanged: without a current row an empty header row is appended (a prepared
+// row); otherwise the grids `loads` are retrieved with the row's yw_code, or the grids
+// `blank_resets` emptied when it has none (blank after trimming).
+struct header_row_rule {
+  std::vector<int> loads = {2, 3, 4, 5};     // the check-out form: 2 … 7
+  std::vector<int> blank_resets = {2, 3, 4};  // the check-out form: 2, 3, 4, 6, 7
+};
+void follow_header_row(order_grids& g, long currentrow, const header_row_rule& rule = {});
 
 // ---- The lock of an approved order ----
 // set_edit_protect on each grid of `grids` and DataWindow.ReadOnly on `read_only` ("Yes" locked,

@@ -37,16 +37,6 @@ void bind_grids(order_grids& g, const std::vector<int>& order, forms::transactio
   for (const grid& x : g.pick(order)) x->settransobject(t);
 }
 
-std::vector<int> binding_order(form_kind f) {
-  switch (f) {
-    case form_kind::settlement:
-    case form_kind::quick: return {1, 2, 3, 4, 6, 7, 5, 8};
-    case form_kind::reception: return {1, 2, 3, 4, 6, 7, 5};
-    case form_kind::checkout: return {1, 2, 3, 4, 5, 6, 7};
-  }
-  return {};
-}
-
 long pending_changes(const std::vector<grid>& grids) {
   long n = 0;
   for (const grid& x : grids) n += x->modified_count() + x->deleted_count();

@@ -21,7 +21,8 @@ class transaction;
 
 namespace orderform {
 
-// The four order forms: the member-card settlement form, quick repair, reception, check-out.
+// The four order forms: the member-card settlement form, quick repair, reception, check-out. Each
+// one's differences are its preset (presets.h).
 enum class form_kind { settlement, quick, reception, checkout };
 
 class grid {
@@ -61,10 +62,8 @@ struct order_grids {
   std::vector<grid> pick(const std::vector<int>& numbers) const;
 };
 
-// Binds the grids to the transaction in the order given (the forms bind in their own orders:
-// settlement and quick repair 1,2,3,4,6,7,5,8; reception 1,2,3,4,6,7,5; check-out 1,2,3,4,5,6,7).
+// Binds the grids to the transaction in the order given (each form's preset has its order).
 void bind_grids(order_grids& g, const std::vector<int>& order, forms::transaction& t);
-std::vector<int> binding_order(form_kind f);
 
 // Pending changes: modified + deleted rows of the grids.
 long pending_changes(const std::vector<grid>& grids);

@@ -8,6 +8,7 @@
 #include "forms/sql/transaction.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/commands.h"
 #include "repairdesk/orderform/save.h"
 
 namespace orderform {
@@ -103,10 +104,10 @@ int stamp_car_out(forms::transaction& t, const std::string& jsd_id, const forms:
                          {{"d", value(day)}, {"n", value(jsd_id)}});
 }
 
-void open_claim_receipt(claim_kind kind, const std::string& yw_code) {
+void open_claim_receipt(claim_kind kind, const std::string& yw_code, const std::string& close_class,
+                        const forms::window* caller) {
   forms::open_with_parm(kind == claim_kind::insurance ? "w_repair_check_jsd_bx" : "w_repair_check_jsd_sp", value(yw_code));
-  for (forms::window* w : forms::open_windows())
-    if (forms::equals_ignoring_case(w->classname(), "w_repair_check_jsd")) forms::close(w);
+  close_windows(close_class, caller);
 }
 
 }  // namespace orderform

@@ -8,6 +8,10 @@
 #include "forms/core/datetime.h"
 #include "repairdesk/orderform/order_grids.h"
 
+namespace forms {
+class window;
+}
+
 namespace orderform {
 
 // The request for the order of the header's current row (nullopt without one). The settlement
@@ -23,9 +27,11 @@ void open_print_chooser(const str_print& request);
 // text: then no pass is printed.
 int stamp_car_out(forms::transaction& t, const std::string& jsd_id, const forms::date& day);
 
-// The insurance ("bx") or warranty ("sp") claim receipt of the order; the check-out list
-// w_repair_check_jsd closes when it returns.
+// The insurance ("bx") or warranty ("sp") claim receipt of the order; when it returns the open
+// windows of `close_class` (the check-out list w_repair_check_jsd) close, except the calling window
+// (the check-out form, whose descendant carries that class, stays open).
 enum class claim_kind { insurance, warranty };
-void open_claim_receipt(claim_kind kind, const std::string& yw_code);
+void open_claim_receipt(claim_kind kind, const std::string& yw_code,
+                        const std::string& close_class = "w_repair_check_jsd", const forms::window* caller = nullptr);
 
 }  // namespace orderform

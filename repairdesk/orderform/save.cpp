@@ -1,5 +1,9 @@
 #include "repairdesk/orderform/save.h"
 
+#include <chrono>
+#include <random>
+#include <thread>
+
 #include "forms/core/datetime.h"
 #include "forms/core/text.h"
 #include "forms/dw/engine.h"
@@ -7,6 +11,7 @@
 #include "forms/sql/unit_of_work.h"
 #include "forms/ui/messagebox.h"
 #include "repairdesk/orderform/numbering.h"
+#include "repairdesk/orderform/prepared.h"
 
 namespace orderform {
 
@@ -59,7 +64,61 @@ void restamp(const grid& header, const std::vector<std::pair<grid, std::string>>
   }
 }
 
+std::minstd_rand& jitter() {
+  static std::minstd_rand r(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  return r;
+}
+
+bool customer_code_taken(forms::transaction& t, const std::string& code) {
+  long long n = 0;
+  if (t.select_into("select count(*) from BA_qxqp_repair_repaircustomer_info where customer_id = :c",
+                    {{"c", value(code)}}, {forms::into(n)}) != 0)
+    return false;
+  return n > 0;
+}
+
+// Registers the walk-in; a code taken meanwhile gives way to the next one. 0 or -1.
+int register_walk_in(forms::transaction& t, const grid& header, long row, walk_in c, save_outcome& out) {
+  for (int attempt = 0;; ++attempt) {
+    out.customer_code = c.row.customer_id;
+    if (insert_customer(t, c.row, c.operid) == 0) return 0;
+    if (attempt >= 20 || !customer_code_taken(t, c.row.customer_id)) return -1;
+    // Workstations of one operator that lost the same code would all take the same next one:
+    // a short pause of its own for each spreads them out (the unit holds no lock at this point).
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 4 + 4 * attempt)(jitter())));
+    const std::string next = next_customer_code(t, c.rule, c.operid);
+    if (next == c.row.customer_id) return -1;
+    if (header->get_item_string(row, "khcode") == std::optional<std::string>(c.row.customer_id))
+      header->set_item(row, "khcode", value(next));
+    c.row.customer_id = next;
+    ++out.customer_renumbered;
+  }
+}
+
 }  // namespace
+
+long long plate_customers(forms::transaction& t, const std::optional<std::string>& plate) {
+  long long n = 0;
+  if (t.select_into("select count(*) from BA_qxqp_repair_repaircustomer_info where mc = :mc",
+                    {{"mc", plate ? value(*plate) : value::null(forms::value_type::string)}}, {forms::into(n)}) != 0)
+    return -1;
+  return n;
+}
+
+customer_row walk_in_row(const grid& header, long row) {
+  auto s = [&](const char* column) { return header->get_item_string(row, column); };
+  customer_row c;
+  c.mc = s("cp");
+  c.cx = s("cx");
+  c.cz = s("cz");
+  c.address = s("khdz");
+  c.phone = s("czdh");
+  c.fdjhm = s("fdjhm");
+  c.linkman = s("lxr");
+  c.cjhm = s("cjhm");
+  c.mobile = s("lxdh");
+  return c;
+}
 
 int execute_at_once(forms::transaction& t, const std::string& sql, const forms::host_vars& vars, bool report) {
   forms::unit_of_work uow(t);
@@ -181,6 +240,18 @@ save_outcome save_unit(const save_request& r) {
     out.failed_at = save_outcome::step::begin;
     return failed();
   }
+  // A blank order nobody edited is no order: neither numbered nor stored, its prepared rows stay
+  // new and unsent; what the grids hold besides (the deletion of the previous order) is stored.
+  std::vector<grid> grids_of_order{r.lines};
+  grids_of_order.insert(grids_of_order.end(), r.further.begin(), r.further.end());
+  const bool untouched = untouched_order(r.header, grids_of_order);
+  if (untouched) {
+    grids_of_order.push_back(r.header);
+    for (const grid& g : grids_of_order)
+      for (long i = 1; i <= g->row_count(); ++i)
+        if (untouched_prepared(g, i)) g->set_item_status(i, 0, forms::dw_buffer::primary, forms::dw_status::not_modified);
+  }
+  out.stored_order = !untouched;
   // The save reports its failures with its own text: no database error box on the way.
   forms::dw_error_box_silence silence;
   {
@@ -192,10 +263,15 @@ save_outcome save_unit(const save_request& r) {
     out.failed_at = save_outcome::step::begin;
     if (order.status() != 0) return failed();
     out.failed_at = save_outcome::step::pre_writes;
-    if (r.pre_writes && r.pre_writes(t) != 0) return fail();
+    if (!untouched && r.customer && register_walk_in(t, r.header, row, *r.customer, out) != 0) return fail();
+    if (!untouched && r.pre_writes && r.pre_writes(t) != 0) return fail();
     out.failed_at = save_outcome::step::header;
-
-    if (claim_order_number(t, r.header, r.rule, r.carriers, out.number, out.renumbered) != 1) return fail();
+    if (untouched) {
+      out.number = r.header->get_item_string(row, "jsd_id").value_or(std::string());
+      if (r.header->update(true, false) != 1) return fail();
+    } else if (claim_order_number(t, r.header, r.rule, r.carriers, out.number, out.renumbered) != 1) {
+      return fail();
+    }
     out.failed_at = save_outcome::step::lines;
     bool lines_ok = true;
     for (const grid& g : r.lines) lines_ok = g->update(true, false) == 1 && lines_ok;  // every grid is sent

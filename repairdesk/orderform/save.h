@@ -7,15 +7,19 @@
 // stored order already holds is renumbered inside it by the form's rule and every row carrying the
 // number is restamped. The further grids (remarks, claims, card uses, the quotation mark) follow
 // inside a savepoint of the same unit, so their failure leaves the order whole, and one tested
-// COMMIT stores what succeeded. Any failure shows "存盘失败，请稍后再存!" and gives -1; the grids
+// COMMIT stores what succeeded. A blank order nobody edited since it was prepared (prepared.h) is
+// neither numbered nor stored, nor are its prepared lines; a deletion the grids hold is stored alone. Any failure shows "存盘失败，请稍后再存!" and gives -1; the grids
 // not stored keep their change flags, so the next save sends them again, and after a failure of
-// the order's part the header's khcode gets back the value it had before the save.
+// the order's part the header's khcode gets back the value it had before the save. A blank order
+// nobody edited since it was prepared (prepared.h) is neither numbered nor stored, nor are its
+// prepared lines; a deletion the grids hold is stored alone.
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "forms/sql/transaction.h"
+#include "repairdesk/orderform/numbering.h"
 #include "repairdesk/orderform/order_grids.h"
 
 namespace orderform {
@@ -64,6 +68,22 @@ int claim_order_number(forms::transaction& t, const grid& header, numbering rule
                        const std::vector<std::pair<grid, std::string>>& carriers, std::string& number,
                        bool& renumbered);
 
+// ---- A walk-in customer ----
+// The customers that carry the plate (by mc; a null plate counts the customers without one), or -1
+// when the count could not be read (the save must not go on: it could register the plate twice).
+long long plate_customers(forms::transaction& t, const std::optional<std::string>& plate);
+// The customer row of the header's row: mc ← cp, cx, cz, address ← khdz, phone ← czdh, fdjhm,
+// linkman ← lxr, cjhm, mobile ← lxdh; the code is left to the caller.
+customer_row walk_in_row(const grid& header, long row);
+// A walk-in customer the save registers in the order's unit of work, before the header. A code
+// another workstation stored meanwhile is replaced inside the save by the next code of the rule
+// for the operator (the header's khcode restamped when it carried the code), up to 20 times.
+struct walk_in {
+  customer_row row;                // its customer_id: the code numbered before the save
+  customer_code_rule rule;
+  std::string operid;
+};
+
 struct save_request {
   forms::transaction* trans = nullptr;
   grid header;                    // dw_1; its current row is the order
@@ -73,7 +93,9 @@ struct save_request {
   // Every column besides the header's jsd_id and yw_code that carries the number: the rows whose
   // value is the old number get the new one.
   std::vector<std::pair<grid, std::string>> carriers;
-  // Writes that belong to the order's unit and come before the header (the new customer): 0 or -1.
+  // The walk-in customer, registered first in the order's unit.
+  std::optional<walk_in> customer;
+  // Writes that belong to the order's unit and come before the header: 0 or -1.
   std::function<int(forms::transaction&)> pre_writes;
   // The header's khcode before the save; given, it is restored when the save fails.
   std::optional<std::optional<std::string>> khcode_before;
@@ -85,7 +107,11 @@ struct save_outcome {
   step failed_at = step::none;  // where a failed save stopped
   std::string number;           // the number the order was stored under
   bool renumbered = false;
+  std::string customer_code;    // the walk-in's code as stored (renumbered when it was taken)
+  int customer_renumbered = 0;  // how many times the walk-in's code was taken meanwhile
   bool further_failed = false;  // the header and lines are stored, a further grid is not
+  bool stored_order = true;     // false: a blank order nobody edited, left unstored (only what the
+                                // grids held besides, a deletion, was stored)
 };
 
 save_outcome save_unit(const save_request& r);

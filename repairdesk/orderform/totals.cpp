@@ -2,6 +2,7 @@
 
 #include "forms/core/value.h"
 #include "forms/dw/engine.h"
+#include "repairdesk/orderform/prepared.h"
 #include "repairdesk/orderform/pricing.h"
 
 namespace orderform {
@@ -55,6 +56,7 @@ bool write_totals(forms::dw_engine& header, forms::dw_engine* claims, const form
                   const total_options& o) {
   const long h = header.get_row();
   if (h < 1) return false;
+  if (o.leave_untouched && untouched_prepared(grid(header), h)) return false;
   auto put = [&o](forms::dw_engine& g, long row, const std::string& col, const forms::value& v) {
     // A total that holds its value already is not written again, so saving an order whose lines
     // did not change sends nothing for it.

@@ -39,13 +39,16 @@ totals compute_totals(const forms::dw_engine& items, const forms::dw_engine& par
 struct total_options {
   bool labour_cost = false;  // wxcb := sumcb of the last item row, when there are items (S, Q)
   bool keep_gjljfy = false;  // gjljfy := zje when it holds another value; a null stays null (C)
+  // A new header row nobody edited since it was prepared is left alone (C): nothing is written.
+  bool leave_untouched = false;
   // How a value is written (set_item when empty): a form writes the totals as values that are no
   // change of the user's (w_public_window::of_set_item_unchanged).
   std::function<int(forms::dw_engine&, long, const std::string&, const forms::value&)> write;
 };
 // Writes zje, fjfzj, clfzj, wxfzj, ysje, fjfcb into the header's current row and bx_lp, sb_sp into
 // the claims grid's current row (nothing there when it has none); a value the row holds already is
-// not written again. Without a current header row nothing is written: false.
+// not written again. Without a current header row (or an untouched one left alone) nothing is
+// written: false.
 bool write_totals(forms::dw_engine& header, forms::dw_engine* claims, const forms::dw_engine& items, const totals& t,
                   const total_options& o = {});
 

@@ -7,6 +7,7 @@
 #include "repairdesk/orderform/commands.h"
 #include "repairdesk/orderform/loading.h"
 #include "repairdesk/orderform/numbering.h"
+#include "repairdesk/orderform/presets.h"
 
 FORMS_REGISTER(w_repair_check_kx_hyjsd_jsd, window);
 
@@ -246,7 +247,7 @@ orderform::order_grids w_repair_check_kx_hyjsd_jsd::grids() {
 // ---- The toolbar ----
 
 void w_repair_check_kx_hyjsd_jsd::dw_button_constructor() {
-  orderform::add_toolbar(*dw_button, *this, orderform::toolbar_for(orderform::form_kind::settlement));
+  orderform::add_toolbar(*dw_button, *this, orderform::preset_for(orderform::form_kind::settlement).toolbar);
 }
 
 void w_repair_check_kx_hyjsd_jsd::of_set_approved_state(bool approved) {
@@ -276,7 +277,7 @@ void w_repair_check_kx_hyjsd_jsd::on_open() {
   ii_fs = static_cast<std::int16_t>(mode.ii_fs);
   gdc_je = mode.amount;
   if (mode.kx1) dw_2->set_dataobject("dw_car_recevice_repair_project_kx1");
-  orderform::bind_grids(g, orderform::binding_order(orderform::form_kind::settlement), forms::sqlca());
+  orderform::bind_grids(g, orderform::preset_for(orderform::form_kind::settlement).binding, forms::sqlca());
 
   is_message = forms::message().stringparm;
   if (is_message.empty()) {

@@ -15,7 +15,7 @@
 #include "forms/sql/transaction.h"
 #include "forms/sql/unit_of_work.h"
 #include "forms/ui/messagebox.h"
-#include "repairdesk/orderform/settlement.h"
+#include "repairdesk/orderform/posting.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
 
 namespace {

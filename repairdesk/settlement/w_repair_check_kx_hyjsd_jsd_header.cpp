@@ -12,6 +12,7 @@
 #include "repairdesk/orderform/loading.h"
 #include "repairdesk/orderform/numbering.h"
 #include "repairdesk/orderform/popup.h"
+#include "repairdesk/orderform/presets.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
 
 using forms::value;
@@ -54,14 +55,14 @@ void w_repair_check_kx_hyjsd_jsd::ue_insertdw1() {
   orderform::bind_grids(g, {1, 2, 3, 4, 6, 7, 5}, forms::sqlca());
   forms::datetime now;
   const std::string number = orderform::k_number(forms::sqlca(), &now);
-  orderform::start_new_order(g, orderform::new_order_for(orderform::form_kind::settlement), number, now);
+  orderform::start_new_order(g, orderform::preset_for(orderform::form_kind::settlement).new_order, number, now);
   // A member's discount stays with the member's order.
   istr_select.ld_zk = forms::decimal(0);
 }
 
 void w_repair_check_kx_hyjsd_jsd::ue_f_insert(bool abswitch) {
   orderform::order_grids g = grids();
-  orderform::f_insert(g, is_yw_code, gs_sh, abswitch, {}, [this, abswitch](int n) {
+  orderform::f_insert(g, is_yw_code, gs_sh, abswitch, orderform::preset_for(orderform::form_kind::settlement).f_insert, [this, abswitch](int n) {
     const char* line_event = n == 2 ? "ue_insertdw2" : n == 3 ? "ue_insertdw3" : "ue_insertdw4";
     trigger_event(line_event, {value(abswitch)});
   });
@@ -80,7 +81,7 @@ long w_repair_check_kx_hyjsd_jsd::ue_find() {
   orderform::order_grids g = grids();
   std::string number;
   const orderform::found f =
-      orderform::find_order(g, istr_select, orderform::find_rule_for(orderform::form_kind::settlement), &number);
+      orderform::find_order(g, istr_select, orderform::preset_for(orderform::form_kind::settlement).find, &number);
   if (f == orderform::found::nothing) return 1;
   post_event("ue_sum");
   std::optional<int> sh;
@@ -93,7 +94,7 @@ long w_repair_check_kx_hyjsd_jsd::ue_find() {
 
 long w_repair_check_kx_hyjsd_jsd::dw_1_rowfocuschanged(long currentrow) {
   orderform::order_grids g = grids();
-  orderform::follow_header_row(g, currentrow);
+  orderform::follow_header_row(g, currentrow, orderform::preset_for(orderform::form_kind::settlement).header_row);
   return default_result();
 }
 

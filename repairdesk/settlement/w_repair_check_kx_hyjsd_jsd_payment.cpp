@@ -7,12 +7,13 @@
 #include "forms/sql/transaction.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/presets.h"
 #include "repairdesk/orderform/printing.h"
-#include "repairdesk/orderform/settlement.h"
+#include "repairdesk/orderform/posting.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
 
 void w_repair_check_kx_hyjsd_jsd::ue_fukuan() {
-  orderform::posting_policy p = orderform::posting_policy_for(orderform::form_kind::settlement);
+  orderform::posting_policy p = *orderform::preset_for(orderform::form_kind::settlement).posting;
   auto save = [this] { return trigger_event("ue_save1", {forms::value::integer(1)}).as_long(); };
   p.first_save = save;
   p.second_save = [save](const std::string&) { return save(); };

@@ -62,21 +62,9 @@ static long save_order(w_repair_check_kx_hyjsd_jsd& w, const save_rules& rules) 
   // A walk-in customer: only an order without a customer code whose plate no customer has.
   const std::optional<std::string> khcode = h.get_item_string(row, "khcode");
   if (empty(khcode)) {
-    orderform::customer_row c;
-    auto s = [&](const char* column) { return h.get_item_string(row, column); };
-    c.mc = s("cp");
-    c.cx = s("cx");
-    c.cz = s("cz");
-    c.address = s("khdz");
-    c.phone = s("czdh");
-    c.fdjhm = s("fdjhm");
-    c.linkman = s("lxr");
-    c.cjhm = s("cjhm");
-    c.mobile = s("lxdh");
-    long long ll_count = 0;
-    if (forms::sqlca().select_into("select count(*) from BA_qxqp_repair_repaircustomer_info where mc = :mc",
-                                   {{"mc", c.mc ? value(*c.mc) : value::null(forms::value_type::string)}},
-                                   {forms::into(ll_count)}) != 0) {
+    orderform::customer_row c = orderform::walk_in_row(g[1], row);
+    const long long ll_count = orderform::plate_customers(forms::sqlca(), c.mc);
+    if (ll_count < 0) {
       // Without the count a customer of this plate could be registered twice: nothing is stored.
       forms::messagebox("正在存盘...", "存盘失败，请稍后再存!", forms::icon::stop);
       return -1;
@@ -89,7 +77,7 @@ static long save_order(w_repair_check_kx_hyjsd_jsd& w, const save_rules& rules) 
       c.customer_id = w.wf_get_code();  // also into ls_return and the header's khcode
       h.set_item(row, "khcode", value(c.customer_id));
       r.khcode_before = khcode;  // a failed save gives the header its empty code back
-      r.pre_writes = [c](forms::transaction& t) { return orderform::insert_customer(t, c, gs_operid); };
+      r.customer = orderform::walk_in{c, orderform::settlement_customer_codes, gs_operid};
     }
   }
   orderform::header_states(g[1], g[3], g[2], rules.pgzt);
@@ -105,6 +93,7 @@ static long save_order(w_repair_check_kx_hyjsd_jsd& w, const save_rules& rules) 
     return -1;
   }
   w.is_yw_code = out.number;
+  if (out.customer_renumbered > 0) w.ls_return = out.customer_code;  // another workstation took the first code
   w.of_reset_changes();
   h.setfocus();
   h.set_column(1);

@@ -3,6 +3,8 @@
 #include "forms/core/decimal.h"
 #include "forms/core/value.h"
 #include "forms/sql/transaction.h"
+#include "forms/ui/messagebox.h"
+#include "repairdesk/orderform/presets.h"
 #include "repairdesk/orderform/loading.h"
 #include "repairdesk/orderform/numbering.h"
 #include "repairdesk/orderform/totals.h"
@@ -59,7 +61,7 @@ std::unique_ptr<order> make_order(form_kind kind) {
 }
 
 void fill_new_order(order& o, const std::string& number, const std::string& plate, bool card_use, int item_lines) {
-  orderform::start_new_order(o.grids, orderform::new_order_for(o.kind), number);
+  orderform::start_new_order(o.grids, orderform::preset_for(o.kind).new_order, number);
   auto& h = o[1];
   h.set_item(1, "cp", value(plate));
   h.set_item(1, "cx", value("大众朗逸"));
@@ -111,20 +113,50 @@ orderform::save_outcome save_like_quick_repair(order& o, const save_options& opt
   r.carriers = standard_carriers(o.grids);
   const long row = h->get_row();
   if (opt.register_customer) {
-    customer_row c;
-    c.mc = h->get_item_string(row, "cp");
-    c.cx = h->get_item_string(row, "cx");
-    c.cz = h->get_item_string(row, "cz");
-    c.phone = h->get_item_string(row, "czdh");
-    long long known = 0;
-    forms::sqlca().select_into("select count(*) from BA_qxqp_repair_repaircustomer_info where mc = :mc",
-                               {{"mc", value(c.mc.value_or(""))}}, {forms::into(known)});
-    if (known < 1) {
+    customer_row c = walk_in_row(h, row);
+    const long long known = plate_customers(forms::sqlca(), c.mc);
+    if (known < 0) {
+      // Without the count the plate could be registered twice: nothing is stored.
+      forms::messagebox("正在存盘...", "存盘失败，请稍后再存!", forms::icon::stop);
+      save_outcome failed;
+      failed.failed_at = save_outcome::step::pre_writes;
+      return failed;
+    }
+    if (known == 0) {
       c.customer_id = next_customer_code(forms::sqlca(), workshop_customer_codes, opt.operid);
-      const std::string op = opt.operid;
-      r.pre_writes = [c, op](forms::transaction& t) { return insert_customer(t, c, op); };
+      r.customer = walk_in{c, workshop_customer_codes, opt.operid};
     }
   }
+  save_outcome out = save_unit(r);
+  if (out.result == 1 || out.further_failed) o.is_yw_code = out.number;
+  return out;
+}
+
+orderform::save_outcome save_by_preset(order& o) {
+  using namespace orderform;
+  const form_preset& p = preset_for(o.kind);
+  const grid& h = o.grids.header();
+  const long row = h->get_row();
+  if (p.keeps_lines) {
+    o.is_yw_code = row >= 1 ? h->get_item_string(row, "jsd_id").value_or(std::string()) : std::string();
+    if (row >= 1) h->set_item(row, "yw_code", value(o.is_yw_code));
+    fill_line_numbers(o.is_yw_code, o.grids.pick(p.saved_lines));
+  } else {
+    o.is_yw_code = stamp_and_clean(h, standard_line_keys(o.grids), o.grids[7], p.jz_bj);
+  }
+  total_options t;
+  t.labour_cost = p.labour_cost;
+  t.keep_gjljfy = p.keep_gjljfy;
+  t.leave_untouched = p.leave_untouched;
+  recompute_totals(h.e(), o.grids[7] ? &o[7] : nullptr, o[2], o[3], o[4], p.fee_amount_column, t);
+  if (p.header_states) header_states(h, o.grids[3], o.grids[2], p.pgzt, 1);
+  save_request r;
+  r.trans = &forms::sqlca();
+  r.header = h;
+  r.lines = o.grids.pick(p.saved_lines);
+  r.further = o.grids.pick(p.further);
+  r.rule = p.rule;
+  r.carriers = standard_carriers(o.grids);
   save_outcome out = save_unit(r);
   if (out.result == 1 || out.further_failed) o.is_yw_code = out.number;
   return out;

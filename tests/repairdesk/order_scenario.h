@@ -36,4 +36,8 @@ struct save_options {
 // Cleans, stamps, totals and saves as the quick-repair form does; the save_unit outcome.
 orderform::save_outcome save_like_quick_repair(order& o, const save_options& opt = {});
 
+// Saves as the form of o.kind does, by its preset: the check-out form fills the line numbers and
+// keeps every line, the others clean and stamp; totals, states; no customer. The save_unit outcome.
+orderform::save_outcome save_by_preset(order& o);
+
 }  // namespace order_scenario

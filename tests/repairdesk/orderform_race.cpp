@@ -1,16 +1,13 @@
 // One workstation of the multi-process test: saves new quick-repair orders one after another on the
 // database given, each for a new plate (so each registers a customer), the way the form does, and
-// retries a save refused for a customer code the other workstation took meanwhile.
+// saves each once: numbers and customer codes taken meanwhile are renumbered inside the save.
 //   orderform_race <connect string> <operator> <orders> <plate prefix>
-// Prints "saved <n> renumbered <n> customer_retries <n> failed <n>".
+// Prints "saved <n> renumbered <n> customer_renumbered <n> failed <n>".
 #include <QApplication>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "appcore/globals/globals.h"
 #include "forms/core/datetime.h"
@@ -34,32 +31,25 @@ int main(int argc, char** argv) {
   const std::string operid = argv[2];
   const int orders = std::atoi(argv[3]);
   const std::string prefix = argv[4];
-  std::srand(static_cast<unsigned>(::getpid()));
-  int saved = 0, renumbered = 0, customer_retries = 0, failed = 0;
+  int saved = 0, renumbered = 0, customer_renumbered = 0, failed = 0;
   for (int i = 1; i <= orders; ++i) {
     auto o = order_scenario::make_order(orderform::form_kind::quick);
     const std::string number = orderform::next_w_number(t, forms::today());
     order_scenario::fill_new_order(*o, number, prefix + std::to_string(10000 + i));
-    for (int attempt = 0;; ++attempt) {
-      const auto out = order_scenario::save_like_quick_repair(*o, {.register_customer = true, .operid = operid});
-      if (out.result == 1) {
-        ++saved;
-        if (out.renumbered) ++renumbered;
-        break;
-      }
-      // Only a customer code taken meanwhile may refuse a save; its retry takes the next code.
-      if (out.failed_at != orderform::save_outcome::step::pre_writes || attempt >= 200) {
-        std::fprintf(stderr, "order %d failed at step %d: %s\n", i, static_cast<int>(out.failed_at),
-                     t.sqlerrtext().c_str());
-        ++failed;
-        break;
-      }
-      ++customer_retries;
-      // As a person presses 存盘 again: not in the same instant as the other workstations.
-      std::this_thread::sleep_for(std::chrono::milliseconds(std::rand() % 20));
+    // One save each, as the user presses 保存 once: a number or customer code another workstation
+    // took meanwhile is renumbered inside it.
+    const auto out = order_scenario::save_like_quick_repair(*o, {.register_customer = true, .operid = operid});
+    if (out.result == 1) {
+      ++saved;
+      if (out.renumbered) ++renumbered;
+      customer_renumbered += out.customer_renumbered;
+    } else {
+      std::fprintf(stderr, "order %d failed at step %d: %s\n", i, static_cast<int>(out.failed_at),
+                   t.sqlerrtext().c_str());
+      ++failed;
     }
   }
-  std::printf("saved %d renumbered %d customer_retries %d failed %d\n", saved, renumbered, customer_retries, failed);
+  std::printf("saved %d renumbered %d customer_renumbered %d failed %d\n", saved, renumbered, customer_renumbered, failed);
   t.disconnect();
   return failed == 0 ? 0 : 1;
 }

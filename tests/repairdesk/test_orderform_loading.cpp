@@ -9,6 +9,7 @@
 #include "forms/sql/transaction.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/presets.h"
 #include "repairdesk/orderform/loading.h"
 #include "repairdesk/orderform/popup.h"
 #include "repairdesk/orderform/printing.h"
@@ -64,7 +65,7 @@ TEST_P(loading_test, a_new_order_replaces_the_previous_one_in_every_form) {
     for (int n = 1; n <= 9; ++n)
       if (o->grids[n]) o->grids[n].insert_row(0);
     const forms::datetime t(forms::date(2025, 1, 2), forms::time(10, 30, 0));
-    start_new_order(o->grids, new_order_for(k.kind), "W202501020001", t);
+    start_new_order(o->grids, preset_for(k.kind).new_order, "W202501020001", t);
     EXPECT_EQ((*o)[1].row_count(), 1);
     EXPECT_EQ((*o)[1].get_item_string(1, "jsd_id"), "W202501020001");
     EXPECT_FALSE((*o)[1].get_item_string(1, "yw_code").has_value());
@@ -117,8 +118,8 @@ TEST_P(loading_test, loading_reopening_and_the_header_row_rule) {
 
 TEST_P(loading_test, a_second_header_row_and_the_staff_condition) {
   auto o = order_scenario::make_order(form_kind::reception);
-  start_new_order(o->grids, new_order_for(form_kind::reception), "W202501020001");
-  f_insert(o->grids, "W202501020009", "川B", true, "qt_date");
+  start_new_order(o->grids, preset_for(form_kind::reception).new_order, "W202501020001");
+  f_insert(o->grids, "W202501020009", "川B", true, preset_for(form_kind::reception).f_insert);
   auto& h = (*o)[1];
   EXPECT_EQ(h.row_count(), 2);
   EXPECT_EQ(h.get_item_string(2, "jsd_id"), "W202501020009");
@@ -147,7 +148,7 @@ TEST_P(loading_test, a_second_header_row_and_the_staff_condition) {
 TEST_P(loading_test, print_requests) {
   auto o = order_scenario::make_order(form_kind::settlement);
   EXPECT_FALSE(settlement_print_request(o->grids).has_value());  // no order: nothing
-  start_new_order(o->grids, new_order_for(form_kind::settlement), "K202501021030001234");
+  start_new_order(o->grids, preset_for(form_kind::settlement).new_order, "K202501021030001234");
   o->grids[2].insert_row(0);
   gi_rowcount = 0;
   auto p = settlement_print_request(o->grids);
@@ -184,7 +185,7 @@ TEST_P(loading_test, print_requests) {
 
 TEST_P(loading_test, the_lock_of_an_approved_order) {
   auto o = order_scenario::make_order(form_kind::quick);
-  start_new_order(o->grids, new_order_for(form_kind::quick), "W1");
+  start_new_order(o->grids, preset_for(form_kind::quick).new_order, "W1");
   lock_grids(o->grids.pick({1, 2, 3, 4, 6}), o->grids[7], true);
   EXPECT_EQ((*o)[2].describe("xlxm.protect"), "1");
   EXPECT_EQ((*o)[7].describe("DataWindow.ReadOnly"), "yes");

@@ -12,7 +12,8 @@
 #include "forms/sql/transaction.h"
 #include "forms/ui/system.h"
 #include "forms/testing/ui_testing.h"
-#include "repairdesk/orderform/settlement.h"
+#include "repairdesk/orderform/presets.h"
+#include "repairdesk/orderform/posting.h"
 #include "tests/repairdesk/order_scenario.h"
 #include "tests/repairdesk/orderform_fixture.h"
 
@@ -113,7 +114,7 @@ TEST_P(posting_test, each_forms_policy_from_the_stored_row_to_the_answer) {
     });
     forms::reset_beep_count();
     message_script boxes;
-    EXPECT_EQ(post_payment(o->grids.header(), sqlca(), posting_policy_for(k.form)), k.result);
+    EXPECT_EQ(post_payment(o->grids.header(), sqlca(), *preset_for(k.form).posting), k.result);
     EXPECT_EQ(payment.runs(), k.pay ? 1 : 0);
     EXPECT_EQ(boxes.summary(), k.boxes);
     EXPECT_EQ(forms::beep_count(), k.beeps);
@@ -155,7 +156,7 @@ TEST_P(posting_test, the_saves_around_the_payment_and_a_negative_amount) {
     SCOPED_TRACE(k.what);
     exec(std::string("update VN_qxqp_wtd_repair_main set ysje = ") + k.ysje);
     auto o = loaded(form_kind::quick);
-    posting_policy p = posting_policy_for(form_kind::quick);
+    posting_policy p = *preset_for(form_kind::quick).posting;
     std::vector<std::string> answers_saved;
     p.first_save = [&] { return k.first; };
     p.second_save = [&](const std::string& answer) {

@@ -8,10 +8,11 @@
 #include "forms/sql/transaction.h"
 #include "forms/ui/system.h"
 #include "forms/testing/ui_testing.h"
+#include "repairdesk/orderform/presets.h"
 #include "repairdesk/orderform/cards.h"
 #include "repairdesk/orderform/delete.h"
 #include "repairdesk/orderform/printing.h"
-#include "repairdesk/orderform/settlement.h"
+#include "repairdesk/orderform/posting.h"
 #include "forms/ui/window.h"
 #include "tests/repairdesk/order_scenario.h"
 #include "tests/repairdesk/orderform_fixture.h"
@@ -320,7 +321,7 @@ TEST_P(records_test, a_failed_first_save_of_a_posting_stops_it_where_the_form_sa
     exec(std::string("update VN_qxqp_wtd_repair_main set jsfs = '") + k.jsfs + "', sh = " + std::to_string(k.sh));
     auto o = order_scenario::make_order(form_kind::settlement);
     ASSERT_EQ((*o)[1].retrieve({value("K1"), value("%"), value("%")}), 1);
-    posting_policy p = posting_policy_for(k.form);
+    posting_policy p = *preset_for(k.form).posting;
     p.first_save = [] { return -1L; };
     int windows = 0;
     forms::testing::when_opened payment("w_repair_check_jsd_fukuan", [&](forms::window& w) {

@@ -280,38 +280,58 @@ TEST_P(save_test, scratch_and_missing_numbers) {
   EXPECT_EQ(count("select count(*) from VN_qxqp_wtd_repair_main"), 2);
 }
 
-TEST_P(save_test, a_customer_code_taken_meanwhile_fails_that_save_and_the_retry_takes_the_next) {
-  auto a = make_order(form_kind::quick), b = make_order(form_kind::quick);
-  fill_new_order(*a, "W202501020001", "川A11111", false);
-  fill_new_order(*b, "W202501020002", "川A22222", false);
-  // Both forms computed KH-250102-07-0001 before either saved.
-  const std::string code = next_customer_code(sqlca(), workshop_customer_codes, "07");
-  ASSERT_EQ(code, "KH-250102-07-0001");
-  auto save_with = [&](order_scenario::order& o, const std::string& c, const std::string& plate) {
-    const grid& h = o.grids.header();
-    stamp_and_clean(h, standard_line_keys(o.grids), o.grids[7], true);
+TEST_P(save_test, a_customer_code_taken_meanwhile_is_renumbered_inside_the_save) {
+  struct c {
+    const char* what;
+    const char* holder;     // 录入人 of the row that holds the day's first code
+    int result;
+    const char* stored_as;  // the code b's customer is stored under
+    int renumbered;
+  } cases[] = {
+      {"the same operator's: the next code", "07", 1, "KH-250102-07-0002", 1},
+      // Another operator's row holds it: the operator's own next code is that code again.
+      {"a row of another operator: no next code, nothing stored", "08", -1, nullptr, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    wipe();
+    auto b = make_order(form_kind::quick);
+    fill_new_order(*b, "W202501020002", "川A22222", false);
+    // b computed the day's first code before anyone stored it.
+    const std::string code = next_customer_code(sqlca(), workshop_customer_codes, "07");
+    ASSERT_EQ(code, "KH-250102-07-0001");
+    exec(std::string("insert into BA_qxqp_repair_repaircustomer_info (mc, customer_id, 录入人) values ('川A11111', '") +
+         code + "', '" + k.holder + "')");
+    const grid& h = b->grids.header();
+    h->set_item(1, "khcode", value(code));
+    stamp_and_clean(h, standard_line_keys(b->grids), b->grids[7], true);
     save_request r;
     r.trans = &sqlca();
     r.header = h;
-    r.lines = o.grids.pick({2, 3, 4});
-    r.further = o.grids.pick({6, 7});
-    r.carriers = standard_carriers(o.grids);
-    customer_row row;
-    row.mc = plate;
-    row.customer_id = c;
-    r.pre_writes = [row](forms::transaction& t) { return insert_customer(t, row, "07"); };
-    return save_unit(r);
-  };
-  EXPECT_EQ(save_with(*a, code, "川A11111").result, 1);
-  forms::testing::message_script boxes;
-  EXPECT_EQ(save_with(*b, code, "川A22222").result, -1);
-  EXPECT_EQ(boxes.summary(), std::vector<std::string>{failure_box});
-  EXPECT_EQ(count("select count(*) from VN_qxqp_wtd_repair_main where yw_code = 'W202501020002'"), 0);
-  // The retry computes again: the next code.
-  const std::string next = next_customer_code(sqlca(), workshop_customer_codes, "07");
-  EXPECT_EQ(next, "KH-250102-07-0002");
-  EXPECT_EQ(save_with(*b, next, "川A22222").result, 1);
-  EXPECT_EQ(count("select count(distinct customer_id) from BA_qxqp_repair_repaircustomer_info"), 2);
+    r.lines = b->grids.pick({2, 3, 4});
+    r.carriers = standard_carriers(b->grids);
+    customer_row row = walk_in_row(h, 1);
+    row.customer_id = code;
+    r.customer = walk_in{row, workshop_customer_codes, "07"};
+    r.khcode_before = std::optional<std::string>();
+    forms::testing::message_script boxes;
+    const save_outcome out = save_unit(r);
+    EXPECT_EQ(out.result, k.result);
+    EXPECT_EQ(out.customer_renumbered, k.renumbered);
+    EXPECT_EQ(count("select count(*) from VN_qxqp_wtd_repair_main where yw_code = 'W202501020002'"), k.result == 1 ? 1 : 0);
+    if (k.stored_as) {
+      EXPECT_TRUE(boxes.shown().empty());
+      EXPECT_EQ(out.customer_code, k.stored_as);
+      EXPECT_EQ(h->get_item_string(1, "khcode"), k.stored_as);
+      EXPECT_EQ(text(std::string("select mc from BA_qxqp_repair_repaircustomer_info where customer_id = '") + k.stored_as + "'"),
+                "川A22222");
+      EXPECT_EQ(text("select khcode from VN_qxqp_wtd_repair_main where yw_code = 'W202501020002'"), k.stored_as);
+    } else {
+      EXPECT_EQ(boxes.summary(), std::vector<std::string>{failure_box});
+      EXPECT_EQ(count("select count(*) from BA_qxqp_repair_repaircustomer_info"), 1);
+      EXPECT_EQ(h->get_item_string(1, "khcode"), std::nullopt);  // the code before the save
+    }
+  }
 }
 
 TEST_P(save_test, stamping_a_stored_order_again_leaves_its_lines_alone) {

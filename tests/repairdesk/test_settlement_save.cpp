@@ -469,11 +469,11 @@ TEST_P(SettlementSave, TwoWorkstations) {
   EXPECT_EQ(stored(taken), (std::array<long long, 6>{1, 1, 0, 1, 1, 1}));
 }
 
-TEST_P(SettlementSave, ACustomerCodeTakenMeanwhileFailsThatSaveAndTheNextSaveTakesTheNextCode) {
+TEST_P(SettlementSave, ACustomerCodeTakenMeanwhileIsRenumberedInsideTheSave) {
   // A registers 川A99999 under the operator's next code of today. B's code read fails (a lost
   // connection, a lock), so B computes the day's first code, which is held (by A, or on SQLite,
   // whose server day is the clock's, by a demo customer of that day): the key refuses B's customer,
-  // B stores nothing and gets its empty code back; its next save computes the code afresh.
+  // and the save takes the operator's next code, restamps the header and stores the order, once.
   const std::string first = next_code();
   const std::string day_first = first.substr(0, first.size() - 4) + "0001";
   fill_order(*w, "川A99999");
@@ -481,21 +481,20 @@ TEST_P(SettlementSave, ACustomerCodeTakenMeanwhileFailsThatSaveAndTheNextSaveTak
   ASSERT_EQ(w->ls_return, first);
   form& b = open_form();
   fill_order(b, "川A88888");
+  const std::string next = next_code();
+  EXPECT_NE(next, first);
   message_script boxes;
   // The customer count comes first, and on PostgreSQL the server's date.
   sqlca().fail_next_statement(failure_text, sqlca().db_engine() == forms::engine::postgresql ? 2 : 1);
-  EXPECT_EQ(save(b), -1);
+  EXPECT_EQ(save(b), 1);
   disarm();
-  EXPECT_EQ(b.ls_return, day_first);
-  EXPECT_EQ(boxes.summary(), std::vector<std::string>{failed_box});
-  EXPECT_EQ(stored(number(b)), (std::array<long long, 6>{}));
-  EXPECT_EQ(b.dw_1->get_item_string(1, "khcode").value_or(""), "");
-  const std::string next = next_code();
-  EXPECT_NE(next, first);
-  ASSERT_EQ(save(b), 1);
+  EXPECT_TRUE(boxes.summary().empty());  // no failure box: the user sees one successful save
+  EXPECT_NE(b.ls_return, day_first);
   EXPECT_EQ(b.ls_return, next);
-  EXPECT_EQ(text("select khcode from VN_qxqp_wtd_repair_main where yw_code = '" + number(b) + "'"), b.ls_return);
-  EXPECT_EQ(text("select mc from BA_qxqp_repair_repaircustomer_info where customer_id = '" + b.ls_return + "'"), "川A88888");
+  EXPECT_EQ(b.dw_1->get_item_string(1, "khcode"), next);
+  EXPECT_EQ(text("select khcode from VN_qxqp_wtd_repair_main where yw_code = '" + number(b) + "'"), next);
+  EXPECT_EQ(text("select mc from BA_qxqp_repair_repaircustomer_info where customer_id = '" + next + "'"), "川A88888");
+  EXPECT_EQ(count("select count(*) from BA_qxqp_repair_repaircustomer_info where mc = '川A88888'"), 1);
 }
 
 TEST_P(SettlementSave, ASaveOfAStoredOrderSendsOnlyTheLineChangedAndTheHeader) {

@@ -5,6 +5,7 @@
 #include "forms/sql/transaction.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/presets.h"
 #include "repairdesk/orderform/cards.h"
 #include "repairdesk/orderform/commands.h"
 #include "repairdesk/orderform/customer.h"
@@ -25,7 +26,7 @@ using namespace orderform;
 w_test_order::w_test_order() {
   set_title("测试单据");
   resize(3900, 2300);
-  dw_button->script("constructor", [this] { add_toolbar(*dw_button, *this, toolbar_for(form_kind::quick)); });
+  dw_button->script("constructor", [this] { add_toolbar(*dw_button, *this, preset_for(form_kind::quick).toolbar); });
   dw_1 = add<u_dw>("dw_1", 10, 110, 3800, 560);
   dw_1->set_dataobject("dw_car_recevice_repair_main");
   cb_select = add<forms::commandbutton>("cb_select", 2300, 20, 110, 84);
@@ -116,7 +117,7 @@ w_test_order::w_test_order() {
 void w_test_order::on_open() {
   mode = read_dispatch_mode(forms::sqlca());
   if (mode.kx1) dw_2->set_dataobject("dw_car_recevice_repair_project_kx1");
-  bind_grids(g, binding_order(form_kind::quick), forms::sqlca());
+  bind_grids(g, preset_for(form_kind::quick).binding, forms::sqlca());
   for (const std::string& e : card_entries(forms::sqlca())) ddlb_1->additem(e);
   ue_insert();
 }
@@ -124,7 +125,7 @@ void w_test_order::on_open() {
 long w_test_order::ue_insert() {
   super::ue_insert();
   istr_select.ld_zk = forms::decimal(0);  // a new order starts without a member's discount
-  start_new_order(g, new_order_for(form_kind::quick), next_w_number(forms::sqlca(), forms::today()));
+  start_new_order(g, preset_for(form_kind::quick).new_order, next_w_number(forms::sqlca(), forms::today()));
   of_reset_changes();
   return 1;
 }
@@ -155,19 +156,12 @@ long w_test_order::ue_save(forms::value abswitch) {
   r.lines = g.pick({2, 3, 4});
   r.further = g.pick({6, 7, 8});
   r.carriers = standard_carriers(g);
-  long long known = 0;
-  const auto plate = dw_1->get_item_string(row, "cp");
-  forms::sqlca().select_into("select count(*) from BA_qxqp_repair_repaircustomer_info where mc = :mc",
-                             {{"mc", value(plate.value_or(""))}}, {forms::into(known)});
-  if (known < 1 && forms::messagebox("提示信息", "新增加客户自动添加到客户信息中吗?", forms::icon::question,
-                                     forms::buttons::yes_no, 2) == 1) {
-    customer_row c;
-    c.mc = plate;
-    c.cx = dw_1->get_item_string(row, "cx");
-    c.cz = dw_1->get_item_string(row, "cz");
-    c.phone = dw_1->get_item_string(row, "czdh");
+  customer_row c = walk_in_row(g[1], row);
+  if (plate_customers(forms::sqlca(), c.mc) == 0 &&
+      forms::messagebox("提示信息", "新增加客户自动添加到客户信息中吗?", forms::icon::question, forms::buttons::yes_no, 2) ==
+          1) {
     c.customer_id = next_customer_code(forms::sqlca(), workshop_customer_codes, gs_operid);
-    r.pre_writes = [c](forms::transaction& t) { return insert_customer(t, c, gs_operid); };
+    r.customer = walk_in{c, workshop_customer_codes, gs_operid};
   }
   header_states(g[1], g[3], g[2], pgzt_rule::not_null, 1);
   const save_outcome out = save_unit(r);
@@ -180,7 +174,7 @@ long w_test_order::ue_save(forms::value abswitch) {
 
 long w_test_order::ue_find() {
   super::ue_find();
-  find_order(g, istr_select, find_rule_for(form_kind::quick));
+  find_order(g, istr_select, preset_for(form_kind::quick).find);
   ue_sum();
   of_reset_changes();
   return 1;

@@ -50,9 +50,16 @@ struct posting_policy {
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> answers;
   // The save after the answer, given the answer (the check-out form marks lines with it).
   std::function<long(const std::string& answer)> second_save;
+  // When that save fails: the columns the answer wrote get back their values, so the screen shows
+  // what is stored (check-out); otherwise the answer waits in the header for the next save
+  // (settlement, quick repair: the payment window has recorded the payment already).
+  bool restore_on_failure = false;
+  // The form's text after that failure ("提示"; empty: only the save's own box), with the
+  // database's text appended when db_text.
+  std::string failure_text;
+  bool failure_db_text = false;
   std::string payment_window = "w_repair_check_jsd_fukuan";
 };
-posting_policy posting_policy_for(form_kind f);
 
 enum class posting_result {
   no_row, save_failed, refused, not_approved, not_postable, negative_amount, no_answer, posted, second_save_failed

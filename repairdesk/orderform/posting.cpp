@@ -1,4 +1,4 @@
-#include "repairdesk/orderform/settlement.h"
+#include "repairdesk/orderform/posting.h"
 
 #include <algorithm>
 #include <any>
@@ -73,28 +73,6 @@ int mark_lines_paid(forms::transaction& t, const std::string& jsd_id) {
                    {{"n", value(jsd_id)}});
 }
 
-posting_policy posting_policy_for(form_kind f) {
-  posting_policy p;
-  const std::vector<std::pair<std::string, std::string>> settled{{"djzt", "完工已结算"}};
-  if (f == form_kind::checkout) {
-    p.refused = {"付讫", "部分已付款", "挂帐", "已付款"};
-    p.refused_text = "已入账单据不允许再次入账";
-    p.approval_test = false;
-    p.allowed = {"未付款", ""};
-    p.answers = {{"1", {{"djzt", "完工已结算"}, {"jsfs", "付讫"}}}, {"0", {{"jsfs", "挂帐"}}}};
-    return p;
-  }
-  p.refused = {"已付清", "已付部分款", "挂帐"};
-  p.refused_text = "已入账单据不允许再次入账，请在应收应付里面，应收明细里面选择到账即可交款";
-  p.allowed = {"未结算", ""};
-  p.khcode = f == form_kind::settlement;
-  p.refusals_before_save_test = f == form_kind::settlement;
-  p.answers = {{"1", {{"djzt", "完工已结算"}, {"jsfs", "已付清"}}},
-               {"0", {{"djzt", "完工已结算"}, {"jsfs", "挂帐"}}},
-               {"-1", {{"djzt", "完工已结算"}, {"jsfs", "已付部分款"}}}};
-  return p;
-}
-
 posting_result post_payment(const grid& header, forms::transaction& t, const posting_policy& p,
                             std::string* answer_out) {
   const long row = header->get_row();
@@ -137,9 +115,18 @@ posting_result post_payment(const grid& header, forms::transaction& t, const pos
   const std::string answer = forms::message().stringparm;
   if (answer_out) *answer_out = answer;
   const auto it = p.answers.find(answer);
+  std::vector<std::pair<std::string, value>> before;
   if (it != p.answers.end())
-    for (const auto& [column, v] : it->second) header->set_item(row, column, value(v));
+    for (const auto& [column, v] : it->second) {
+      before.emplace_back(column, header->get_item(row, column));
+      header->set_item(row, column, value(v));
+    }
   if (p.second_save && p.second_save(answer) < 0) {
+    const long now = header->get_row() >= 1 ? header->get_row() : row;
+    if (p.restore_on_failure && now <= header->row_count())
+      for (auto r = before.rbegin(); r != before.rend(); ++r) header->set_item(now, r->first, r->second);
+    if (!p.failure_text.empty())
+      forms::messagebox("提示", p.failure_text + (p.failure_db_text ? t.sqlerrtext() : std::string()));
     forms::beep(5);
     return posting_result::second_save_failed;
   }

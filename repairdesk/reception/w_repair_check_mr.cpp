@@ -216,8 +216,12 @@ orderform::order_grids w_repair_check_mr::grids() {
   return g;
 }
 
+const orderform::form_preset& w_repair_check_mr::preset() {
+  return orderform::preset_for(orderform::form_kind::reception);
+}
+
 void w_repair_check_mr::dw_button_constructor() {
-  orderform::add_toolbar(*dw_button, *this, orderform::toolbar_for(orderform::form_kind::reception));
+  orderform::add_toolbar(*dw_button, *this, preset().toolbar);
 }
 
 void w_repair_check_mr::cb_1_clicked() {}
@@ -229,13 +233,13 @@ void w_repair_check_mr::cb_4_clicked() {}
 
 void w_repair_check_mr::on_open() {
   orderform::order_grids g = grids();
-  orderform::bind_grids(g, orderform::binding_order(orderform::form_kind::reception), forms::sqlca());
+  orderform::bind_grids(g, preset().binding, forms::sqlca());
   const std::string number = orderform::next_w_number(forms::sqlca(), forms::today());
-  orderform::new_order_preset preset = orderform::new_order_for(orderform::form_kind::reception);
-  preset.plate_column = false;
-  preset.scroll = false;
+  orderform::new_order_preset opening = preset().new_order;
+  opening.plate_column = false;
+  opening.scroll = false;
   // The lines get the order's number from the save.
-  orderform::start_new_order(g, preset, number, {}, is_yw_code);
+  orderform::start_new_order(g, opening, number, {}, is_yw_code);
   const std::string quotation = forms::message().stringparm;
   if (!quotation.empty()) of_convert_quotation(quotation);
   // What the open prepared is what the close question compares with.

@@ -24,6 +24,7 @@
 #include "forms/ui/controls.h"
 #include "forms/ui/tab.h"
 #include "repairdesk/orderform/order_grids.h"
+#include "repairdesk/orderform/presets.h"
 
 class w_repair_check_mr : public w_public_window {
   FORMS_CLASS(w_repair_check_mr, w_public_window)
@@ -83,6 +84,8 @@ class w_repair_check_mr : public w_public_window {
 
   // The order's grids as the core sees them (dw_1 … dw_9).
   orderform::order_grids grids();
+  // What the core's routines are given for this form.
+  static const orderform::form_preset& preset();
 
   // ---- Window events ----
   void on_open() override;               // replaces the ancestor's

@@ -31,22 +31,22 @@ long w_repair_check_mr::ue_insert() {
 
 void w_repair_check_mr::ue_insertdw1() {
   orderform::order_grids g = grids();
-  orderform::bind_grids(g, {1, 2, 3, 4, 6, 7, 5}, forms::sqlca());
+  orderform::bind_grids(g, preset().binding, forms::sqlca());
   const std::string number = orderform::next_w_number(forms::sqlca(), forms::today());
   // The card uses and the quotation mark of the order replaced go with it.
-  orderform::start_new_order(g, orderform::new_order_for(orderform::form_kind::reception), number);
+  orderform::start_new_order(g, preset().new_order, number);
 }
 
 void w_repair_check_mr::ue_f_insert(bool abswitch) {
   orderform::order_grids g = grids();
-  orderform::f_insert(g, is_yw_code, gs_sh, abswitch, "qt_date", [this, abswitch](int n) {
+  orderform::f_insert(g, is_yw_code, gs_sh, abswitch, preset().f_insert, [this, abswitch](int n) {
     const char* line_event = n == 2 ? "ue_insertdw2" : n == 3 ? "ue_insertdw3" : "ue_insertdw4";
     trigger_event(line_event, {value(abswitch)});
   });
 }
 
 std::string w_repair_check_mr::wf_get_code() {
-  ls_return = orderform::next_customer_code(forms::sqlca(), orderform::workshop_customer_codes, gs_operid);
+  ls_return = orderform::next_customer_code(forms::sqlca(), *preset().customer_codes, gs_operid);
   return ls_return;
 }
 
@@ -55,7 +55,7 @@ std::string w_repair_check_mr::wf_get_code() {
 long w_repair_check_mr::ue_find() {
   if (super::ue_find() != 1) return -1;
   orderform::order_grids g = grids();
-  if (orderform::find_order(g, istr_select, orderform::find_rule_for(orderform::form_kind::reception)) ==
+  if (orderform::find_order(g, istr_select, preset().find) ==
       orderform::found::nothing)
     return 1;
   // What was found is the order as stored: closing asks nothing until the user edits it.
@@ -65,12 +65,12 @@ long w_repair_check_mr::ue_find() {
 
 long w_repair_check_mr::dw_1_rowfocuschanged(long currentrow) {
   orderform::order_grids g = grids();
-  orderform::follow_header_row(g, currentrow);
+  orderform::follow_header_row(g, currentrow, preset().header_row);
   return unset_result();
 }
 
 void w_repair_check_mr::wf_dataobject() {
-  orderform::apply_dataobject(grids()[1], is_select, "VN_qxqp_wtd_repair_main", g_ry_code);
+  orderform::apply_dataobject(grids()[1], is_select, preset().order_table, g_ry_code);
 }
 
 // ---- The customer pick ----
@@ -83,14 +83,8 @@ void w_repair_check_mr::cb_select_clicked() {
   if (!picked || picked->s_code.upper_bound() < 1 || li_xrow < 1) return;
   const auto c = orderform::read_customer(forms::sqlca(), picked->s_code[1]);
   if (!c) return;
-  orderform::fill_rule rule;
-  rule.khcode = false;
-  rule.focus = false;
-  rule.jcr = true;
-  // A settled order stays settled: the pick refills the customer, not the state.
-  const auto state = dw_1->get_item_string(li_xrow, "djzt");
-  rule.djzt = state != std::optional<std::string>("完工已结算");
-  orderform::fill_header(grids()[1], li_xrow, *c, rule);
+  // An order settled at check-out meanwhile keeps its state: the pick refills the customer only.
+  orderform::fill_header(grids()[1], li_xrow, *c, preset().customer_fill);
 }
 
 long w_repair_check_mr::dw_1_editchanged(long row, forms::value dwo, std::string data) {
@@ -106,7 +100,7 @@ long w_repair_check_mr::dw_1_ue_enter() { return orderform::enter_as_tab(grids()
 // ---- The header's calendar ----
 
 long w_repair_check_mr::dw_1_ue_dropdown() {
-  const int opened = orderform::calendar_drop_down(*dw_1, *this, "uo_comctl_month_fordw_time", false);
+  const int opened = orderform::calendar_drop_down(*dw_1, *this, preset().calendar_class, preset().header_nan_refuses);
   return opened == 1 ? 1 : unset_result();
 }
 
@@ -116,5 +110,5 @@ long w_repair_check_mr::uf_get_x(const std::string& arg_object, forms::alignment
 }
 
 long w_repair_check_mr::uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent) {
-  return orderform::popup_y(*dw_1, arg_object, arg_height, iw_parent, false);
+  return orderform::popup_y(*dw_1, arg_object, arg_height, iw_parent, preset().header_nan_refuses);
 }

@@ -42,7 +42,7 @@ std::int16_t W::ue_insertdw2(bool abswitch) {
 }
 long W::ue_insertdw3(bool abswitch) { return orderform::insert_numbered_line(*dw_3, *dw_1, abswitch); }
 std::int16_t W::ue_insertdw4(bool abswitch) {
-  return static_cast<std::int16_t>(orderform::insert_numbered_line(*dw_4, *dw_1, abswitch, "qt_date"));
+  return static_cast<std::int16_t>(orderform::insert_numbered_line(*dw_4, *dw_1, abswitch, preset().fee_date_column));
 }
 void W::ue_wxxm_addrow() { orderform::plain_add_line(*dw_2); }
 void W::ue_qtfy_addrow() { orderform::plain_add_line(*dw_4); }
@@ -136,7 +136,7 @@ long W::dw_4_ue_sum() {
 
 long W::dw_2_itemchanged_user(long row, value dwo, std::string data) {
   orderform::item_pricing p;
-  p.rule = orderform::item_rule::plain;
+  p.rule = preset().items;
   return orderform::price_item(p, dw_2->engine(), row, column_of(dwo), data, forms::sqlca());
 }
 
@@ -162,10 +162,7 @@ void W::ue_wxpjadd() {
   if (dw_1->get_row() < 1) return;
   const std::vector<std::string> codes = orderform::pick_codes("w_car_part_select_jcsp", "M");
   if (codes.empty()) return;
-  orderform::catalogue_rule rule;
-  rule.name_column = "配件名称";
-  rule.model = true;
-  orderform::add_catalogue_parts(*dw_3, codes, forms::sqlca(), rule);
+  orderform::add_catalogue_parts(*dw_3, codes, forms::sqlca(), *preset().catalogue);
 }
 
 void W::cb_5_clicked() {
@@ -177,7 +174,7 @@ void W::cb_5_clicked() {
 long W::dw_3_itemchanged(long row, value dwo, std::string data) {
   const std::string column = column_of(dwo);
   orderform::append_on_last_row(*dw_3, column, "je");
-  orderform::part_amount(orderform::part_rule::reception, dw_3->engine(), row, column, data);
+  orderform::part_amount(preset().parts, dw_3->engine(), row, column, data);
   return 0;
 }
 
@@ -249,9 +246,7 @@ void W::cb_6_clicked() {
   if (const str_select* s = forms::message().parm_as<str_select>()) istr_select = *s;
   const std::vector<std::string> codes = istr_select.s_code.items();
   if (codes.empty()) return;
-  orderform::card_booking how;
-  how.lines_on_top = false;
-  if (orderform::book_card_services(forms::sqlca(), *dw_1, *dw_2, *dw_8, card, codes, how, gs_opername) > 0)
+  if (orderform::book_card_services(forms::sqlca(), *dw_1, *dw_2, *dw_8, card, codes, *preset().cards, gs_opername) > 0)
     dw_2->setfocus();
 }
 

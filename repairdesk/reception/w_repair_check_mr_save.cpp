@@ -15,6 +15,7 @@
 #include "repairdesk/orderform/commands.h"
 #include "repairdesk/orderform/delete.h"
 #include "repairdesk/orderform/numbering.h"
+#include "repairdesk/orderform/prepared.h"
 #include "repairdesk/orderform/printing.h"
 #include "repairdesk/orderform/save.h"
 #include "repairdesk/reception/w_repair_check_mr.h"
@@ -41,37 +42,25 @@ long w_repair_check_mr::ue_save(forms::value abswitch) {
     h.set_item(row, "yw_code", value(is_yw_code));
   orderform::bind_grids(g, {1, 2, 3, 4, 6, 7, 5, 9, 8}, forms::sqlca());
   for (int n : {1, 2, 3, 4, 6}) g[n].accept_text();
-  if (orderform::pending_changes(g.pick({1, 2, 3, 6, 4})) < 1) {
+  if (orderform::user_changes(g.pick({1, 2, 3, 6, 4})) < 1) {
     forms::messagebox("操作提示", "没有修改数据，不能保存！");
     return -1;
   }
   if (orderform::check_plate_and_model(g[1]) != 1) return -1;
-  orderform::stamp_and_clean(g[1], orderform::standard_line_keys(g), g[7], /*jz_bj=*/false);
+  orderform::stamp_and_clean(g[1], orderform::standard_line_keys(g), g[7], preset().jz_bj);
   trigger_event("ue_sum");
 
   // A plate no customer has: the user decides whether it becomes one, stored at once.
-  auto s = [&](const char* column) { return h.get_item_string(row, column); };
-  orderform::customer_row c;
-  c.mc = s("cp");
-  c.cx = s("cx");
-  c.cz = s("cz");
-  c.address = s("khdz");
-  c.phone = s("czdh");
-  c.fdjhm = s("fdjhm");
-  c.linkman = s("lxr");
-  c.cjhm = s("cjhm");
-  c.mobile = s("lxdh");
-  long long ll_count = 0;
-  if (forms::sqlca().select_into("select count(*) from BA_qxqp_repair_repaircustomer_info where mc = :mc",
-                                 {{"mc", text_or_null(c.mc)}}, {forms::into(ll_count)}) != 0) {
-    // Without the count the plate's customer could be registered twice: nothing is stored.
+  orderform::customer_row c = orderform::walk_in_row(g[1], row);
+  const long long ll_count = orderform::plate_customers(forms::sqlca(), c.mc);
+  if (ll_count < 0) {
     forms::messagebox("正在存盘...", "存盘失败，请稍后再存!", forms::icon::stop);
     return -1;
   }
   if (ll_count < 1 && forms::messagebox("提示信息", "新增加客户自动添加到客户信息中吗?", forms::icon::exclamation,
                                         forms::buttons::yes_no, 2) == 1) {
     c.customer_id = wf_get_code();
-    if (orderform::insert_customer(forms::sqlca(), c, gs_operid, /*commit_now=*/true) != 0) {
+    if (orderform::insert_customer(forms::sqlca(), c, gs_operid, preset().customer_commit_now) != 0) {
       forms::messagebox("正在存盘...", "存盘失败，请稍后再存!", forms::icon::stop);
       return -1;
     }
@@ -80,9 +69,9 @@ long w_repair_check_mr::ue_save(forms::value abswitch) {
   orderform::save_request r;
   r.trans = &forms::sqlca();
   r.header = g[1];
-  r.lines = g.pick({2, 3, 4});
-  r.further = g.pick({6, 7, 8, 9});
-  r.rule = orderform::numbering::w_daily;
+  r.lines = g.pick(preset().saved_lines);
+  r.further = g.pick(preset().further);
+  r.rule = preset().rule;
   r.carriers = orderform::standard_carriers(g);
   const orderform::save_outcome out = orderform::save_unit(r);
   if (out.result != 1) {
@@ -120,7 +109,7 @@ long w_repair_check_mr::ue_print() {
   } at_end{print_depth_};
   for (u_dw* dw : {dw_1, dw_2, dw_3, dw_4, dw_6}) dw->accept_text();
   // Only what is still to be stored is saved first; nothing is printed when that fails.
-  if (orderform::pending_changes(grids().pick({1, 2, 3, 6, 4})) > 0 && ue_save(value::integer(1)) < 0) {
+  if (orderform::user_changes(grids().pick({1, 2, 3, 6, 4})) > 0 && ue_save(value::integer(1)) < 0) {
     forms::beep(5);
     return 1;
   }
@@ -168,7 +157,7 @@ int w_repair_check_mr::of_delete_order(bool ask) {
   // The stored row decides: an order finished meanwhile elsewhere is refused; a database error
   // shows "数据删除失败" and changes nothing.
   if (orderform::delete_order(forms::sqlca(), number, {}) != 1) return 0;
-  for (u_dw* dw : {dw_1, dw_2, dw_3, dw_4, dw_6}) dw->reset();
+  for (int n : preset().after_deletion_resets) grids()[n].reset();
   forms::messagebox("提示", "数据删除成功");
   trigger_event("Ue_insert");
   return 1;
@@ -177,10 +166,10 @@ int w_repair_check_mr::of_delete_order(bool ask) {
 // ---- Hand-overs ----
 
 void w_repair_check_mr::ue_pgd() {
-  orderform::dispatch_policy p;
-  p.sheet = false;
-  p.refuse_unnumbered = true;
-  if (orderform::dispatch(grids()[1], p) == 1) forms::close(this);
+  orderform::dispatch_policy p = preset().dispatch;
+  // The form closes itself, under whichever class name it was opened.
+  p.close_class = classname();
+  orderform::dispatch(grids()[1], p);
 }
 
 void w_repair_check_mr::ue_wxls() {
@@ -192,5 +181,5 @@ void w_repair_check_mr::ue_wxls() {
 void w_repair_check_mr::ue_repair_car_beizhu() {
   const long row = dw_1->get_row();
   if (row < 1) return;
-  orderform::open_car_history(dw_1->get_item_string(row, "cp"), /*null_refuses=*/false);
+  orderform::open_car_history(dw_1->get_item_string(row, "cp"), preset().history_null_refuses);
 }

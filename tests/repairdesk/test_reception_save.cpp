@@ -86,12 +86,15 @@ TEST_P(ReceptionSave, RefusesOrStoresAsTheOrderAndTheAnswersSay) {
             std::optional<std::string>("0001"));
 }
 
-TEST_P(ReceptionSave, AnOrderStoredUnchangedIsNotStoredAgain) {
+TEST_P(ReceptionSave, AnUntouchedBlankOrderOrAStoredOneUnchangedIsNotStored) {
   message_script boxes;
   with_form([&](form& f) {
+    // The blank order as opened: nobody's order yet.
+    EXPECT_EQ(save(f), -1);
+    EXPECT_EQ(stored(number(f))[0], 0);
     const std::string n = saved_order(f);
     EXPECT_EQ(save(f), -1);
-    EXPECT_EQ(boxes.summary(), std::vector<std::string>{reception_test::nothing_changed});
+    EXPECT_EQ(boxes.summary(), std::vector<std::string>(2, reception_test::nothing_changed));
     // Deleting the only remark of a stored order is a change.
     f.dw_6->delete_row(1);
     EXPECT_EQ(save(f), 1);

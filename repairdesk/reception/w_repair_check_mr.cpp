@@ -1,5 +1,6 @@
 #include "repairdesk/reception/w_repair_check_mr.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "appcore/globals/globals.h"
@@ -128,6 +129,9 @@ w_repair_check_mr::w_repair_check_mr() {
       "温馨提示：请在下拉窗选择对应的会员信息。如会员信息较多，可直接右键输入框在弹出的窗口中选择对应的会员卡号即可。");
   gb_1->set_textcolor(forms::colour::red);
   gb_1->set_font(font());
+  // In front of what was created after them: the header, the tab control and the group box.
+  for (forms::control* c : std::initializer_list<forms::control*>{cb_select, st_2, ddlb_1, cb_6, cb_7})
+    c->set_bringtotop(true);
 
   wire_control_events();
 }

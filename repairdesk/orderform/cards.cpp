@@ -6,7 +6,9 @@
 #include "forms/core/value.h"
 #include "forms/sql/transaction.h"
 #include "forms/sql/unit_of_work.h"
+#include "forms/core/message.h"
 #include "forms/ui/messagebox.h"
+#include "forms/ui/window.h"
 
 namespace orderform {
 
@@ -54,6 +56,12 @@ completion complete_card_text(const std::vector<std::string>& entries, const std
     }
   c.book = true;
   return c;
+}
+
+std::vector<std::string> pick_card_services(const std::string& card, str_select& istr_select) {
+  forms::open_with_parm("w_hygl_hyxx", forms::value(card));
+  if (const str_select* s = forms::message().parm_as<str_select>()) istr_select = *s;
+  return istr_select.s_code.items();
 }
 
 int book_card_services(forms::transaction& t, const grid& header, const grid& items, const grid& uses,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "appcore/globals/structures.h"
 #include "repairdesk/orderform/order_grids.h"
 
 namespace orderform {
@@ -29,6 +30,10 @@ struct completion {
 };
 completion complete_card_text(const std::vector<std::string>& entries, const std::string& text, bool backspace_down,
                               bool delete_down);
+
+// The card's service picker w_hygl_hyxx opened with the card number: what it hands back replaces
+// istr_select (whose ld_zk then prices the member's items); the codes of the services chosen.
+std::vector<std::string> pick_card_services(const std::string& card, str_select& istr_select);
 
 struct card_booking {
   bool khcode = false;      // the settlement form also takes the card's customer code

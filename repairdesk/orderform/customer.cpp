@@ -1,5 +1,7 @@
 #include "repairdesk/orderform/customer.h"
 
+#include "appcore/globals/structures.h"
+#include "forms/core/message.h"
 #include "forms/core/text.h"
 #include "forms/core/value.h"
 #include "forms/dw/expression.h"
@@ -7,6 +9,7 @@
 #include "forms/sql/transaction.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/system.h"
+#include "forms/ui/window.h"
 
 namespace orderform {
 
@@ -34,6 +37,13 @@ std::optional<customer> read_customer(forms::transaction& t, const std::string& 
   if (rc == 0) return c;
   if (rc == -1) forms::sqlerror_box(t);
   return std::nullopt;
+}
+
+std::optional<customer> pick_customer(forms::transaction& t, const std::string& source) {
+  forms::open_with_parm("w_bus_sel", value("S"));
+  const str_select* picked = forms::message().parm_as<str_select>();
+  if (!picked || picked->s_code.upper_bound() < 1) return std::nullopt;
+  return read_customer(t, picked->s_code[1], source);
 }
 
 namespace {

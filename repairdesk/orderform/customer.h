@@ -19,6 +19,10 @@ std::optional<customer> read_customer(forms::transaction& t, const std::string& 
                                       const std::string& source = "BA_qxqp_repair_repaircustomer_info",
                                       bool by_plate = false);
 
+// The customer picker: w_bus_sel opens with "S"; the first code it hands back (s_code) is read by
+// read_customer from `source`. Nothing picked, nothing found or a failed read: nullopt.
+std::optional<customer> pick_customer(forms::transaction& t, const std::string& source = "BA_qxqp_repair_repaircustomer_info");
+
 struct fill_rule {
   bool khcode = false;  // the settlement form also writes the customer code
   bool djzt = true;     // djzt := "未结算" (not on the check-out form)

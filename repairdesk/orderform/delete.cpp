@@ -29,6 +29,24 @@ int failed(forms::transaction& t, forms::unit_of_work& uow) {
 
 }  // namespace
 
+int delete_whole_order(forms::transaction& t, const order_grids& g, const delete_rules& rules,
+                       const std::vector<int>& resets, const std::function<void()>& new_order) {
+  const grid& h = g[1];
+  if (h->row_count() < 1) return 0;
+  const std::string number = h->get_item_string(h->get_row(), "yw_code").value_or(std::string());
+  if (number.empty()) {
+    forms::beep(5);
+    forms::messagebox("提示", "单号为空不能删除");
+    return 0;
+  }
+  const int r = delete_order(t, number, rules);
+  if (r != 1) return r;
+  for (const grid& x : g.pick(resets)) x.reset();
+  forms::messagebox("提示", "数据删除成功");
+  if (new_order) new_order();
+  return 1;
+}
+
 int delete_order_dependants(forms::transaction& t, const std::string& yw_code) {
   const forms::host_vars n{{"n", value(yw_code)}};
   if (t.execute("delete from VN_qxqp_wtd_repair_baoxian where yw_code = :n", n) != 0) return -1;

@@ -49,6 +49,56 @@ int insert_numbered_line(const grid& lines, const grid& header, bool abswitch, c
 
 long plain_add_line(const grid& lines) { return lines.insert_row(0); }
 
+void delete_current_line(const grid& lines) {
+  if (lines->get_row() >= 1) lines->delete_row(0);
+}
+
+void stamp_first_work_date(const grid& items) {
+  if (items->row_count() < 1) return;
+  const forms::datetime n = forms::now();
+  items->set_item(1, "wg_date", value(forms::datetime(n.date(), n.time().whole_seconds())));
+}
+
+bool requisition(const order_grids& g, str_select& istr_select, const std::vector<int>& counted,
+                 const std::function<long()>& save, const std::function<void()>& after_reread) {
+  const grid& h = g[1];
+  const long row = h->get_row();
+  if (row < 1) return false;
+  auto empty_text = [](const std::optional<std::string>& t) { return !t || t->empty(); };
+  const std::optional<std::string> cp = h->get_item_string(row, "cp");
+  const std::optional<std::string> cz = h->get_item_string(row, "cz");
+  if (empty_text(cp)) {
+    forms::messagebox("提示", "请先录入车牌号后再选择添加配件信息");
+    return false;
+  }
+  if (empty_text(cz)) {
+    forms::messagebox("提示", "请先录入车主名称后再选择添加配件信息");
+    return false;
+  }
+  std::optional<std::string> number = h->get_item_string(row, "jsd_id");
+  if (empty_text(number)) {
+    forms::messagebox("提示", "请先录入维修单号");
+    return false;
+  }
+  if (pending_changes(g.pick(counted)) > 0) {
+    if (forms::messagebox("操作提示", "您已修改或录入新的数据，您需要保存吗？", forms::icon::question,
+                          forms::buttons::yes_no, 2) != 1)
+      return false;
+    // A refused or failed save has shown its message: the requisition does not open.
+    if (save() != 1) return false;
+    number = h->get_item_string(h->get_row(), "jsd_id");  // renumbered when another took it
+  }
+  istr_select.is_chepaino_kx = cp.value_or("");
+  istr_select.is_chezhuname_kx = cz.value_or("");
+  istr_select.ls_ywcode = number.value_or("");
+  istr_select.is_flag_kx = "M";
+  forms::open_with_parm("w_wtd_repair_wxll_main_kx", value::structure_of(istr_select));
+  if (forms::message().stringparm != "M") return false;
+  g[3].retrieve({value(number.value_or(""))});
+  if (after_reread) after_reread();
+  return true;
+}
+
 int delete_line(const grid& lines, const std::string& question, bool renumber) {
   const long r = lines->get_row();
   const long n = lines->row_count();

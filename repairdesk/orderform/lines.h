@@ -2,9 +2,11 @@
 // Lines of an order: numbered and plain insertion, confirmed deletion with renumbering, parts from
 // the catalogue and from stock, the automatic new line at the end of a grid, the line menu.
 // Deletions stay pending in the grid until the form's save writes them.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "appcore/globals/structures.h"
 #include "repairdesk/orderform/order_grids.h"
 
 namespace forms {
@@ -32,6 +34,22 @@ bool append_on_last_row(const grid& lines, const std::string& edited_column, con
 // After an edit in the last column of the last row a blank line is appended and the cursor moves to
 // `first_column` of it; true (the event then returns 1) when it did.
 bool append_after_last_column(const grid& lines, const std::string& first_column);
+
+// ue_wxmx_delrow: the current line deleted, no question, no renumbering (pending until the save).
+void delete_current_line(const grid& lines);
+// wg_date of the first item line := now, whole seconds (the items grid's constructor).
+void stamp_first_work_date(const grid& items);
+
+// ---- The parts requisition (添加领料) ----
+// The header's current row is checked in order: "请先录入车牌号后再选择添加配件信息", "请先录入车主名称
+// 后再选择添加配件信息", "请先录入维修单号" ("提示"). With pending changes in `counted` the user is
+// asked "您已修改或录入新的数据，您需要保存吗？" ("操作提示", No the default): No ends, Yes runs `save`,
+// which must store the order (1), so the requisition books its parts on a stored order, under the
+// number the save gave it. w_wtd_repair_wxll_main_kx then opens with the plate, owner, number and
+// flag "M" in istr_select; closed with "M", the parts grid is read again and `after_reread` runs (the
+// form's ue_sum: the new parts count in the totals). True when the parts were read again.
+bool requisition(const order_grids& g, str_select& istr_select, const std::vector<int>& counted,
+                 const std::function<long()>& save, const std::function<void()>& after_reread);
 
 // ---- Parts from the catalogue and from stock ----
 struct catalogue_rule {

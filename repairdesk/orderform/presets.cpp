@@ -50,7 +50,7 @@ form_preset settlement_preset() {
   p.catalogue = catalogue_rule{};
   p.wg_date_of_row_1 = true;
   p.cards = card_booking{.khcode = true, .lines_on_top = true, .commit_now = true};
-  p.labour_cost = true;
+  p.totals.labour_cost = true;
   p.rule = numbering::k_server_time;
   p.further = {6, 7, 8};
   p.locked = {1, 2, 3, 4, 6};
@@ -87,7 +87,7 @@ form_preset quick_preset() {
   p.catalogue = catalogue_rule{.name_column = "配件名称规格"};
   p.wg_date_of_row_1 = true;
   p.cards = card_booking{.khcode = false, .lines_on_top = true, .commit_now = false};
-  p.labour_cost = true;
+  p.totals.labour_cost = true;
   p.change_test = true;
   p.further = {6, 7, 8};
   p.locked = {1, 2, 3, 4, 6};
@@ -160,8 +160,8 @@ form_preset checkout_preset() {
   p.stock_parts = true;
   p.renumber_parts = true;
   p.fee_amount_column = "je";
-  p.keep_gjljfy = true;
-  p.leave_untouched = true;
+  p.totals.keep_gjljfy = true;
+  p.totals.leave_untouched = true;
   p.plate_check = false;
   p.keeps_lines = true;
   p.jz_bj = false;

@@ -54,10 +54,8 @@ struct form_preset {
   std::optional<card_booking> cards;        // book_card_services (none: no member cards)
 
   // ---- Totals ----
-  std::string fee_amount_column = "ssje";  // compute_totals
-  bool labour_cost = false;                // total_options::labour_cost
-  bool keep_gjljfy = false;                // total_options::keep_gjljfy
-  bool leave_untouched = false;            // total_options::leave_untouched
+  std::string fee_amount_column = "ssje";  // compute_totals, add_grid_lines
+  total_options totals;                    // write_totals (the form adds its writer)
 
   // ---- Saving ----
   numbering rule = numbering::w_daily;

@@ -104,6 +104,17 @@ int stamp_car_out(forms::transaction& t, const std::string& jsd_id, const forms:
                          {{"d", value(day)}, {"n", value(jsd_id)}});
 }
 
+int car_out_pass(forms::transaction& t, const order_grids& g, const forms::date& day) {
+  const grid& h = g[1];
+  const long row = h->get_row();
+  if (h->row_count() < 1 || row < 1) return 0;
+  if (stamp_car_out(t, h->get_item(row, "jsd_id").as_string(), day) != 1) return -1;
+  const auto request = car_out_pass_request(g);
+  if (!request) return 0;
+  open_print_chooser(*request);
+  return 1;
+}
+
 void open_claim_receipt(claim_kind kind, const std::string& yw_code, const std::string& close_class,
                         const forms::window* caller) {
   forms::open_with_parm(kind == claim_kind::insurance ? "w_repair_check_jsd_bx" : "w_repair_check_jsd_sp", value(yw_code));

@@ -27,6 +27,11 @@ void open_print_chooser(const str_print& request);
 // text: then no pass is printed.
 int stamp_car_out(forms::transaction& t, const std::string& jsd_id, const forms::date& day);
 
+// 放行条: cc_date := the day for the header's current order (stamp_car_out), then the car-out pass
+// through the print chooser. 1 the chooser opened; 0 no order on screen; -1 the date could not be
+// stored ("错误" has said why): no pass.
+int car_out_pass(forms::transaction& t, const order_grids& g, const forms::date& day);
+
 // The insurance ("bx") or warranty ("sp") claim receipt of the order; when it returns the open
 // windows of `close_class` (the check-out list w_repair_check_jsd) close, except the calling window
 // (the check-out form, whose descendant carries that class, stays open).

@@ -34,14 +34,16 @@ bool is_new(const forms::dw_engine& e, long row) {
 
 void show_failure() { forms::messagebox("正在存盘...", "存盘失败，请稍后再存!", forms::icon::stop); }
 
-// Whether a stored order already holds the number (read inside the unit of work, after its first
-// write, so it sees what the others have committed).
-bool number_taken(forms::transaction& t, const std::string& number) {
+// Whether a stored row holds the key (`count` counts the rows with :n); a failed count: no. Read
+// inside the unit of work after its refused write, so it sees what the others have committed.
+bool taken(forms::transaction& t, const char* count, const std::string& key) {
   long long n = 0;
-  if (t.select_into("select count(*) from VN_qxqp_wtd_repair_main where yw_code = :n or jsd_id = :n",
-                    {{"n", value(number)}}, {forms::into(n)}) != 0)
-    return false;
+  if (t.select_into(count, {{"n", value(key)}}, {forms::into(n)}) != 0) return false;
   return n > 0;
+}
+
+bool number_taken(forms::transaction& t, const std::string& number) {
+  return taken(t, "select count(*) from VN_qxqp_wtd_repair_main where yw_code = :n or jsd_id = :n", number);
 }
 
 std::string fresh_number(forms::transaction& t, numbering rule, const std::string& old) {
@@ -70,11 +72,7 @@ std::minstd_rand& jitter() {
 }
 
 bool customer_code_taken(forms::transaction& t, const std::string& code) {
-  long long n = 0;
-  if (t.select_into("select count(*) from BA_qxqp_repair_repaircustomer_info where customer_id = :c",
-                    {{"c", value(code)}}, {forms::into(n)}) != 0)
-    return false;
-  return n > 0;
+  return taken(t, "select count(*) from BA_qxqp_repair_repaircustomer_info where customer_id = :n", code);
 }
 
 // Registers the walk-in; a code taken meanwhile gives way to the next one. 0 or -1.
@@ -85,7 +83,7 @@ int register_walk_in(forms::transaction& t, const grid& header, long row, walk_i
     if (attempt >= 20 || !customer_code_taken(t, c.row.customer_id)) return -1;
     // Workstations of one operator that lost the same code would all take the same next one:
     // a short pause of its own for each spreads them out (the unit holds no lock at this point).
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 4 + 4 * attempt)(jitter())));
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 10 + 10 * attempt)(jitter())));
     const std::string next = next_customer_code(t, c.rule, c.operid);
     if (next == c.row.customer_id) return -1;
     if (header->get_item_string(row, "khcode") == std::optional<std::string>(c.row.customer_id))

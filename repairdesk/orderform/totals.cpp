@@ -90,4 +90,20 @@ bool recompute_totals(forms::dw_engine& header, forms::dw_engine* claims, const 
   return write_totals(header, claims, items, compute_totals(items, parts, fees, fee_amount_column), o);
 }
 
+void add_grid_lines(totals& running, int grid, const forms::dw_engine& lines, const std::string& fee_amount_column) {
+  switch (grid) {
+    case 2: add_item_lines(running, lines); break;
+    case 3: add_part_lines(running, lines); break;
+    case 4: add_fee_lines(running, lines, fee_amount_column); break;
+    default: break;
+  }
+}
+
+bool close_totals_cycle(totals& running, forms::dw_engine& header, forms::dw_engine* claims, const forms::dw_engine& items,
+                        const total_options& o) {
+  const bool written = write_totals(header, claims, items, running, o);
+  running = totals{};
+  return written;
+}
+
 }  // namespace orderform

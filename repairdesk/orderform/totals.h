@@ -57,4 +57,14 @@ bool recompute_totals(forms::dw_engine& header, forms::dw_engine* claims, const 
                       const forms::dw_engine& parts, const forms::dw_engine& fees, const std::string& fee_amount_column,
                       const total_options& o = {});
 
+// ---- The totals cycle of a form's ue_sum ----
+// Each line grid's own ue_sum adds its lines into the form's running totals (2 items, 3 parts, 4
+// fees with the fee amount column); the window's ue_sum then closes the cycle: the totals are
+// written (write_totals) and the running totals cleared for the next recomputation. A grid that
+// sums on its own (the check-out form's grids post their own ue_sum) recomputes from zero instead
+// (recompute_totals), with gjljfy by total_options::keep_gjljfy.
+void add_grid_lines(totals& running, int grid, const forms::dw_engine& lines, const std::string& fee_amount_column = "ssje");
+bool close_totals_cycle(totals& running, forms::dw_engine& header, forms::dw_engine* claims, const forms::dw_engine& items,
+                        const total_options& o);
+
 }  // namespace orderform

@@ -36,6 +36,7 @@
 #include "forms/ui/tab.h"
 #include "repairdesk/orderform/customer.h"
 #include "repairdesk/orderform/order_grids.h"
+#include "repairdesk/orderform/totals.h"
 
 class w_repair_check_kx_hyjsd_jsd : public w_public_window {
   FORMS_CLASS(w_repair_check_kx_hyjsd_jsd, w_public_window)
@@ -87,17 +88,19 @@ class w_repair_check_kx_hyjsd_jsd : public w_public_window {
   str_select istr_select;     // exchanged with the picker windows
   forms::dw_engine* ldw_child = nullptr;  // the drop-down child of dw_4's fee-name column
   std::string ls_return;      // the last customer code of wf_get_code (and the payment's answer)
-  // Running totals of the line grids (ue_sum), zero between two recomputations.
-  forms::decimal is_维修费用总;
-  forms::decimal is_其他费用总;
-  forms::decimal is_配件金额总;
-  forms::decimal is_其他费用成本总;
-  forms::decimal is_维修费用实收金额总;
-  forms::decimal is_保险金额总;
-  forms::decimal is_三包索赔金额总;
-  forms::decimal is_保险配件金额总;
-  forms::decimal is_三包配件金额总;
-  forms::decimal is_配件金额实收总;
+  // Running totals of the line grids (ue_sum), zero between two recomputations: the core's totals
+  // under the form's names.
+  orderform::totals is_totals;
+  forms::decimal& is_维修费用总 = is_totals.labour;
+  forms::decimal& is_其他费用总 = is_totals.fees;
+  forms::decimal& is_配件金额总 = is_totals.parts;
+  forms::decimal& is_其他费用成本总 = is_totals.fee_cost;
+  forms::decimal& is_维修费用实收金额总 = is_totals.labour_customer;
+  forms::decimal& is_保险金额总 = is_totals.labour_insurance;
+  forms::decimal& is_三包索赔金额总 = is_totals.labour_warranty;
+  forms::decimal& is_保险配件金额总 = is_totals.parts_insurance;
+  forms::decimal& is_三包配件金额总 = is_totals.parts_warranty;
+  forms::decimal& is_配件金额实收总 = is_totals.parts_customer;
 
   w_repair_check_kx_hyjsd_jsd();
   ~w_repair_check_kx_hyjsd_jsd() override;
@@ -227,4 +230,6 @@ class w_repair_check_kx_hyjsd_jsd : public w_public_window {
   std::optional<orderform::customer> of_choose_among(long count, long& result);
   // The whole-order deletion of the current header row (ue_delete, ue_deletedw1).
   void of_delete_order();
+  // A line grid's ue_sum: its own lines into the running totals (dw_2, dw_3, dw_4).
+  long of_add_lines(int n);
 };

@@ -2,7 +2,6 @@
 // books the order's receivable in one unit of work, then offers the after-sales follow-up; the
 // reversal, for an order without payments, stores the unapproved header and removes the
 // receivable in one unit of work. A failure stores nothing and gives the header its values back.
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -13,8 +12,8 @@
 #include "forms/core/value.h"
 #include "forms/dw/engine.h"
 #include "forms/sql/transaction.h"
-#include "forms/sql/unit_of_work.h"
 #include "forms/ui/messagebox.h"
+#include "repairdesk/orderform/approval.h"
 #include "repairdesk/orderform/posting.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
 
@@ -39,23 +38,6 @@ value text_or_null(const std::optional<std::string>& s) {
   return s ? value(*s) : value::null(forms::value_type::string);
 }
 
-// The header values an approval or a reversal writes, as they were before it, with the row's
-// state: a row that had nothing to store has nothing to store again.
-struct approval_marks {
-  value sh, gjwg_date, djzt;
-  forms::dw_status status;
-  static approval_marks of(forms::datawindow& h, long row) {
-    return {h.get_item(row, "sh"), h.get_item(row, "gjwg_date"), h.get_item(row, "djzt"), h.get_item_status(row, 0)};
-  }
-  void restore(forms::datawindow& h, long row) const {
-    h.set_item(row, "sh", sh);
-    h.set_item(row, "gjwg_date", gjwg_date);
-    h.set_item(row, "djzt", djzt);
-    if (status == forms::dw_status::not_modified)
-      h.set_item_status(row, 0, forms::dw_buffer::primary, forms::dw_status::not_modified);
-  }
-};
-
 // The receivable of the header's current row: one row of twenty columns.
 int insert_receivable(forms::transaction& t, forms::datawindow& h, long row) {
   const auto js_date = h.get_item_datetime(row, "js_date");
@@ -75,27 +57,15 @@ int insert_receivable(forms::transaction& t, forms::datawindow& h, long row) {
        {"ysje", amount}});
 }
 
-// The header update and the ledger statement in one unit of work with a tested COMMIT: true when
-// both are stored. The form reports a failure with its own text, not the grid's error box.
-bool store_with_ledger(forms::datawindow& h, const std::function<int(forms::transaction&)>& ledger) {
-  forms::transaction& t = forms::sqlca();
-  forms::dw_error_box_silence silence;
-  forms::unit_of_work uow(t);
-  if (uow.status() != 0 || h.update(true, false) != 1 || ledger(t) != 0) {
-    uow.rollback();
-    return false;
-  }
-  if (uow.commit() != 0) return false;
-  h.reset_update();
-  return true;
-}
-
 }  // namespace
 
 void w_repair_check_kx_hyjsd_jsd::ue_sh() {
   u_dw& h = *dw_1;
   h.accept_text();
-  // An order with unsaved edits is saved first, silently, so that the receivable is the order's.
+  // The totals of the lines on screen (parts a requisition issued count too); an order with unsaved
+  // edits or totals that differ from the stored ones is saved first, silently, so that the
+  // receivable is the order's.
+  if (h.get_row() >= 1) trigger_event("ue_sum");
   if (h.get_row() >= 1 && orderform::pending_changes(grids().pick({1, 2, 3, 4, 6})) > 0 &&
       ue_save(value::integer(0)) != 1)
     return;
@@ -111,17 +81,18 @@ void w_repair_check_kx_hyjsd_jsd::ue_sh() {
   const auto yw_code = h.get_item_string(row, "yw_code");
   const auto cp = h.get_item_string(row, "cp");
 
-  const approval_marks before = approval_marks::of(h, row);
-  h.set_item(row, "sh", value(1));
-  forms::datetime now;
-  bool stored = forms::sqlca().server_now(now) == 0;
-  if (stored) {
-    h.set_item(row, "gjwg_date", value(now));
-    h.set_item(row, "djzt", value("完工未结算"));
-    stored = store_with_ledger(h, [&](forms::transaction& t) { return insert_receivable(t, h, row); });
-  }
+  const bool stored = orderform::store_approval(
+      forms::sqlca(), *dw_1, {"sh", "gjwg_date", "djzt"},
+      [&] {
+        h.set_item(row, "sh", value(1));
+        forms::datetime now;
+        if (forms::sqlca().server_now(now) != 0) return false;
+        h.set_item(row, "gjwg_date", value(now));
+        h.set_item(row, "djzt", value("完工未结算"));
+        return true;
+      },
+      [&](forms::transaction& t) { return insert_receivable(t, h, row); });
   if (!stored) {
-    before.restore(h, row);
     forms::messagebox("提示", "单据审核失败");
     return;
   }
@@ -165,14 +136,18 @@ void w_repair_check_kx_hyjsd_jsd::ue_fsh() {
     return;
   }
 
-  const approval_marks before = approval_marks::of(h, row);
-  h.set_item(row, "gjwg_date", value::null(forms::value_type::datetime));
-  h.set_item(row, "djzt", value("未结算"));
-  h.set_item(row, "sh", value(0));
-  if (!store_with_ledger(h, [&](forms::transaction& t) {
+  const bool stored = orderform::store_approval(
+      forms::sqlca(), *dw_1, {"gjwg_date", "djzt", "sh"},
+      [&] {
+        h.set_item(row, "gjwg_date", value::null(forms::value_type::datetime));
+        h.set_item(row, "djzt", value("未结算"));
+        h.set_item(row, "sh", value(0));
+        return true;
+      },
+      [&](forms::transaction& t) {
         return t.execute("delete from VN_qxqp_repair_jiesuan_main where yw_code = :y and khcode = :k", order);
-      })) {
-    before.restore(h, row);
+      });
+  if (!stored) {
     forms::messagebox("提示", "反审核失败");
     return;
   }

@@ -1,6 +1,5 @@
 // The settlement form's header: new order and numbering, the order query, the customer match and
 // the header's calendar.
-#include <any>
 
 #include "appcore/globals/globals.h"
 #include "forms/core/message.h"
@@ -141,12 +140,7 @@ long w_repair_check_kx_hyjsd_jsd::of_warn_and_fill(long row, const orderform::cu
 }
 
 std::optional<orderform::customer> w_repair_check_kx_hyjsd_jsd::of_pick_customer() {
-  forms::open_with_parm("w_bus_sel", value("S"));
-  const value back = forms::message().powerobjectparm;
-  if (back.is_null() || !back.structure()) return std::nullopt;
-  const auto* picked = std::any_cast<str_select>(back.structure());
-  if (!picked || picked->s_code.upper_bound() < 1) return std::nullopt;
-  return orderform::read_customer(forms::sqlca(), picked->s_code[1]);
+  return orderform::pick_customer(forms::sqlca());
 }
 
 std::optional<orderform::customer> w_repair_check_kx_hyjsd_jsd::of_choose_among(long count, long& result) {

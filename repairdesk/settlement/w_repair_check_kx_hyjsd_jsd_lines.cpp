@@ -17,6 +17,7 @@
 #include "repairdesk/orderform/customer.h"
 #include "repairdesk/orderform/lines.h"
 #include "repairdesk/orderform/popup.h"
+#include "repairdesk/orderform/presets.h"
 #include "repairdesk/orderform/pricing.h"
 #include "repairdesk/orderform/totals.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
@@ -27,8 +28,6 @@ using W = w_repair_check_kx_hyjsd_jsd;
 namespace {
 
 std::string column_of(const value& dwo) { return forms::dwobject_of(dwo).name; }
-
-bool empty_text(const std::optional<std::string>& s) { return !s || s->empty(); }
 
 }  // namespace
 
@@ -56,9 +55,7 @@ void W::ue_deletedw3() { orderform::delete_line(*dw_3, "真的要删除 '材料�
 
 void W::ue_deletedw4() { orderform::delete_line(*dw_4, "真的要删除 '其它费用' 这一行吗?", true); }
 
-void W::ue_wxmx_delrow() {
-  if (dw_2->get_row() >= 1) dw_2->delete_row(0);
-}
+void W::ue_wxmx_delrow() { orderform::delete_current_line(*dw_2); }
 
 long W::dw_2_ue_del() {
   if (dw_1->get_row() < 1) {
@@ -80,55 +77,24 @@ long W::ue_sum() {
   dw_2->trigger_event("ue_sum");
   dw_3->trigger_event("ue_sum");
   dw_4->trigger_event("ue_sum");
-  orderform::totals t;
-  t.labour = is_维修费用总;
-  t.fees = is_其他费用总;
-  t.parts = is_配件金额总;
-  t.fee_cost = is_其他费用成本总;
-  t.labour_customer = is_维修费用实收金额总;
-  t.labour_insurance = is_保险金额总;
-  t.labour_warranty = is_三包索赔金额总;
-  t.parts_insurance = is_保险配件金额总;
-  t.parts_warranty = is_三包配件金额总;
-  t.parts_customer = is_配件金额实收总;
-  orderform::total_options o;
-  o.labour_cost = true;
+  orderform::total_options o = orderform::preset_for(orderform::form_kind::settlement).totals;
   // Computed values: the save stores them, the close question does not count them.
   o.write = [this](forms::dw_engine& g, long row, const std::string& col, const value& v) {
     return of_set_item_unchanged(&g == &dw_7->engine() ? *dw_7 : *dw_1, row, col, v);
   };
-  orderform::write_totals(dw_1->engine(), &dw_7->engine(), dw_2->engine(), t, o);
-  is_维修费用总 = is_其他费用总 = is_配件金额总 = is_其他费用成本总 = forms::decimal(0);
-  is_维修费用实收金额总 = is_保险金额总 = is_三包索赔金额总 = forms::decimal(0);
-  is_保险配件金额总 = is_三包配件金额总 = is_配件金额实收总 = forms::decimal(0);
+  orderform::close_totals_cycle(is_totals, dw_1->engine(), &dw_7->engine(), dw_2->engine(), o);
   return 1;
 }
 
-long W::dw_2_ue_sum() {
-  orderform::totals t;
-  orderform::add_item_lines(t, dw_2->engine());
-  is_维修费用总 += t.labour;
-  is_维修费用实收金额总 += t.labour_customer;
-  is_保险金额总 += t.labour_insurance;
-  is_三包索赔金额总 += t.labour_warranty;
-  return 0;
-}
+long W::dw_2_ue_sum() { return of_add_lines(2); }
 
-long W::dw_3_ue_sum() {
-  orderform::totals t;
-  orderform::add_part_lines(t, dw_3->engine());
-  is_配件金额总 += t.parts;
-  is_配件金额实收总 += t.parts_customer;
-  is_保险配件金额总 += t.parts_insurance;
-  is_三包配件金额总 += t.parts_warranty;
-  return 0;
-}
+long W::dw_3_ue_sum() { return of_add_lines(3); }
 
-long W::dw_4_ue_sum() {
-  orderform::totals t;
-  orderform::add_fee_lines(t, dw_4->engine());
-  is_其他费用总 += t.fees;
-  is_其他费用成本总 += t.fee_cost;
+long W::dw_4_ue_sum() { return of_add_lines(4); }
+
+long W::of_add_lines(int n) {
+  const orderform::grid g = grids()[n];
+  orderform::add_grid_lines(is_totals, n, g.e(), orderform::preset_for(orderform::form_kind::settlement).fee_amount_column);
   return 0;
 }
 
@@ -163,11 +129,7 @@ long W::dw_2_rbuttondown(int xpos, int ypos, long row, value dwo) {
   return 0;
 }
 
-void W::dw_2_constructor() {
-  if (dw_2->row_count() < 1) return;
-  const forms::datetime n = forms::now();
-  dw_2->set_item(1, "wg_date", value(forms::datetime(n.date(), n.time().whole_seconds())));
-}
+void W::dw_2_constructor() { orderform::stamp_first_work_date(*dw_2); }
 
 long W::dw_2_ue_keyenter() { return 0; }
 
@@ -243,38 +205,10 @@ long W::dw_4_rbuttondown(int xpos, int ypos, long row, value dwo) {
 // ---- Parts requisition ----
 
 void W::cb_8_clicked() {
-  const long h = dw_1->get_row();
-  if (h < 1) return;
-  const std::optional<std::string> cp = dw_1->get_item_string(h, "cp");
-  const std::optional<std::string> cz = dw_1->get_item_string(h, "cz");
-  if (empty_text(cp)) {
-    forms::messagebox("提示", "请先录入车牌号后再选择添加配件信息");
-    return;
-  }
-  if (empty_text(cz)) {
-    forms::messagebox("提示", "请先录入车主名称后再选择添加配件信息");
-    return;
-  }
-  std::optional<std::string> number = dw_1->get_item_string(h, "jsd_id");
-  if (empty_text(number)) {
-    forms::messagebox("提示", "请先录入维修单号");
-    return;
-  }
-  if (orderform::pending_changes({*dw_1, *dw_2, *dw_3, *dw_6, *dw_4}) > 0) {
-    if (forms::messagebox("操作提示", "您已修改或录入新的数据，您需要保存吗？", forms::icon::question,
-                          forms::buttons::yes_no, 2) != 1)
-      return;
-    // The whole order is stored, its lines too, before the requisition reads the parts back; a
-    // refused or failed save has shown its message and the requisition does not open.
-    if (ue_save(0) != 1) return;
-    number = dw_1->get_item_string(dw_1->get_row(), "jsd_id");  // renumbered when another took it
-  }
-  istr_select.is_chepaino_kx = cp.value_or("");
-  istr_select.is_chezhuname_kx = cz.value_or("");
-  istr_select.ls_ywcode = number.value_or("");
-  istr_select.is_flag_kx = "M";
-  forms::open_with_parm("w_wtd_repair_wxll_main_kx", value::structure_of(istr_select));
-  if (forms::message().stringparm == "M") dw_3->retrieve({value(number.value_or(""))});
+  // The whole order is stored, its lines too, before the requisition reads the parts back; the
+  // parts it issued then count in the totals.
+  orderform::requisition(grids(), istr_select, {1, 2, 3, 6, 4}, [this] { return ue_save(0); },
+                         [this] { trigger_event("ue_sum"); });
 }
 
 // ---- Member cards ----
@@ -300,9 +234,7 @@ void W::cb_11_clicked() {
   if (h < 1) return;
   // An approved order keeps its customer: its receivable is booked under that customer code.
   if (dw_1->get_item(h, "sh").get_long() == 1) return;
-  forms::open_with_parm("w_hygl_hyxx", value(card));
-  if (const str_select* s = forms::message().parm_as<str_select>()) istr_select = *s;
-  const std::vector<std::string> codes = istr_select.s_code.items();
+  const std::vector<std::string> codes = orderform::pick_card_services(card, istr_select);
   if (codes.empty()) return;
   orderform::card_booking how;
   how.khcode = true;

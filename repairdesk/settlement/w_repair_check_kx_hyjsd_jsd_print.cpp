@@ -13,6 +13,8 @@ namespace {
 // The chooser for the settlement sheet of the order on display; nothing without one. The order is
 // printed as the database holds it: the form saves nothing first.
 void print_settlement_sheet(w_repair_check_kx_hyjsd_jsd& w) {
+  // The totals of the lines on screen, so that a save that follows stores what they add to.
+  w.trigger_event("ue_sum");
   if (const auto request = orderform::settlement_print_request(w.grids())) orderform::open_print_chooser(*request);
 }
 
@@ -27,11 +29,6 @@ long w_repair_check_kx_hyjsd_jsd::ue_print() {
 void w_repair_check_kx_hyjsd_jsd::ue_saveprint() { print_settlement_sheet(*this); }
 
 void w_repair_check_kx_hyjsd_jsd::cb_7_clicked() {
-  const forms::date today = forms::today();
-  const long row = dw_1->get_row();
-  if (dw_1->row_count() < 1 || row < 1) return;
-  const std::string jsd_id = dw_1->get_item(row, "jsd_id").as_string();
   // A car-out date that could not be stored gives no pass ("错误" has said why).
-  if (orderform::stamp_car_out(forms::sqlca(), jsd_id, today) != 1) return;
-  if (const auto request = orderform::car_out_pass_request(grids())) orderform::open_print_chooser(*request);
+  orderform::car_out_pass(forms::sqlca(), grids(), forms::today());
 }

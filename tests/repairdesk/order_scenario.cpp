@@ -101,8 +101,7 @@ orderform::save_outcome save_like_quick_repair(order& o, const save_options& opt
   using namespace orderform;
   const grid& h = o.grids.header();
   o.is_yw_code = stamp_and_clean(h, standard_line_keys(o.grids), o.grids[7], true);
-  const bool labour_cost = o.kind == form_kind::settlement || o.kind == form_kind::quick;
-  recompute_totals(h.e(), o.grids[7] ? &o[7] : nullptr, o[2], o[3], o[4], "ssje", {.labour_cost = labour_cost});
+  recompute_totals(h.e(), o.grids[7] ? &o[7] : nullptr, o[2], o[3], o[4], "ssje", preset_for(o.kind).totals);
   header_states(h, o.grids[3], o.grids[2], pgzt_rule::not_null, 1);
   save_request r;
   r.trans = &forms::sqlca();
@@ -144,11 +143,7 @@ orderform::save_outcome save_by_preset(order& o) {
   } else {
     o.is_yw_code = stamp_and_clean(h, standard_line_keys(o.grids), o.grids[7], p.jz_bj);
   }
-  total_options t;
-  t.labour_cost = p.labour_cost;
-  t.keep_gjljfy = p.keep_gjljfy;
-  t.leave_untouched = p.leave_untouched;
-  recompute_totals(h.e(), o.grids[7] ? &o[7] : nullptr, o[2], o[3], o[4], p.fee_amount_column, t);
+  recompute_totals(h.e(), o.grids[7] ? &o[7] : nullptr, o[2], o[3], o[4], p.fee_amount_column, p.totals);
   if (p.header_states) header_states(h, o.grids[3], o.grids[2], p.pgzt, 1);
   save_request r;
   r.trans = &forms::sqlca();

@@ -238,15 +238,19 @@ TEST_P(SettlementApproval, TheFollowUpDateAndQuestion) {
   EXPECT_EQ(follow_ups(n), 1);
 }
 
-TEST_P(SettlementApproval, AnEmptyAmountDueBooksAnEmptyReceivable) {
+TEST_P(SettlementApproval, AStoredAmountDueThatDisagreesWithTheLinesIsRecomputedBeforeTheReceivable) {
+  // The stored amount due was lost (null); the approval recomputes the totals of the lines, saves
+  // them first and books the receivable of what the lines add to.
   const std::string n = saved_order(*w);
+  ASSERT_EQ(count("select count(*) from VN_qxqp_wtd_repair_main where ysje = 130 and yw_code = '" + n + "'"), 1);
   exec("update VN_qxqp_wtd_repair_main set ysje = null where yw_code = '" + n + "'");
   w->dw_1->retrieve({value(n), value("%"), value("%")});
   message_script boxes({1, 2});
   w->trigger_event("ue_sh");
   EXPECT_EQ(boxes.summary().at(0), approved_box);
+  EXPECT_EQ(count("select count(*) from VN_qxqp_wtd_repair_main where ysje = 130 and yw_code = '" + n + "'"), 1);
   EXPECT_EQ(count("select count(*) from VN_qxqp_repair_jiesuan_main where yw_code = '" + n +
-                  "' and qc is null and bcfse is null and ysje is null and bcsk = 0 and by_1 = '挂账'"),
+                  "' and ysje = 130 and qc = 130 and bcsk = 0 and by_1 = '挂账'"),
             1);
 }
 

@@ -135,7 +135,7 @@ long w_test_order::ue_insertdw2() { return insert_numbered_line(g[2], g[1], fals
 long w_test_order::ue_sum() {
   super::ue_sum();
   recompute_totals(dw_1->engine(), &dw_7->engine(), dw_2->engine(), dw_3->engine(), dw_4->engine(), "ssje",
-                   {.labour_cost = true});
+                   preset_for(form_kind::quick).totals);
   return 1;
 }
 

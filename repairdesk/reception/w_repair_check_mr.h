@@ -67,17 +67,18 @@ class w_repair_check_mr : public w_public_window {
   str_select istr_select;   // exchanged with the look-up and the card picker
   std::string is_select;    // the header SELECT a caller places before wf_dataobject
   std::string ls_return;    // the last customer code of wf_get_code
-  // Running totals of the line grids (ue_sum), zero between two recomputations.
-  forms::decimal is_维修费用总;
-  forms::decimal is_其他费用总;
-  forms::decimal is_配件金额总;
-  forms::decimal is_其他费用成本总;
-  forms::decimal is_维修费用实收金额总;
-  forms::decimal is_保险金额总;
-  forms::decimal is_三包索赔金额总;
-  forms::decimal is_保险配件金额总;
-  forms::decimal is_三包配件金额总;
-  forms::decimal is_配件金额实收总;
+  // Running totals of the line grids (ue_sum), zero between two recomputations, under their names.
+  orderform::totals is_totals;
+  forms::decimal& is_维修费用总 = is_totals.labour;
+  forms::decimal& is_其他费用总 = is_totals.fees;
+  forms::decimal& is_配件金额总 = is_totals.parts;
+  forms::decimal& is_其他费用成本总 = is_totals.fee_cost;
+  forms::decimal& is_维修费用实收金额总 = is_totals.labour_customer;
+  forms::decimal& is_保险金额总 = is_totals.labour_insurance;
+  forms::decimal& is_三包索赔金额总 = is_totals.labour_warranty;
+  forms::decimal& is_保险配件金额总 = is_totals.parts_insurance;
+  forms::decimal& is_三包配件金额总 = is_totals.parts_warranty;
+  forms::decimal& is_配件金额实收总 = is_totals.parts_customer;
 
   w_repair_check_mr();
   ~w_repair_check_mr() override;
@@ -171,6 +172,8 @@ class w_repair_check_mr : public w_public_window {
 
  private:
   void wire_control_events();
+  // A line grid's ue_sum: its lines into the running totals.
+  long of_add_lines(int n);
   // Inside a print run: the save's Yes starts no second print.
   int print_depth_ = 0;
 };

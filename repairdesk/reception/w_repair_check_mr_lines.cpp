@@ -81,54 +81,21 @@ long W::ue_sum() {
   dw_2->trigger_event("ue_sum");
   dw_3->trigger_event("ue_sum");
   dw_4->trigger_event("ue_sum");
-  orderform::totals t;
-  t.labour = is_维修费用总;
-  t.fees = is_其他费用总;
-  t.parts = is_配件金额总;
-  t.fee_cost = is_其他费用成本总;
-  t.labour_customer = is_维修费用实收金额总;
-  t.labour_insurance = is_保险金额总;
-  t.labour_warranty = is_三包索赔金额总;
-  t.parts_insurance = is_保险配件金额总;
-  t.parts_warranty = is_三包配件金额总;
-  t.parts_customer = is_配件金额实收总;
-  orderform::total_options o;
+  orderform::total_options o = preset().totals;
   // Computed values: the save stores them, the close question does not count them.
   o.write = [this](forms::dw_engine& g, long row, const std::string& col, const value& v) {
     return of_set_item_unchanged(&g == &dw_7->engine() ? *dw_7 : *dw_1, row, col, v);
   };
-  orderform::write_totals(dw_1->engine(), &dw_7->engine(), dw_2->engine(), t, o);
-  is_维修费用总 = is_其他费用总 = is_配件金额总 = is_其他费用成本总 = forms::decimal(0);
-  is_维修费用实收金额总 = is_保险金额总 = is_三包索赔金额总 = forms::decimal(0);
-  is_保险配件金额总 = is_三包配件金额总 = is_配件金额实收总 = forms::decimal(0);
+  orderform::close_totals_cycle(is_totals, dw_1->engine(), &dw_7->engine(), dw_2->engine(), o);
   return 1;
 }
 
-long W::dw_2_ue_sum() {
-  orderform::totals t;
-  orderform::add_item_lines(t, dw_2->engine());
-  is_维修费用总 += t.labour;
-  is_维修费用实收金额总 += t.labour_customer;
-  is_保险金额总 += t.labour_insurance;
-  is_三包索赔金额总 += t.labour_warranty;
-  return 0;
-}
+long W::dw_2_ue_sum() { return of_add_lines(2); }
+long W::dw_3_ue_sum() { return of_add_lines(3); }
+long W::dw_4_ue_sum() { return of_add_lines(4); }
 
-long W::dw_3_ue_sum() {
-  orderform::totals t;
-  orderform::add_part_lines(t, dw_3->engine());
-  is_配件金额总 += t.parts;
-  is_配件金额实收总 += t.parts_customer;
-  is_保险配件金额总 += t.parts_insurance;
-  is_三包配件金额总 += t.parts_warranty;
-  return 0;
-}
-
-long W::dw_4_ue_sum() {
-  orderform::totals t;
-  orderform::add_fee_lines(t, dw_4->engine());
-  is_其他费用总 += t.fees;
-  is_其他费用成本总 += t.fee_cost;
+long W::of_add_lines(int n) {
+  orderform::add_grid_lines(is_totals, n, grids()[n].e(), preset().fee_amount_column);
   return 0;
 }
 
@@ -242,9 +209,7 @@ long W::ddlb_1_rbuttondown(unsigned long, int, int) {
 void W::cb_6_clicked() {
   const std::string card = orderform::card_number_of(ddlb_1->text(), false);
   if (card.empty() || dw_1->get_row() < 1) return;
-  forms::open_with_parm("w_hygl_hyxx", value(card));
-  if (const str_select* s = forms::message().parm_as<str_select>()) istr_select = *s;
-  const std::vector<std::string> codes = istr_select.s_code.items();
+  const std::vector<std::string> codes = orderform::pick_card_services(card, istr_select);
   if (codes.empty()) return;
   if (orderform::book_card_services(forms::sqlca(), *dw_1, *dw_2, *dw_8, card, codes, *preset().cards, gs_opername) > 0)
     dw_2->setfocus();

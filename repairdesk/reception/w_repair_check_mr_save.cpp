@@ -156,11 +156,10 @@ int w_repair_check_mr::of_delete_order(bool ask) {
     return 0;
   // The stored row decides: an order finished meanwhile elsewhere is refused; a database error
   // shows "数据删除失败" and changes nothing.
-  if (orderform::delete_order(forms::sqlca(), number, {}) != 1) return 0;
-  for (int n : preset().after_deletion_resets) grids()[n].reset();
-  forms::messagebox("提示", "数据删除成功");
-  trigger_event("Ue_insert");
-  return 1;
+  return orderform::delete_whole_order(forms::sqlca(), grids(), preset().deletion, preset().after_deletion_resets,
+                                       [this] { trigger_event("Ue_insert"); }) == 1
+             ? 1
+             : 0;
 }
 
 // ---- Hand-overs ----

@@ -57,8 +57,8 @@ TEST_P(Pickers, OrderQueryHandsBackTheChosenNumberOrNothing) {
     ASSERT_TRUE(open_and_drive("w_wtd_repair_wtd_query_new", opener_structure(), [&](forms::window& win) {
       auto& w = static_cast<w_wtd_repair_wtd_query_new&>(win);
       EXPECT_EQ(w.title(), "单据查询");
-      EXPECT_EQ(keys(w, "yw_code"), (std::vector<std::string>{"W202501020001", "W202501010001", "K202501031100000000",
-                                                               "K202501031000000000"}));
+      EXPECT_EQ(keys(w, "yw_code"), (std::vector<std::string>{"W202501020001", "W202501010001", "W202412290001",
+                                                               "K202501031100000000", "K202501031000000000"}));
       if (c.pick) {
         w.dw_1->set_row(row_of(w, "yw_code", c.pick));
         click(*w.cb_ok);
@@ -84,7 +84,7 @@ TEST_P(Pickers, CheckOutQueryListsOnlyUnsettledOrders) {
   ASSERT_TRUE(open_and_drive("w_wtd_repair_wtd_query_new_jsd", opener_structure(), [&](forms::window& win) {
     auto& w = static_cast<w_pick_list&>(win);
     EXPECT_EQ(keys(w, "yw_code"),
-              (std::vector<std::string>{"W202501020001", "K202501031100000000", "K202501031000000000"}));
+              (std::vector<std::string>{"W202501020001", "W202412290001", "K202501031100000000", "K202501031000000000"}));
     click(*w.cb_ok);
   }));
   ASSERT_NE(forms::message().parm_as<str_select>(), nullptr);
@@ -100,7 +100,7 @@ TEST_P(Pickers, AnOrderDeletedMeanwhileIsRefusedAndTheListReadAgain) {
     click(*w.cb_ok);
     EXPECT_TRUE(w.is_open());
     EXPECT_EQ(keys(w, "yw_code"),
-              (std::vector<std::string>{"W202501020001", "K202501031100000000", "K202501031000000000"}));
+              (std::vector<std::string>{"W202501020001", "W202412290001", "K202501031100000000", "K202501031000000000"}));
     click(*w.cb_cancel);
   }));
   EXPECT_EQ(boxes.summary(),

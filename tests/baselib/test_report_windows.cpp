@@ -157,7 +157,7 @@ TEST_P(ReportWindows, HistoryAndRemarkListsShowWhatTheyAreOpenedFor) {
       {"w_repair_check_fwls", "川A12345", "维修历史", "xlxm", {"更换机油"}},
       {"w_repair_check_fwls", "川A12345", "维修历史", "xlg", {"王师傅"}},
       {"w_wtdmx_gzfx", "W202501020001", "维修备注", "nr2", {"客户自带机油", "下次保养 5000 公里"}},
-      {"w_wtd_bz", "wtd", "常用备注", "nr2", {"下次保养 5000 公里", "客户自带机油", "客户自带脚垫，洗后放回后备箱"}},
+      {"w_wtd_bz", "wtd", "常用备注", "nr2", {"下次保养 5000 公里", "客户自带机油", "客户自带脚垫，洗后放回后备箱", "客户要求用原厂机油"}},
       {"w_repair_check_jsd_bx", "W202501020001", "保险理赔结算", "yw_code", {"W202501020001"}},
       {"w_repair_check_jsd_bx", "", "保险理赔结算", "yw_code", {"W202501010001"}},
       {"w_repair_check_jsd_sp", "", "三包索赔结算", "yw_code", {}},

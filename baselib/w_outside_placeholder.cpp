@@ -111,8 +111,6 @@ const outside_window outside_table[] = {
     {"w_repair_car_kucun_sunyi", "库存损益报表"},
     {"w_repair_car_login_shoukuan_report", "收款总帐汇总表"},
     {"w_repair_car_yuyue_search_report", "查询待预约客户"},
-    {"w_repair_car_yuyue", "预约报价单统计"},
-    {"w_repair_check", "客户接待"},
     {"w_repair_client_lost_serach_report", "丢失客户统计"},
     {"w_repair_other_free_login_out_report", "营业外收支"},
     {"w_repair_other_free_search_report", "其他费用"},

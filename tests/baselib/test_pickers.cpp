@@ -58,8 +58,8 @@ TEST_P(Pickers, OrderQueryHandsBackTheChosenNumberOrNothing) {
       auto& w = static_cast<w_wtd_repair_wtd_query_new&>(win);
       EXPECT_EQ(w.title(), "单据查询");
       EXPECT_EQ(keys(w, "yw_code"), (std::vector<std::string>{"W202501030003", "W202501030002", "W202501030001",
-                                                               "W202501020001", "W202501010001", "W202412280001", "K202501031100000000",
-                                                               "K202501031000000000"}));
+                                                               "W202501020001", "W202501010001", "W202412290001",
+                                                               "W202412280001", "K202501031100000000", "K202501031000000000"}));
       if (c.pick) {
         w.dw_1->set_row(row_of(w, "yw_code", c.pick));
         click(*w.cb_ok);
@@ -86,7 +86,7 @@ TEST_P(Pickers, CheckOutQueryListsUnsettledOrdersAndSettledOnesFlaggedYes) {
     auto& w = static_cast<w_pick_list&>(win);
     // W202501030003 is settled but flagged 是; W202501010001 is settled.
     EXPECT_EQ(keys(w, "yw_code"), (std::vector<std::string>{"W202501030003", "W202501030002", "W202501030001",
-                                                             "W202501020001", "W202412280001", "K202501031100000000",
+                                                             "W202501020001", "W202412290001", "W202412280001", "K202501031100000000",
                                                              "K202501031000000000"}));
     w.dw_1->set_row(row_of(w, "yw_code", "W202501020001"));
     click(*w.cb_ok);
@@ -104,7 +104,7 @@ TEST_P(Pickers, AnOrderDeletedMeanwhileIsRefusedAndTheListReadAgain) {
     click(*w.cb_ok);
     EXPECT_TRUE(w.is_open());
     EXPECT_EQ(keys(w, "yw_code"), (std::vector<std::string>{"W202501030003", "W202501030002", "W202501030001",
-                                                             "W202501020001", "W202412280001", "K202501031100000000",
+                                                             "W202501020001", "W202412290001", "W202412280001", "K202501031100000000",
                                                              "K202501031000000000"}));
     click(*w.cb_cancel);
   }));

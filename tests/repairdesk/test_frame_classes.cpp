@@ -18,13 +18,14 @@ const std::set<std::string> own_classes = {
     "w_splash_mr", "w_login_mr", "w_login", "w_main_navig_mr", "w_main_navig", "w_back_splash_mr",
     "w_mdi_main_mr", "w_main_mr", "w_mdi_child_mr", "w_xxtx_mr", "w_repair_check_kx_hyjsd_jsd",
     "w_repair_check_mrkx", "w_repair_check_kx", "w_repair_check_mr", "w_repair_check_jsd_mr", "w_repair_check_mr_pic",
-    "w_sms_main_new", "w_sms_main_customer", "m_main_mr", "w_xxtx"};
+    "w_sms_main_new", "w_sms_main_customer", "m_main_mr", "w_xxtx", "w_repair_check", "w_repair_car_yuyue"};
 // Those this build holds already (the others come with their parts).
 const std::set<std::string> built_here = {"w_splash_mr",   "w_login_mr",     "w_login",   "w_main_navig_mr",
                                           "w_main_navig",  "w_back_splash_mr", "m_main_mr", "w_mdi_main_mr",
                                           "w_main_mr",     "w_mdi_child_mr", "w_xxtx_mr", "w_xxtx",
                                           "w_repair_check_mr_pic", "w_sms_main_new", "w_sms_main_customer",
-                                          "w_repair_check_kx_hyjsd_jsd", "w_repair_check_mrkx", "w_repair_check_kx"};
+                                          "w_repair_check_kx_hyjsd_jsd", "w_repair_check_mrkx", "w_repair_check_kx",
+                                          "w_repair_check_mr", "w_repair_check", "w_repair_car_yuyue"};
 
 bool is_placeholder(const std::string& name) {
   const forms::class_info* c = forms::find_class(name);

@@ -20,6 +20,8 @@
 #include "repairdesk/orderform/customer.h"
 #include "repairdesk/orderform/printing.h"
 #include "repairdesk/orderform/save.h"
+#include "toolbar/qdx_nvo_api.h"
+#include "appcore/globals/globals.h"
 #include "tests/repairdesk/order_scenario.h"
 #include "tests/repairdesk/orderform_fixture.h"
 
@@ -66,6 +68,9 @@ class commands_test : public orderform_test::core_test {
 };
 
 TEST_P(commands_test, dispatch_by_each_forms_policy) {
+  // The reception form draws its toolbar through the drawing wrapper.
+  const bool own_api = !g_api;
+  if (own_api) g_api = forms::create<qdx_nvo_api>().release();
   struct c {
     const char* what;
     const char* xllb;
@@ -105,39 +110,49 @@ TEST_P(commands_test, dispatch_by_each_forms_policy) {
     pump();
     forms::ref<w_t_frame> frame;
     if (k.frame) frame = forms::open<w_t_frame>();
-    forms::ref<forms::window> other = forms::open("w_repair_check");
-    auto o = order_scenario::make_order(form_kind::quick);
-    (*o)[1].insert_row(0);
-    (*o)[1].set_item(1, "jsd_id", value("W202501020001"));
-    (*o)[1].set_item(1, "yw_code", k.yw_code ? value(*k.yw_code) : value::null(forms::value_type::string));
-    (*o)[1].set_item(1, "xllb", k.xllb ? value(k.xllb) : value::null(forms::value_type::string));
-    (*o)[1].reset_update();
-    for (long i = 0; i < k.pending; ++i) (*o)[2].set_item((*o)[2].insert_row(0), "xlxm", value("x"));
-    dispatch_policy p = k.policy;
-    bool asked = false;
-    if (k.save_first) {
-      p.counted = o->grids.pick({1, 2, 3, 6, 4});
-      p.save_first = [&] {
-        asked = true;
-        return k.saved;
-      };
-    }
-    message_script boxes;
-    EXPECT_EQ(dispatch(o->grids.header(), p), k.result);
+    // The reception form is a response window: the dispatch runs while it is open.
+    forms::ref<forms::window> other;
+    bool closed_other = false;
+    forms::testing::when_opened inside("w_repair_check", [&](forms::window& w) {
+      other = forms::ref<forms::window>(&w);
+      auto o = order_scenario::make_order(form_kind::quick);
+      (*o)[1].insert_row(0);
+      (*o)[1].set_item(1, "jsd_id", value("W202501020001"));
+      (*o)[1].set_item(1, "yw_code", k.yw_code ? value(*k.yw_code) : value::null(forms::value_type::string));
+      (*o)[1].set_item(1, "xllb", k.xllb ? value(k.xllb) : value::null(forms::value_type::string));
+      (*o)[1].reset_update();
+      for (long i = 0; i < k.pending; ++i) (*o)[2].set_item((*o)[2].insert_row(0), "xlxm", value("x"));
+      dispatch_policy p = k.policy;
+      bool asked = false;
+      if (k.save_first) {
+        p.counted = o->grids.pick({1, 2, 3, 6, 4});
+        p.save_first = [&] {
+          asked = true;
+          return k.saved;
+        };
+      }
+      message_script boxes;
+      EXPECT_EQ(dispatch(o->grids.header(), p), k.result);
+      pump();
+      EXPECT_EQ(asked, k.save_asked);
+      EXPECT_EQ(boxes.summary(), k.boxes);
+      const auto sheets = windows_of("w_wtd_repair_pgd");
+      EXPECT_EQ(sheets.size(), k.opened ? 1u : 0u);
+      if (k.opened && !sheets.empty()) {
+        auto* pgd = static_cast<w_wtd_repair_pgd*>(sheets[0]);
+        EXPECT_EQ(pgd->is_sheet(), k.as_sheet);
+        if (k.as_sheet) { EXPECT_EQ(pgd->parentwindow().get(), frame.get()); }
+        EXPECT_EQ(pgd->is_yw_code, "W202501020001");  // from gs_message, taken once
+        EXPECT_EQ(pgd->dw_1->row_count(), 1);
+      }
+      closed_other = !other.valid() || !other->is_open();
+      if (!closed_other) forms::close(&w);
+    });
+    forms::open("w_repair_check");
     pump();
-    EXPECT_EQ(asked, k.save_asked);
-    EXPECT_EQ(boxes.summary(), k.boxes);
-    const auto sheets = windows_of("w_wtd_repair_pgd");
-    EXPECT_EQ(sheets.size(), k.opened ? 1u : 0u);
-    if (k.opened && !sheets.empty()) {
-      auto* pgd = static_cast<w_wtd_repair_pgd*>(sheets[0]);
-      EXPECT_EQ(pgd->is_sheet(), k.as_sheet);
-      if (k.as_sheet) { EXPECT_EQ(pgd->parentwindow().get(), frame.get()); }
-      EXPECT_EQ(pgd->is_yw_code, "W202501020001");  // from gs_message, taken once
-      EXPECT_EQ(pgd->dw_1->row_count(), 1);
-    }
-    EXPECT_EQ(!other.valid() || !other->is_open(), k.closed_other);
+    EXPECT_EQ(closed_other, k.closed_other);
   }
+  if (own_api) forms::destroy_object(g_api.get());
 }
 
 TEST_P(commands_test, the_car_history_wants_a_whole_plate) {

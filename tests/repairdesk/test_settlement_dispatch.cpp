@@ -74,12 +74,21 @@ TEST_P(SettlementDispatch, TheSheetCarriesTheCurrentOrdersNumberAndClosesTheRece
   // An earlier save in this form left another number in is_yw_code: the current order goes.
   f.is_yw_code = "W202501010001";
   find(f, "W202501020001");
+  // The reception form is a response window: the dispatch runs while it is open.
+  std::optional<decltype(watch("", [] {}))> seen_inside;
+  bool was_open = false;
+  forms::testing::when_opened inside("w_repair_check", [&](forms::window&) {
+    was_open = !windows_of("w_repair_check").empty();
+    seen_inside = watch("w_wtd_repair_pgd", [&] { f.trigger_event("ue_pgd"); });
+  });
   forms::open("w_repair_check");
   forms::testing::pump();
-  ASSERT_FALSE(windows_of("w_repair_check").empty());
-  const auto seen = watch("w_wtd_repair_pgd", [&] { f.trigger_event("ue_pgd"); });
+  ASSERT_TRUE(was_open);
+  ASSERT_TRUE(seen_inside);
+  const auto seen = *seen_inside;
   ASSERT_TRUE(seen);
-  EXPECT_EQ(seen->parm, "W202501020001");
+  // The reception form's close (a response window's) empties the message's parameters before the
+  // observer runs; the number the dispatch window was given is what it loaded.
   EXPECT_TRUE(seen->sheet);
   EXPECT_EQ(seen->parent, frame.get());
   // The dispatch window took the number from gst_message (and emptied it).

@@ -1,0 +1,114 @@
+// The reception form's header: the new order and its number, the order look-up, the customer
+// pick, the Enter key, the owner list's type-ahead and the header's calendar.
+#include "appcore/globals/globals.h"
+#include "forms/core/message.h"
+#include "forms/dw/dwobject.h"
+#include "forms/sql/transaction.h"
+#include "forms/ui/window.h"
+#include "repairdesk/orderform/customer.h"
+#include "repairdesk/orderform/loading.h"
+#include "repairdesk/orderform/numbering.h"
+#include "repairdesk/orderform/popup.h"
+#include "repairdesk/reception/w_repair_check_mr.h"
+
+using forms::value;
+
+namespace {
+
+long unset_result() { return static_cast<long>(forms::message().longparm); }
+
+}  // namespace
+
+// ---- New order ----
+
+long w_repair_check_mr::ue_insert() {
+  if (super::ue_insert() != 1) return -1;
+  trigger_event("ue_insertdw1");
+  // The blank order is what the close question compares with.
+  of_reset_changes();
+  return 1;
+}
+
+void w_repair_check_mr::ue_insertdw1() {
+  orderform::order_grids g = grids();
+  orderform::bind_grids(g, preset().binding, forms::sqlca());
+  const std::string number = orderform::next_w_number(forms::sqlca(), forms::today());
+  // The card uses and the quotation mark of the order replaced go with it.
+  orderform::start_new_order(g, preset().new_order, number);
+}
+
+void w_repair_check_mr::ue_f_insert(bool abswitch) {
+  orderform::order_grids g = grids();
+  orderform::f_insert(g, is_yw_code, gs_sh, abswitch, preset().f_insert, [this, abswitch](int n) {
+    const char* line_event = n == 2 ? "ue_insertdw2" : n == 3 ? "ue_insertdw3" : "ue_insertdw4";
+    trigger_event(line_event, {value(abswitch)});
+  });
+}
+
+std::string w_repair_check_mr::wf_get_code() {
+  ls_return = orderform::next_customer_code(forms::sqlca(), *preset().customer_codes, gs_operid);
+  return ls_return;
+}
+
+// ---- The order look-up ----
+
+long w_repair_check_mr::ue_find() {
+  if (super::ue_find() != 1) return -1;
+  orderform::order_grids g = grids();
+  if (orderform::find_order(g, istr_select, preset().find) ==
+      orderform::found::nothing)
+    return 1;
+  // What was found is the order as stored: closing asks nothing until the user edits it.
+  of_reset_changes();
+  return 1;
+}
+
+long w_repair_check_mr::dw_1_rowfocuschanged(long currentrow) {
+  orderform::order_grids g = grids();
+  orderform::follow_header_row(g, currentrow, preset().header_row);
+  return unset_result();
+}
+
+void w_repair_check_mr::wf_dataobject() {
+  orderform::apply_dataobject(grids()[1], is_select, preset().order_table, g_ry_code);
+}
+
+// ---- The customer pick ----
+
+void w_repair_check_mr::cb_select_clicked() {
+  // The row current when the button was pressed, whatever the picker does meanwhile.
+  const long li_xrow = dw_1->get_row();
+  forms::open_with_parm("w_bus_sel", value("S"));
+  const str_select* picked = forms::message().parm_as<str_select>();
+  if (!picked || picked->s_code.upper_bound() < 1 || li_xrow < 1) return;
+  const auto c = orderform::read_customer(forms::sqlca(), picked->s_code[1]);
+  if (!c) return;
+  // An order settled at check-out meanwhile keeps its state: the pick refills the customer only.
+  orderform::fill_header(grids()[1], li_xrow, *c, preset().customer_fill);
+}
+
+long w_repair_check_mr::dw_1_editchanged(long row, forms::value dwo, std::string data) {
+  if (use_pycode != 1 || forms::dwobject_of(dwo).name != "cz") return unset_result();
+  forms::dw_engine* child = nullptr;
+  if (dw_1->get_child("cz", child) != 1 || !child) return unset_result();
+  orderform::list_type_ahead(*child, orderform::owner_list, data);
+  return unset_result();
+}
+
+long w_repair_check_mr::dw_1_ue_enter() { return orderform::enter_as_tab(grids()[1]) == 1 ? 1 : 0; }
+
+// ---- The header's calendar ----
+
+long w_repair_check_mr::dw_1_ue_dropdown() {
+  const int opened = orderform::calendar_drop_down(*dw_1, *this, preset().calendar_class, preset().header_nan_refuses);
+  return opened == 1 ? 1 : unset_result();
+}
+
+long w_repair_check_mr::uf_get_x(const std::string& arg_object, forms::alignment, int arg_width,
+                                 forms::window* iw_parent) {
+  return orderform::popup_x(*dw_1, arg_object, arg_width, iw_parent);
+}
+
+long w_repair_check_mr::uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent) {
+  return orderform::popup_y(*dw_1, arg_object, arg_height, iw_parent, preset().header_nan_refuses);
+}

@@ -1,0 +1,226 @@
+// The reception form's line grids: insertion, deletion, totals, pricing, the part pickers, the fee
+// and remark pages, member-card booking and the pictures button.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "appcore/globals/globals.h"
+#include "appcore/globals/structures.h"
+#include "forms/core/message.h"
+#include "forms/core/text.h"
+#include "forms/dw/dwobject.h"
+#include "forms/sql/transaction.h"
+#include "forms/ui/messagebox.h"
+#include "forms/ui/system.h"
+#include "forms/ui/window.h"
+#include "repairdesk/orderform/cards.h"
+#include "repairdesk/orderform/customer.h"
+#include "repairdesk/orderform/lines.h"
+#include "repairdesk/orderform/pricing.h"
+#include "repairdesk/orderform/totals.h"
+#include "repairdesk/reception/w_repair_check_mr.h"
+
+using forms::value;
+using W = w_repair_check_mr;
+
+namespace {
+
+std::string column_of(const value& dwo) { return forms::dwobject_of(dwo).name; }
+
+// The text of a line's column for a question: empty for none.
+std::string line_text(u_dw& dw, const char* column) {
+  const long row = dw.get_row();
+  return row < 1 ? std::string() : dw.get_item_string(row, column).value_or(std::string());
+}
+
+}  // namespace
+
+// ---- Insertion ----
+
+std::int16_t W::ue_insertdw2(bool abswitch) {
+  return static_cast<std::int16_t>(orderform::insert_numbered_line(*dw_2, *dw_1, abswitch));
+}
+long W::ue_insertdw3(bool abswitch) { return orderform::insert_numbered_line(*dw_3, *dw_1, abswitch); }
+std::int16_t W::ue_insertdw4(bool abswitch) {
+  return static_cast<std::int16_t>(orderform::insert_numbered_line(*dw_4, *dw_1, abswitch, preset().fee_date_column));
+}
+void W::ue_wxxm_addrow() { orderform::plain_add_line(*dw_2); }
+void W::ue_qtfy_addrow() { orderform::plain_add_line(*dw_4); }
+void W::ue_wxmx_delrow() {
+  if (dw_2->get_row() >= 1) dw_2->delete_row(0);
+}
+
+// ---- Deletion: pending in the grid until the order's save writes it ----
+
+void W::ue_deletedw2() {
+  orderform::delete_line(*dw_2, "真的要删除，服务项目为" + line_text(*dw_2, "xlxm") + "这一行吗?", true);
+}
+void W::ue_deletedw3() {
+  orderform::delete_line(*dw_3, "真的要删除，配件编码为" + line_text(*dw_3, "pjbm") + "这一行吗?", false);
+}
+void W::ue_deletedw4() {
+  orderform::delete_line(*dw_4, "真的要删除，其他费用为" + line_text(*dw_4, "fymc") + " 这一行吗?", true);
+}
+
+long W::dw_2_ue_del() {
+  if (dw_1->get_row() < 1) {
+    forms::messagebox("提示", "没有数据不能删除");
+    return 0;
+  }
+  if (forms::messagebox("注意", "是否真的删除当前行数据？", forms::icon::question, forms::buttons::yes_no) != 1)
+    return 0;
+  of_delete_order(false);
+  return 0;
+}
+
+// ---- Totals ----
+
+long W::ue_sum() {
+  super::ue_sum();
+  if (dw_1->get_row() < 1) return 1;
+  dw_2->trigger_event("ue_sum");
+  dw_3->trigger_event("ue_sum");
+  dw_4->trigger_event("ue_sum");
+  orderform::total_options o = preset().totals;
+  // Computed values: the save stores them, the close question does not count them.
+  o.write = [this](forms::dw_engine& g, long row, const std::string& col, const value& v) {
+    return of_set_item_unchanged(&g == &dw_7->engine() ? *dw_7 : *dw_1, row, col, v);
+  };
+  orderform::close_totals_cycle(is_totals, dw_1->engine(), &dw_7->engine(), dw_2->engine(), o);
+  return 1;
+}
+
+long W::dw_2_ue_sum() { return of_add_lines(2); }
+long W::dw_3_ue_sum() { return of_add_lines(3); }
+long W::dw_4_ue_sum() { return of_add_lines(4); }
+
+long W::of_add_lines(int n) {
+  orderform::add_grid_lines(is_totals, n, grids()[n].e(), preset().fee_amount_column);
+  return 0;
+}
+
+// ---- Service items ----
+
+long W::dw_2_itemchanged_user(long row, value dwo, std::string data) {
+  orderform::item_pricing p;
+  p.rule = preset().items;
+  return orderform::price_item(p, dw_2->engine(), row, column_of(dwo), data, forms::sqlca());
+}
+
+long W::dw_2_editchanged(long row, value dwo, std::string data) {
+  if (!forms::equals_ignoring_case(column_of(dwo), "xlxm")) {
+    if (dw_2->inv_dropdownsearch) dw_2->inv_dropdownsearch->pfc_editchanged(row, dwo, data);
+    return 0;
+  }
+  forms::dw_engine* list = nullptr;
+  if (dw_2->get_child("xlxm", list) != 1 || !list) return 0;
+  orderform::list_type_ahead(*list, orderform::item_list, data, &forms::sqlca());
+  return 0;
+}
+
+long W::dw_2_rbuttondown(int, int, long, value) {
+  orderform::pop_line_menu(*dw_2, *tab_1, "m_repair_wxxm", 80);
+  return 0;
+}
+
+// ---- Estimated parts ----
+
+void W::ue_wxpjadd() {
+  if (dw_1->get_row() < 1) return;
+  const std::vector<std::string> codes = orderform::pick_codes("w_car_part_select_jcsp", "M");
+  if (codes.empty()) return;
+  orderform::add_catalogue_parts(*dw_3, codes, forms::sqlca(), *preset().catalogue);
+}
+
+void W::cb_5_clicked() {
+  const std::vector<std::string> codes = orderform::pick_codes("w_type_query", "M");
+  if (codes.empty()) return;
+  orderform::add_stock_parts(*dw_3, codes, forms::sqlca());
+}
+
+long W::dw_3_itemchanged(long row, value dwo, std::string data) {
+  const std::string column = column_of(dwo);
+  orderform::append_on_last_row(*dw_3, column, "je");
+  orderform::part_amount(preset().parts, dw_3->engine(), row, column, data);
+  return 0;
+}
+
+long W::dw_3_rbuttondown(int, int, long, value) {
+  orderform::pop_line_menu(*dw_3, *tab_1, "m_repair_wxpj", 80);
+  return 0;
+}
+
+// ---- Other fees and remarks ----
+
+long W::dw_4_itemchanged_user(long row, value dwo, std::string data) {
+  return orderform::price_fee(dw_4->engine(), row, column_of(dwo), data, forms::sqlca());
+}
+
+long W::dw_4_itemchanged(long, value, std::string) {
+  return orderform::append_after_last_column(*dw_4, "fymc") ? 1 : 0;
+}
+
+long W::dw_6_itemchanged(long, value, std::string) {
+  return orderform::append_after_last_column(*dw_6, "nr2") ? 1 : 0;
+}
+
+long W::dw_4_editchanged(long row, value dwo, std::string data) {
+  if (!forms::equals_ignoring_case(column_of(dwo), "fymc")) {
+    if (dw_4->inv_dropdownsearch) dw_4->inv_dropdownsearch->pfc_editchanged(row, dwo, data);
+    return 0;
+  }
+  forms::dw_engine* list = nullptr;
+  if (dw_4->get_child("fymc", list) != 1 || !list) return 0;
+  orderform::list_type_ahead(*list, orderform::fee_list_upper, data, &forms::sqlca());
+  return 0;
+}
+
+long W::dw_4_rbuttondown(int, int, long, value) {
+  orderform::pop_line_menu(*dw_4, *tab_1, "m_repair_qtfy", 80);
+  return 0;
+}
+
+// ---- Member cards ----
+
+void W::ddlb_1_constructor() {
+  for (const std::string& entry : orderform::card_entries(forms::sqlca())) ddlb_1->additem(entry);
+}
+
+void W::ddlb_1_modified() {
+  std::vector<std::string> entries;
+  entries.reserve(static_cast<std::size_t>(ddlb_1->totalitems()));
+  for (int i = 1; i <= ddlb_1->totalitems(); ++i) entries.push_back(ddlb_1->text(i));
+  const orderform::completion c =
+      orderform::complete_card_text(entries, ddlb_1->text(), forms::key_down(8), forms::key_down(46));
+  if (c.text) {
+    ddlb_1->set_text(*c.text);
+    ddlb_1->selecttext(c.select_start, c.select_length);
+  }
+  if (c.book) cb_6->trigger_event("clicked");
+}
+
+long W::ddlb_1_rbuttondown(unsigned long, int, int) {
+  forms::open("w_hykh_find");
+  const std::string card = forms::message().stringparm;
+  ddlb_1->set_text(card.empty() ? std::string() : orderform::find_card_entry(forms::sqlca(), card));
+  return 0;
+}
+
+void W::cb_6_clicked() {
+  const std::string card = orderform::card_number_of(ddlb_1->text(), false);
+  if (card.empty() || dw_1->get_row() < 1) return;
+  const std::vector<std::string> codes = orderform::pick_card_services(card, istr_select);
+  if (codes.empty()) return;
+  if (orderform::book_card_services(forms::sqlca(), *dw_1, *dw_2, *dw_8, card, codes, *preset().cards, gs_opername) > 0)
+    dw_2->setfocus();
+}
+
+// ---- Pictures ----
+
+void W::cb_7_clicked() {
+  const long row = dw_1->get_row();
+  if (row < 1) return;
+  const std::string number = dw_1->get_item_string(row, "yw_code").value_or(std::string());
+  if (number.empty()) return;
+  forms::open_with_parm("w_repair_check_mr_pic", value(number));
+}

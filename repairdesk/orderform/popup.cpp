@@ -1,5 +1,7 @@
 #include "repairdesk/orderform/popup.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <optional>
 
 #include "baselib/uo_comctl_month_fordw_time.h"
@@ -111,6 +113,14 @@ int calendar_drop_down(forms::datawindow& grid, forms::window& host, const std::
     cal->set_visible(true);
   }
   return 1;
+}
+
+cell_place beside_cell(const forms::datawindow& header, const std::string& column) {
+  const auto number = [&](const char* property) {
+    const std::string v = header.describe(column + "." + property);
+    return !v.empty() && std::isdigit(static_cast<unsigned char>(v[0])) ? std::atoi(v.c_str()) : 0;
+  };
+  return {header.x() + number("x") + number("width") + 4, header.y() + number("y"), number("height")};
 }
 
 }  // namespace orderform

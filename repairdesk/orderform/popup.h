@@ -33,4 +33,11 @@ bool calendar_wanted(const forms::datawindow& grid, const std::string& column);
 int calendar_drop_down(forms::datawindow& grid, forms::window& host, const std::string& calendar_class,
                        bool header_nan_refuses);
 
+// Where a picker button ("...") stands beside a header cell, in layout units of the grid's parent:
+// 4 right of the cell, level with its top, as high as the cell; whatever the header object's layout.
+struct cell_place {
+  int x = 0, y = 0, height = 0;
+};
+cell_place beside_cell(const forms::datawindow& header, const std::string& column);
+
 }  // namespace orderform

@@ -6,6 +6,7 @@
 #include "forms/core/message.h"
 #include "forms/sql/transaction.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/popup.h"
 #include "repairdesk/orderform/commands.h"
 #include "repairdesk/orderform/loading.h"
 #include "repairdesk/orderform/numbering.h"
@@ -72,12 +73,8 @@ w_repair_check_mrkx::w_repair_check_mrkx() {
   dw_1->set_dataobject("dw_car_recevice_repair_main");
   dw_1->set_border(false);
   // Right of the plate cell, whatever the header object's layout.
-  auto at = [this](const std::string& p, int otherwise) {
-    const std::string v = dw_1->describe(p);
-    return !v.empty() && std::isdigit(static_cast<unsigned char>(v[0])) ? std::stoi(v) : otherwise;
-  };
-  cb_select = button(*this, "cb_select", "...", dw_1->x() + at("cp.x", 627) + at("cp.width", 0) + 4,
-                     dw_1->y() + at("cp.y", 60) - 8, 110, 96);
+  const orderform::cell_place plate = orderform::beside_cell(*dw_1, "cp");
+  cb_select = button(*this, "cb_select", "...", plate.x, plate.y - 8, 110, 96);
   cb_select->set_bringtotop(true);
 
   // ---- The lines ----

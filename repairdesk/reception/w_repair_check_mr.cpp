@@ -10,6 +10,7 @@
 #include "forms/ui/appearance.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/popup.h"
 #include "repairdesk/orderform/commands.h"
 #include "repairdesk/orderform/loading.h"
 #include "repairdesk/orderform/numbering.h"
@@ -101,6 +102,7 @@ w_repair_check_mr::w_repair_check_mr() {
   dw_5->set_dataobject("dw_car_recevice_repair_part");
   dw_5->set_visible(false);
   dw_time = hidden_grid(*this, "dw_time", "dw_databasetime", 2619, 1120);
+
   cb_select = button(*this, "cb_select", "...", 786, 716, 110, 96, true);
   cb_select->set_bringtotop(true);
   cb_5 = button(*this, "cb_5", "查找分类", 210, 2256, 343, 104, false, "Arial");
@@ -108,6 +110,9 @@ w_repair_check_mr::w_repair_check_mr() {
   dw_9 = hidden_grid(*this, "dw_9", "dw_bjd_repair_update", 2089, 852);
   dw_1 = add<u_dw>("dw_1", 50, 528, 5207, 992);
   dw_1->set_dataobject("dw_car_recevice_repair_main");
+  // Right of the plate cell, whatever the header object's layout.
+  const orderform::cell_place plate = orderform::beside_cell(*dw_1, "cp");
+  cb_select->move(plate.x, plate.y - 8);
   dw_1->set_border(false);
 
   // ---- The member-card strip and the pictures button ----

@@ -6,6 +6,7 @@
 #include "forms/core/message.h"
 #include "forms/sql/transaction.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/popup.h"
 #include "repairdesk/orderform/cards.h"
 #include "repairdesk/orderform/commands.h"
 #include "repairdesk/orderform/loading.h"
@@ -110,9 +111,8 @@ w_repair_check_kx_hyjsd_jsd::w_repair_check_kx_hyjsd_jsd() {
   dw_time = hidden_grid(*this, "dw_time", "dw_databasetime", 2800, 1400);
 
   // Right of the plate cell, where the header's definition puts the cell.
-  const auto cell = [this](const char* property) { return std::atoi(dw_1->describe(property).c_str()); };
-  cb_select = button(*this, "cb_select", "...", dw_1->x() + cell("cp.x") + cell("cp.width") + 4, dw_1->y() + cell("cp.y"),
-                     96, cell("cp.height"));
+  const orderform::cell_place plate = orderform::beside_cell(*dw_1, "cp");
+  cb_select = button(*this, "cb_select", "...", plate.x, plate.y, 96, plate.height);
   cb_select->set_bringtotop(true);
 
   dw_8 = hidden_grid(*this, "dw_8", "d_hy_hykckxfmx", 1600, 1400);

@@ -33,7 +33,8 @@ bool looked_at_here(const std::string& name, forms::window& w) {
 
 // What lies over other controls on purpose: the home sheet's layers (the module list over the whole
 // sheet, the page, list and panel over it, the picture behind), the navigation map's status bar
-// (a text on its bar, both over the map's edge) and the stock window's icons on its buttons.
+// (a text on its bar, both over the map's edge), the stock window's icons on its buttons and the
+// reception form's member-card label, whose end touches its box where the two are placed.
 layout_rules placed_on_purpose(const std::string& window_class) {
   layout_rules r;
   if (window_class == "w_back_splash_mr") r.over_others = {"dw_1", "p_1", "dw_4", "dw_5"};
@@ -42,6 +43,7 @@ layout_rules placed_on_purpose(const std::string& window_class) {
     r.overlapping_pairs = {{"dw_2", "dw_1"}};
   }
   if (window_class == "w_help_kucun") r.overlapping_pairs = {{"cb_1", "p_1"}, {"cb_2", "p_2"}};
+  if (window_class == "w_repair_check_mr" || window_class == "w_repair_check") r.overlapping_pairs = {{"st_2", "ddlb_1"}};
   return r;
 }
 

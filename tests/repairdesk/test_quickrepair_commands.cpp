@@ -10,6 +10,7 @@
 #include "appcore/globals/globals.h"
 #include "baselib/w_pick_list.h"
 #include "baselib/w_query_list.h"
+#include "baselib/w_wtd_repair_pgd.h"
 #include "forms/core/message.h"
 #include "forms/sql/transaction.h"
 #include "forms/testing/ui_testing.h"
@@ -53,18 +54,28 @@ TEST_P(QuickRepairCommands, TheDispatchSheetTakesTheOrderOnScreen) {
   find(f, "W202412280001");
   ASSERT_NE(f.is_yw_code, "W202412280001");
   EXPECT_EQ(f.is_yw_code, a);
-  forms::open("w_repair_check");
-  forms::testing::pump();
-  std::optional<std::string> parm;
+  // Closing the reception window clears the message's parameters: the sheet's own number tells.
+  forms::ref<forms::window> sheet_window;
   bool sheet = false;
   when_opened pgd("w_wtd_repair_pgd", [&](forms::window& win) {
-    parm = forms::message().stringparm;
+    sheet_window = forms::ref<forms::window>(&win);
     sheet = win.is_sheet();
   });
-  f.trigger_event("ue_pgd");
+  // The reception form is a response window: the dispatch runs while it is open, and closes it.
+  bool reception_closed = false;
+  when_opened reception("w_repair_check", [&](forms::window& win) {
+    forms::ref<forms::window> r(&win);
+    f.trigger_event("ue_pgd");
+    forms::testing::pump();
+    reception_closed = !r.valid() || !r->is_open();
+    if (!reception_closed) forms::close(&win);
+  });
+  forms::open("w_repair_check");
   forms::testing::pump();
-  EXPECT_EQ(parm, "W202412280001");
+  ASSERT_TRUE(sheet_window.valid());
+  EXPECT_EQ(static_cast<w_wtd_repair_pgd&>(*sheet_window).is_yw_code, "W202412280001");
   EXPECT_TRUE(sheet);
+  EXPECT_TRUE(reception_closed);
   EXPECT_FALSE(open_of("w_repair_check"));
   // A quotation is not dispatched.
   f.dw_1->set_item(1, "xllb", value("报价"));

@@ -1,10 +1,13 @@
 #include "repairdesk/quickrepair/w_repair_check_mrkx.h"
 
+#include <QTabBar>
+#include <algorithm>
 #include <cctype>
 
 #include "appcore/globals/globals.h"
 #include "forms/core/message.h"
 #include "forms/sql/transaction.h"
+#include "forms/ui/units.h"
 #include "forms/ui/window.h"
 #include "repairdesk/orderform/popup.h"
 #include "repairdesk/orderform/commands.h"
@@ -107,9 +110,13 @@ w_repair_check_mrkx::w_repair_check_mrkx() {
   dw_7 = lines_grid(*tabpage_5, "dw_7", "dw_car_recevice_repair_baoxian", 0, 3959, 1124);
 
   // ---- Over the tab strip, and the hidden grids ----
-  cb_7 = button(*this, "cb_7", "放行条", 1422, 1636, 402, 84);
+  // The two buttons stand right of the page labels, never over 保险索赔, whatever the labels' font.
+  const QTabBar* labels = tab_1->widget()->findChild<QTabBar*>();
+  const int strip_end = tab_1->x() + (labels ? forms::pixel_to_unit_x(labels->sizeHint().width()) : 0);
+  const int pass_x = std::max(1422, strip_end + 9);
+  cb_7 = button(*this, "cb_7", "放行条", pass_x, 1636, 402, 84);
   cb_7->set_bringtotop(true);
-  cb_11 = button(*this, "cb_11", "新增车辆图片", 1833, 1636, 503, 84, true, "Arial");
+  cb_11 = button(*this, "cb_11", "新增车辆图片", pass_x + 411, 1636, 503, 84, true, "Arial");
   cb_11->set_bringtotop(true);
   dw_5 = add<u_dw>("dw_5", 1321, 1148, 400, 200);
   dw_5->set_dataobject("dw_car_recevice_repair_part");

@@ -54,5 +54,5 @@ def check(run):
     pdfs = glob.glob(os.path.join(run.out, "print", "*.pdf"))
     run.expect(len(pdfs) == 2, "the sheet and the pass printed: %r" % (pdfs,))
     run.expect(run.database_takes_a_write_lock(), "the database is left unlocked")
-    for shot in ["01_blank_order.png", "03_items.png", "06_saved.png", "08_audited.png", "09_payment.png"]:
+    for shot in ["01_blank_order.png", "03_items.png", "05b_line_deleted.png", "06_saved.png", "08_audited.png", "09_payment.png"]:
         run.expect(run.screenshot(shot), "screenshot " + shot)

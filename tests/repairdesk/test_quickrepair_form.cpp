@@ -3,6 +3,8 @@
 // menu's descendant, the remarks window and closing with or without the user's edits.
 #include <gtest/gtest.h>
 
+#include <QTabBar>
+#include <QWidget>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +57,20 @@ TEST_P(QuickRepairForm, HoldsItsControlsAndItsToolbar) {
   f.cb_1->trigger_event("clicked");
   f.cb_2->trigger_event("clicked");
   EXPECT_EQ(f.dw_2->row_count(), rows);
+}
+
+TEST_P(QuickRepairForm, TheButtonsOverTheTabStripCoverNoPageLabel) {
+  form& f = *w;
+  QTabBar* bar = f.tab_1->widget()->findChild<QTabBar*>();
+  ASSERT_NE(bar, nullptr);
+  QWidget* top = f.widget()->window();
+  for (forms::control* b : {static_cast<forms::control*>(f.cb_7), static_cast<forms::control*>(f.cb_11)}) {
+    const QRect button(b->widget()->mapTo(top, QPoint(0, 0)), b->widget()->size());
+    for (int i = 0; i < bar->count(); ++i) {
+      const QRect label(bar->mapTo(top, bar->tabRect(i).topLeft()), bar->tabRect(i).size());
+      EXPECT_FALSE(button.intersects(label)) << b->name() << " over " << bar->tabText(i).toStdString();
+    }
+  }
 }
 
 TEST_P(QuickRepairForm, OpensOnANewOrderNumberedByTheWorkstationsDay) {

@@ -1,6 +1,7 @@
 // Pictures of the quick-repair form as the user sees it, on the demo database: each tab page of an
-// order with lines, the open card list, and the calendar under the settlement time and under an
-// item's finishing time; written to
+// order with lines, the open card list, the calendar under the settlement time and under an
+// item's finishing time, the item list filtered by what is typed and the item grid's line menu;
+// written to
 // <build>/screenshots/quickrepair/<platform>/*.png. Under Xvfb (QT_QPA_PLATFORM=xcb, see
 // CMakeLists.txt) a picture is the X server's screen, so lists and calendars show over the form.
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
@@ -16,8 +19,13 @@
 
 #include "baselib/uo_comctl_month_fordw_time.h"
 #include "forms/core/decimal.h"
+#include "forms/core/text.h"
+#include "forms/dwui/datawindow.h"
+#include "forms/testing/dwui_testing.h"
 #include "forms/testing/testing.h"
 #include "forms/testing/ui_testing.h"
+#include "forms/ui/menu.h"
+#include "forms/ui/units.h"
 #include "tests/repairdesk/quickrepair_fixture.h"
 
 namespace {
@@ -43,9 +51,14 @@ class QuickRepairScreens : public quickrepair_test::form_case {
     fs::create_directories(out);
     return out;
   }
-  bool shoot(QWidget& top, const std::string& name) const {
+  // Offscreen, a pop-up menu is a window of its own: it is drawn over the form where it shows.
+  bool shoot(QWidget& top, const std::string& name, QMenu* open_menu = nullptr) const {
     settle();
-    const QImage image = on_x_server() ? top.screen()->grabWindow(0).toImage() : top.grab().toImage();
+    QImage image = on_x_server() ? top.screen()->grabWindow(0).toImage() : top.grab().toImage();
+    if (open_menu && !on_x_server()) {
+      QPainter p(&image);
+      p.drawPixmap(top.mapFromGlobal(open_menu->pos()), open_menu->grab());
+    }
     return image.save(QString::fromStdString((folder() / name).string()));
   }
   static uo_comctl_month_fordw_time* calendar_of(form& f) {
@@ -99,6 +112,52 @@ TEST_P(QuickRepairScreens, ThePagesTheCardListAndTheCalendars) {
   ASSERT_NE(calendar_of(f), nullptr);
   EXPECT_TRUE(shoot(top, "08_calendar_under_wg_date.png"));
   calendar_of(f)->of_cancel();
+
+  // An item typed by the keys: the catalogue list drops open under the cell, filtered to the items
+  // whose name holds what is typed (精致洗车, 全车打蜡).
+  forms::datawindow& items = *f.dw_2;
+  const int xlxm = items.engine().definition().column_number("xlxm");
+  ASSERT_GT(xlxm, 0);
+  forms::testing::click_at(items, forms::testing::cell_centre(items, 1, xlxm));
+  forms::testing::press(items, Qt::Key_A, Qt::ControlModifier);  // over the line's 精致洗车
+  forms::testing::type_text(items, "车");
+  settle();
+  forms::dw_engine* catalogue = nullptr;
+  ASSERT_EQ(items.get_child("xlxm", catalogue), 1);
+  ASSERT_NE(catalogue, nullptr);
+  EXPECT_EQ(catalogue->row_count(), 2);
+  QWidget* list = items.dropdown_list();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_TRUE(shoot(top, "09_item_list_filtered.png"));
+  forms::testing::press(items, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(items.dropdown_list(), nullptr);
+
+  // The line menu: the right click pops it up modally, so the hook that sees it pop up shows its
+  // list where it opens (the point it was given, in the form's client area), takes the picture and
+  // closes it without a choice.
+  std::string popped;
+  bool menu_shot = false;
+  {
+    forms::testing::popup_script* hook = nullptr;
+    forms::testing::popup_script script([&](forms::menu& m) -> forms::menu* {
+      popped = m.name();
+      QMenu* list = m.submenu();
+      if (!list || !hook || hook->shown().empty()) return nullptr;
+      const auto& at = hook->shown().back();
+      list->popup(f.client_widget()->mapToGlobal(QPoint(forms::unit_to_pixel_x(at.x), forms::unit_to_pixel_y(at.y))));
+      menu_shot = list->isVisible() && !list->actions().isEmpty() && shoot(top, "10_item_line_menu.png", list);
+      list->hide();
+      return nullptr;
+    });
+    hook = &script;
+    forms::testing::click_at(items, forms::testing::cell_centre(items, 1, xlxm), Qt::RightButton);
+    settle();
+  }
+  EXPECT_TRUE(forms::equals_ignoring_case(popped, "m_repair_wxxm")) << popped;
+  EXPECT_TRUE(menu_shot);
+  EXPECT_EQ(items.row_count(), 1);  // closed without a choice
 }
 
 FORMS_DATABASE_TEST_SUITE(QuickRepairScreens);

@@ -6,9 +6,12 @@
 #include "forms/core/text.h"
 #include "forms/core/value.h"
 #include "forms/sql/transaction.h"
+#include "forms/sql/unit_of_work.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
+#include "baselib/order_revision.h"
 #include "repairdesk/orderform/commands.h"
+#include "repairdesk/orderform/revision.h"
 #include "repairdesk/orderform/save.h"
 
 namespace orderform {
@@ -99,16 +102,32 @@ void open_print_chooser(const str_print& request) {
   forms::open_with_parm("win_report_choose_ckdj", value::structure_of(request));
 }
 
-int stamp_car_out(forms::transaction& t, const std::string& jsd_id, const forms::date& day) {
-  return execute_at_once(t, "update VN_qxqp_wtd_repair_main set cc_date = :d where jsd_id = :n",
-                         {{"d", value(day)}, {"n", value(jsd_id)}});
+int stamp_car_out(forms::transaction& t, const grid& header, const forms::date& day) {
+  const long row = header->get_row();
+  if (row < 1) return 1;
+  const order_revision rev(header);
+  forms::unit_of_work uow(t);
+  const revision_claim c = rev.claim(t);
+  if (c == revision_claim::changed) {
+    uow.rollback();
+    return 0;
+  }
+  const bool ran = c == revision_claim::taken &&
+                   t.execute("update VN_qxqp_wtd_repair_main set cc_date = :d where jsd_id = :n",
+                             {{"d", value(day)}, {"n", value(header->get_item(row, "jsd_id").as_string())}}) == 0;
+  if (!ran) uow.rollback();
+  if (!ran || uow.commit() != 0) {
+    forms::sqlerror_box(t);
+    return -1;
+  }
+  rev.follow();
+  return 1;
 }
 
 int car_out_pass(forms::transaction& t, const order_grids& g, const forms::date& day) {
   const grid& h = g[1];
-  const long row = h->get_row();
-  if (h->row_count() < 1 || row < 1) return 0;
-  if (stamp_car_out(t, h->get_item(row, "jsd_id").as_string(), day) != 1) return -1;
+  if (h->row_count() < 1 || h->get_row() < 1) return 0;
+  if (stamp_car_out(t, h, day) != 1) return -1;
   const auto request = car_out_pass_request(g);
   if (!request) return 0;
   open_print_chooser(*request);

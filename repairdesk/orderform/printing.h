@@ -22,14 +22,16 @@ std::optional<str_print> car_out_pass_request(const order_grids& g);
 // Opens the print chooser with the request (it prints by itself; nothing is read back).
 void open_print_chooser(const str_print& request);
 
-// cc_date := the day, for the order whose jsd_id is given, tested and committed at once. 1 stored
-// (also when no stored order has the number); -1 rolled back after "错误" with the database's
-// text: then no pass is printed.
-int stamp_car_out(forms::transaction& t, const std::string& jsd_id, const forms::date& day);
+// cc_date := the day for the order of the header's current row, in a unit of work of its own that
+// first compares and moves on the order's change counter. 1 stored (also for a row never stored:
+// nothing to stamp); 0 another workstation wrote the order since the window read it: nothing
+// written, order_changed_text shown, the window keeps what it holds; -1 rolled back after "错误"
+// with the database's text.
+int stamp_car_out(forms::transaction& t, const grid& header, const forms::date& day);
 
 // 放行条: cc_date := the day for the header's current order (stamp_car_out), then the car-out pass
-// through the print chooser. 1 the chooser opened; 0 no order on screen; -1 the date could not be
-// stored ("错误" has said why): no pass.
+// through the print chooser. 1 the chooser opened; 0 no order on screen; -1 the date was not
+// stored (a box has said why): no pass.
 int car_out_pass(forms::transaction& t, const order_grids& g, const forms::date& day);
 
 // The insurance ("bx") or warranty ("sp") claim receipt of the order; when it returns the open

@@ -8,6 +8,7 @@
 #include "forms/sql/transaction.h"
 #include "forms/ui/system.h"
 #include "forms/testing/ui_testing.h"
+#include "baselib/order_revision.h"
 #include "repairdesk/orderform/presets.h"
 #include "repairdesk/orderform/cards.h"
 #include "repairdesk/orderform/delete.h"
@@ -178,21 +179,60 @@ TEST_P(records_test, follow_up_dates_and_rows) {
   EXPECT_EQ(text("select gz_date from VN_qxqp_repair_shouhou_service").value_or("").substr(0, 10), "2017-04-30");
 }
 
-TEST_P(records_test, the_car_out_stamp_is_tested) {
-  store_order("W202501020001");
+TEST_P(records_test, the_car_out_stamp_writes_only_the_order_as_the_window_read_it) {
+  const std::string n = "W202501020001";
   const forms::date day(2025, 1, 2);
-  for (int step = 0; step < 2; ++step) {
+  const std::string error = std::string("错误|") + failure_text;
+  const std::string changed = std::string("提示|") + order_changed_text;
+  enum class fault { none, counter, stamp, commit };
+  struct c {
+    const char* what;
+    bool moved_on;  // another workstation wrote the order after this window read it
+    fault f;
+    int result;
+    const std::string& box;
+  };
+  const std::string none;
+  const c cases[] = {
+      {"as loaded", false, fault::none, 1, none},
+      {"moved on", true, fault::none, 0, changed},
+      {"the counter's statement fails", false, fault::counter, -1, error},
+      {"the stamp fails", false, fault::stamp, -1, error},
+      {"the COMMIT fails", false, fault::commit, -1, error},
+  };
+  for (const c& k : cases) {
+    SCOPED_TRACE(k.what);
+    wipe();
+    store_order(n);
+    auto o = order_scenario::make_order(form_kind::settlement);
+    ASSERT_EQ((*o)[1].retrieve({value(n), value("%"), value("%")}), 1);
+    if (k.moved_on) exec("update VN_qxqp_wtd_repair_main set revision = revision + 1");
+    const long long stored = count("select revision from VN_qxqp_wtd_repair_main");
     forms::testing::message_script boxes;
-    if (step == 0) sqlca().fail_next_statement(failure_text);
-    else sqlca().fail_next_commit(failure_text);
-    EXPECT_EQ(stamp_car_out(sqlca(), "W202501020001", day), -1);
-    EXPECT_EQ(boxes.summary(), std::vector<std::string>{std::string("错误|") + failure_text});
-    EXPECT_FALSE(text("select cc_date from VN_qxqp_wtd_repair_main").has_value());
+    if (k.f == fault::counter) sqlca().fail_next_statement(failure_text);
+    if (k.f == fault::stamp) sqlca().fail_next_statement(failure_text, 1);
+    if (k.f == fault::commit) sqlca().fail_next_commit(failure_text);
+    EXPECT_EQ(stamp_car_out(sqlca(), o->grids.header(), day), k.result);
+    disarm();
+    EXPECT_EQ(boxes.summary(), k.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{k.box});
+    EXPECT_FALSE(sqlca().in_unit_of_work());
+    const bool stamped = k.result == 1;
+    EXPECT_EQ(text("select cc_date from VN_qxqp_wtd_repair_main").value_or("").substr(0, 10),
+              stamped ? "2025-01-02" : "");
+    EXPECT_EQ(count("select revision from VN_qxqp_wtd_repair_main"), stored + (stamped ? 1 : 0));
+    // The window follows its own unit only.
+    EXPECT_EQ((*o)[1].get_item(1, "revision").get_long().value_or(-1), stamped ? 1 : 0);
+    EXPECT_EQ((*o)[1].modified_count(), 0) << "the counter is no edit of the window";
   }
-  EXPECT_EQ(stamp_car_out(sqlca(), "W202501020001", day), 1);
-  EXPECT_EQ(text("select cc_date from VN_qxqp_wtd_repair_main").value_or("").substr(0, 10), "2025-01-02");
-  // An order never stored: nothing to stamp, and the pass is printed all the same.
-  EXPECT_EQ(stamp_car_out(sqlca(), "W209901010001", day), 1);
+  // A row never stored: nothing to stamp or to compare, and the pass is printed all the same.
+  auto fresh = order_scenario::make_order(form_kind::settlement);
+  (*fresh)[1].insert_row(0);
+  (*fresh)[1].set_item(1, "jsd_id", value("W209901010001"));
+  forms::testing::message_script boxes;
+  EXPECT_EQ(stamp_car_out(sqlca(), fresh->grids.header(), day), 1);
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(count("select revision from VN_qxqp_wtd_repair_main"), 0) << "the stored order is not touched";
+  EXPECT_FALSE(text("select cc_date from VN_qxqp_wtd_repair_main").has_value());
 }
 
 TEST_P(records_test, card_bookings) {

@@ -1,6 +1,6 @@
 // Two settlement windows on one order, on SQLite and PostgreSQL, walked by a seeded random sequence
-// of ordinary steps (a remark, a line's category or price, 保存, 审核, 反审核, 收款, 查询单据). After
-// every step: the stored header equals its lines, the ledger equals the order, the receipts equal
+// of ordinary steps (a remark, a line's category or price, 保存, 审核, 反审核, 收款, 查询单据, 删除;
+// a deleted order ends its sequence). After every step: the stored header equals its lines, the ledger equals the order, the receipts equal
 // what was received, and a window that holds the order's current counter with nothing pending
 // shows exactly what is stored — so no step of one window was lost under the other's.
 #include <gtest/gtest.h>
@@ -56,8 +56,8 @@ class SettlementWalk : public settlement_test::save_case {
     s.received = dec("select cast(coalesce(sum(bcsk), 0) as varchar(20)) from VN_qxqp_repair_jiesuan_main" + o);
     s.ledger_due = dec("select cast(coalesce(sum(ysje), 0) as varchar(20)) from VN_qxqp_repair_jiesuan_main" + o);
     s.ledger_rows = count("select count(*) from VN_qxqp_repair_jiesuan_main" + o);
-    s.sh = count("select coalesce(sh, 0) from VN_qxqp_wtd_repair_main" + o);
-    s.revision = count("select revision from VN_qxqp_wtd_repair_main" + o);
+    s.sh = count("select coalesce(max(sh), 0) from VN_qxqp_wtd_repair_main" + o);  // 0 once deleted
+    s.revision = count("select coalesce(max(revision), -1) from VN_qxqp_wtd_repair_main" + o);
     return s;
   }
   static bool pending(form& f) {
@@ -112,7 +112,7 @@ TEST_P(SettlementWalk, TwoWindowsLoseNothingAndKeepTheirMoneyStraight) {
     for (int step = 0; step < steps_per_sequence; ++step) {
       form& f = *windows[static_cast<std::size_t>(pick(2))];
       const bool approved = f.dw_1->get_item(1, "sh").get_long().value_or(0) == 1;
-      const int kind = pick(7);
+      const int kind = pick(8);
       std::string what = "sequence " + std::to_string(seq) + " step " + std::to_string(step) + " " +
                          (&f == w ? "A " : "B ");
       message_script boxes;  // every box takes its default: no follow-up after an approval
@@ -161,6 +161,10 @@ TEST_P(SettlementWalk, TwoWindowsLoseNothingAndKeepTheirMoneyStraight) {
           if (stored) paid = paid + amount;
           break;
         }
+        case 6:
+          what += "deletion";
+          f.trigger_event("ue_deletedw1");
+          break;
         default:
           what += "look-up";
           show(f, n);
@@ -170,11 +174,18 @@ TEST_P(SettlementWalk, TwoWindowsLoseNothingAndKeepTheirMoneyStraight) {
       for (const std::string& b : boxes.summary()) ++seen[b];
       check(n, paid, windows, what);
       if (HasFailure()) return;
+      if (count("select count(*) from VN_qxqp_wtd_repair_main where yw_code = '" + n + "'") == 0) {
+        // Gone with everything of it: lines, remarks and ledger.
+        for (const char* t : {"VN_qxqp_wtd_repair_xiangmu", "VN_qxqp_wtd_beizhu", "VN_qxqp_repair_jiesuan_main"})
+          EXPECT_EQ(count(std::string("select count(*) from ") + t + " where yw_code = '" + n + "'"), 0) << what << " " << t;
+        EXPECT_EQ(paid, decimal(0)) << what << ": a paid order is kept";
+        break;
+      }
     }
   }
   // The walk met the other window's changes and every kind of write.
   for (const char* box : {"提示|该单据已被其他用户修改，请重新查询后再操作!", "提示！|已审核成功", "正在审核...|反审核成功!",
-                          "提示|收款成功！"})
+                          "提示|收款成功！", "提示|数据删除成功"})
     EXPECT_GT(seen[box], 0) << box;
 }
 

@@ -100,12 +100,7 @@ w_test_order::w_test_order() {
     book_card_services(forms::sqlca(), g[1], g[2], g[8], card, istr_select.s_code.items(),
                        {.khcode = false, .lines_on_top = true, .commit_now = false}, gs_opername);
   });
-  cb_7->script("clicked", [this] {
-    const auto request = car_out_pass_request(g);
-    if (!request) return;
-    if (stamp_car_out(forms::sqlca(), request->retrieve1, forms::today()) != 1) return;
-    open_print_chooser(*request);
-  });
+  cb_7->script("clicked", [this] { car_out_pass(forms::sqlca(), g, forms::today()); });
   // Date cells drop down the calendar: the header as the quick-repair form places it, the items
   // grid counting a header height that is no number as 0.
   dw_1->script("ue_dropdown", [this]() -> long { return calendar_drop_down(*dw_1, *this, "uo_comctl_month_fordw_time", true); });

@@ -12,6 +12,7 @@
 #include "forms/sql/transaction.h"
 #include "forms/ui/window.h"
 #include "repairdesk/orderform/commands.h"
+#include "repairdesk/orderform/controls.h"
 #include "repairdesk/orderform/customer.h"
 #include "repairdesk/orderform/loading.h"
 #include "repairdesk/orderform/numbering.h"
@@ -24,23 +25,6 @@ FORMS_REGISTER(w_repair_check_jsd_mr, window);
 using forms::value;
 
 namespace {
-
-forms::font_spec font(int points, const std::string& face = "宋体") {
-  forms::font_spec f;
-  f.face = face;
-  f.points = points;
-  f.weight = 400;
-  return f;
-}
-
-forms::commandbutton* button(forms::container& c, const std::string& name, const std::string& text, int x, int y,
-                             int w, int h, bool visible = true, int points = 9, const std::string& face = "宋体") {
-  auto* b = c.add<forms::commandbutton>(name, x, y, w, h);
-  b->set_text(text);
-  b->set_font(font(points, face));
-  b->set_visible(visible);
-  return b;
-}
 
 forms::datawindow* hidden_grid(forms::container& c, const std::string& name, const std::string& object, int x, int y) {
   auto* dw = c.add<forms::datawindow>(name, x, y, 686, 400);
@@ -82,16 +66,16 @@ w_repair_check_jsd_mr::w_repair_check_jsd_mr() {
   dw_print = hidden_grid(*this, "dw_print", "dw_repair_check_wtd_print1", 1957, 36);
 
   tab_1 = add<forms::tab>("tab_1", 32, 1092, 3771, 1184);
-  tab_1->set_font(font(9));
+  tab_1->set_font(orderform::control_font(9));
   tabpage_1 = tab_1->add_page("tabpage_1", "维修项目");
   dw_2 = line_grid(*tabpage_1, "dw_2", "dw_car_recevice_repair_project", 9, 0, 3726, 1052, true);
-  cb_1 = button(*tabpage_1, "cb_1", "添加(&I)", 41, 588, 297, 96);
-  cb_2 = button(*tabpage_1, "cb_2", "删除(&D)", 41, 700, 297, 96, false);
+  cb_1 = orderform::add_button(*tabpage_1, "cb_1", "添加(&I)", 41, 588, 297, 96);
+  cb_2 = orderform::add_button(*tabpage_1, "cb_2", "删除(&D)", 41, 700, 297, 96, false);
 
   tabpage_2 = tab_1->add_page("tabpage_2", "领用配件");
   dw_3 = line_grid(*tabpage_2, "dw_3", "dw_car_recevice_repair_part_jsd", 9, 12, 3726, 1052, true);
-  cb_3 = button(*tabpage_2, "cb_3", "添加(&I)", 46, 564, 297, 96, false);
-  cb_4 = button(*tabpage_2, "cb_4", "删除(&D)", 46, 696, 297, 96, false);
+  cb_3 = orderform::add_button(*tabpage_2, "cb_3", "添加(&I)", 46, 564, 297, 96, false);
+  cb_4 = orderform::add_button(*tabpage_2, "cb_4", "删除(&D)", 46, 696, 297, 96, false);
 
   tabpage_3 = tab_1->add_page("tabpage_3", "其他费用");
   dw_4 = line_grid(*tabpage_3, "dw_4", "vn_qxqp_car_repair_other_money", 18, 36, 3717, 1020, true);
@@ -100,8 +84,8 @@ w_repair_check_jsd_mr::w_repair_check_jsd_mr() {
   dw_6 = line_grid(*tabpage_4, "dw_6", "dw_car_recevice_repair_beizhu", 18, 20, 3694, 960, false);
 
   tabpage_5 = tab_1->add_page("tabpage_5", "保险与索赔");
-  cb_8 = button(*tabpage_5, "cb_8", "三包索赔收款", 2341, 912, 402, 84);
-  cb_6 = button(*tabpage_5, "cb_6", "保险理赔收款", 1065, 912, 443, 96);
+  cb_8 = orderform::add_button(*tabpage_5, "cb_8", "三包索赔收款", 2341, 912, 402, 84);
+  cb_6 = orderform::add_button(*tabpage_5, "cb_6", "保险理赔收款", 1065, 912, 443, 96);
   dw_7 = tabpage_5->add<uo_dw>("dw_7", 18, 12, 3721, 1060);
   dw_7->set_dataobject("dw_car_recevice_repair_baoxian");
   dw_7->set_taborder(10);
@@ -114,11 +98,11 @@ w_repair_check_jsd_mr::w_repair_check_jsd_mr() {
   dw_5->set_visible(false);
 
   dw_time = hidden_grid(*this, "dw_time", "dw_databasetime", 3534, 1120);
-  cb_select = button(*this, "cb_select", "...", 827, 296, 119, 72);
+  cb_select = orderform::add_button(*this, "cb_select", "...", 827, 296, 119, 72);
   cb_select->set_bringtotop(true);
-  cb_5 = button(*this, "cb_5", "查找分类", 421, 2124, 343, 104, false, 9, "Arial");
+  cb_5 = orderform::add_button(*this, "cb_5", "查找分类", 421, 2124, 343, 104, false, 9, "Arial");
   // Right of the tab captions, which it would otherwise cover.
-  cb_7 = button(*this, "cb_7", "放行条", 2200, 1076, 315, 100, true, 10);
+  cb_7 = orderform::add_button(*this, "cb_7", "放行条", 2200, 1076, 315, 100, true, 10);
 
   dw_1 = add<u_dw>("dw_1", 41, 224, 3726, 828);
   dw_1->set_dataobject("dw_car_recevice_repair_main_jsd");

@@ -49,17 +49,8 @@ void W::ue_fukuan() {
     if (saved != 1) dw_1->modify("t_fk.visible='0'");
     return saved;
   };
-  using r = orderform::posting_result;
-  switch (orderform::post_payment(grids()[1], forms::sqlca(), p)) {
-    case r::save_failed:
-    case r::no_answer:
-    case r::posted:
-    case r::second_save_failed:
-      dw_button->of_setenabled(4, false);
-      break;
-    default:
-      break;
-  }
+  if (orderform::posting_ends_entry(orderform::post_payment(grids()[1], forms::sqlca(), p)))
+    dw_button->of_setenabled(4, false);
 }
 
 // ---- Lock and follow-up ----

@@ -138,4 +138,14 @@ posting_result post_payment(const grid& header, forms::transaction& t, const pos
   return it == p.answers.end() ? posting_result::no_answer : posting_result::posted;
 }
 
+bool posting_ends_entry(posting_result r, bool failed_save_keeps_entry) {
+  switch (r) {
+    case posting_result::save_failed: return !failed_save_keeps_entry;
+    case posting_result::no_answer:
+    case posting_result::posted:
+    case posting_result::second_save_failed: return true;
+    default: return false;
+  }
+}
+
 }  // namespace orderform

@@ -71,4 +71,8 @@ enum class posting_result {
 posting_result post_payment(const grid& header, forms::transaction& t, const posting_policy& p,
                             std::string* answer = nullptr);
 
+// Whether 入账 (the toolbar's button 4) goes off after a posting that ended so: once the payment
+// window was answered, and after a first save that failed unless `failed_save_keeps_entry`.
+bool posting_ends_entry(posting_result r, bool failed_save_keeps_entry = false);
+
 }  // namespace orderform

@@ -11,6 +11,7 @@
 #include "forms/ui/window.h"
 #include "repairdesk/orderform/popup.h"
 #include "repairdesk/orderform/commands.h"
+#include "repairdesk/orderform/controls.h"
 #include "repairdesk/orderform/loading.h"
 #include "repairdesk/orderform/numbering.h"
 
@@ -19,23 +20,6 @@ FORMS_REGISTER(w_repair_check_mrkx, window);
 namespace {
 
 constexpr long red = 255;
-
-forms::font_spec font(const std::string& face = "宋体") {
-  forms::font_spec f;
-  f.face = face;
-  f.points = 9;
-  f.weight = 400;
-  return f;
-}
-
-forms::commandbutton* button(forms::container& c, const std::string& name, const std::string& text, int x, int y,
-                             int w, int h, bool visible = true, const std::string& face = "宋体") {
-  auto* b = c.add<forms::commandbutton>(name, x, y, w, h);
-  b->set_text(text);
-  b->set_font(font(face));
-  b->set_visible(visible);
-  return b;
-}
 
 u_dw* lines_grid(forms::container& c, const std::string& name, const std::string& object, int y, int w, int h) {
   auto* dw = c.add<u_dw>(name, 0, y, w, h);
@@ -58,17 +42,17 @@ w_repair_check_mrkx::w_repair_check_mrkx() {
   gb_1->set_text(
       "温馨提示：请在下拉窗选择对应的会员信息。如会员信息较多，可直接右键输入框在弹出的窗口中选择对应的会员卡号即可。");
   gb_1->set_textcolor(red);
-  gb_1->set_font(font());
+  gb_1->set_font(orderform::control_font());
   st_1 = add<forms::statictext>("st_1", 160, 324, 338, 48);
   st_1->set_text("会员卡号：");
-  st_1->set_font(font());
+  st_1->set_font(orderform::control_font());
   st_1->set_bringtotop(true);
   ddlb_1 = add<forms::dropdownlistbox>("ddlb_1", 512, 324, 603, 364);
   ddlb_1->set_allowedit(false);
   ddlb_1->set_vscrollbar(true);
-  ddlb_1->set_font(font());
+  ddlb_1->set_font(orderform::control_font());
   ddlb_1->set_bringtotop(true);
-  cb_6 = button(*this, "cb_6", "...", 1125, 320, 174, 84);
+  cb_6 = orderform::add_button(*this, "cb_6", "...", 1125, 320, 174, 84);
   cb_6->set_bringtotop(true);
 
   // ---- The header ----
@@ -77,24 +61,24 @@ w_repair_check_mrkx::w_repair_check_mrkx() {
   dw_1->set_border(false);
   // Right of the plate cell, whatever the header object's layout.
   const orderform::cell_place plate = orderform::beside_cell(*dw_1, "cp");
-  cb_select = button(*this, "cb_select", "...", plate.x, plate.y - 8, 110, 96);
+  cb_select = orderform::add_button(*this, "cb_select", "...", plate.x, plate.y - 8, 110, 96);
   cb_select->set_bringtotop(true);
 
   // ---- The lines ----
   tab_1 = add<forms::tab>("tab_1", 9, 1632, 3995, 1244);
-  tab_1->set_font(font());
+  tab_1->set_font(orderform::control_font());
   tabpage_1 = tab_1->add_page("tabpage_1", "维修项目");
-  cb_5 = button(*tabpage_1, "cb_5", "转派工", 2971, 32, 416, 92, false);
-  cb_1 = button(*tabpage_1, "cb_1", "添加(&I)", 41, 588, 297, 96);
-  cb_2 = button(*tabpage_1, "cb_2", "删除(&D)", 41, 700, 297, 96, false);
+  cb_5 = orderform::add_button(*tabpage_1, "cb_5", "转派工", 2971, 32, 416, 92, false);
+  cb_1 = orderform::add_button(*tabpage_1, "cb_1", "添加(&I)", 41, 588, 297, 96);
+  cb_2 = orderform::add_button(*tabpage_1, "cb_2", "删除(&D)", 41, 700, 297, 96, false);
   dw_2 = lines_grid(*tabpage_1, "dw_2", "dw_car_recevice_repair_project_kx2", 0, 3954, 1128);
   dw_2->set_bringtotop(true);
 
   tabpage_2 = tab_1->add_page("tabpage_2", "领用配件");
-  cb_8 = button(*tabpage_2, "cb_8", "添加领料", 2875, 20, 425, 96);
+  cb_8 = orderform::add_button(*tabpage_2, "cb_8", "添加领料", 2875, 20, 425, 96);
   dw_3 = lines_grid(*tabpage_2, "dw_3", "dw_car_recevice_repair_part_jsd", 144, 3959, 976);
-  cb_3 = button(*tabpage_2, "cb_3", "添加(&I)", 46, 564, 297, 96, false);
-  cb_4 = button(*tabpage_2, "cb_4", "删除(&D)", 46, 696, 297, 96, false);
+  cb_3 = orderform::add_button(*tabpage_2, "cb_3", "添加(&I)", 46, 564, 297, 96, false);
+  cb_4 = orderform::add_button(*tabpage_2, "cb_4", "删除(&D)", 46, 696, 297, 96, false);
 
   tabpage_3 = tab_1->add_page("tabpage_3", "其他费用");
   dw_4 = lines_grid(*tabpage_3, "dw_4", "vn_qxqp_car_repair_other_money", 0, 3954, 1124);
@@ -105,8 +89,8 @@ w_repair_check_mrkx::w_repair_check_mrkx() {
   dw_6->set_taborder(22);
 
   tabpage_5 = tab_1->add_page("tabpage_5", "保险索赔");
-  cb_10 = button(*tabpage_5, "cb_10", "三包索赔收款", 2258, 932, 402, 84);
-  cb_9 = button(*tabpage_5, "cb_9", "保险理赔收款", 992, 932, 402, 84);
+  cb_10 = orderform::add_button(*tabpage_5, "cb_10", "三包索赔收款", 2258, 932, 402, 84);
+  cb_9 = orderform::add_button(*tabpage_5, "cb_9", "保险理赔收款", 992, 932, 402, 84);
   dw_7 = lines_grid(*tabpage_5, "dw_7", "dw_car_recevice_repair_baoxian", 0, 3959, 1124);
 
   // ---- Over the tab strip, and the hidden grids ----
@@ -114,9 +98,9 @@ w_repair_check_mrkx::w_repair_check_mrkx() {
   const QTabBar* labels = tab_1->widget()->findChild<QTabBar*>();
   const int strip_end = tab_1->x() + (labels ? forms::pixel_to_unit_x(labels->sizeHint().width()) : 0);
   const int pass_x = std::max(1422, strip_end + 9);
-  cb_7 = button(*this, "cb_7", "放行条", pass_x, 1636, 402, 84);
+  cb_7 = orderform::add_button(*this, "cb_7", "放行条", pass_x, 1636, 402, 84);
   cb_7->set_bringtotop(true);
-  cb_11 = button(*this, "cb_11", "新增车辆图片", pass_x + 411, 1636, 503, 84, true, "Arial");
+  cb_11 = orderform::add_button(*this, "cb_11", "新增车辆图片", pass_x + 411, 1636, 503, 84, true, 9, "Arial");
   cb_11->set_bringtotop(true);
   dw_5 = add<u_dw>("dw_5", 1321, 1148, 400, 200);
   dw_5->set_dataobject("dw_car_recevice_repair_part");

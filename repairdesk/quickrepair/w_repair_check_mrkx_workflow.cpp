@@ -99,16 +99,10 @@ void w_repair_check_mrkx::ue_fukuan() {
     return nothing_to_store ? 1L : saved;
   };
   p.second_save = [this](const std::string&) { return ue_save(value::integer(1)); };
-  using r = orderform::posting_result;
-  switch (orderform::post_payment(grids()[1], forms::sqlca(), p, &ls_return)) {
-    case r::no_answer:
-    case r::posted:
-    case r::second_save_failed:
-      dw_button->of_setenabled(4, false);
-      break;
-    default:
-      break;
-  }
+  // A first save that failed leaves 入账 on for another try.
+  if (orderform::posting_ends_entry(orderform::post_payment(grids()[1], forms::sqlca(), p, &ls_return),
+                                    /*failed_save_keeps_entry=*/true))
+    dw_button->of_setenabled(4, false);
 }
 
 // ---- The settlement sheet, the car-out pass, the claim receipts ----

@@ -10,6 +10,7 @@
 #include "forms/ui/appearance.h"
 #include "forms/ui/messagebox.h"
 #include "forms/ui/window.h"
+#include "repairdesk/orderform/controls.h"
 #include "repairdesk/orderform/popup.h"
 #include "repairdesk/orderform/commands.h"
 #include "repairdesk/orderform/loading.h"
@@ -20,23 +21,6 @@ FORMS_REGISTER(w_repair_check_mr, window);
 namespace {
 
 constexpr long dark_red = 128;
-
-forms::font_spec font(const std::string& face = "宋体") {
-  forms::font_spec f;
-  f.face = face;
-  f.points = 9;
-  f.weight = 400;
-  return f;
-}
-
-forms::commandbutton* button(forms::container& c, const std::string& name, const std::string& text, int x, int y,
-                             int w, int h, bool visible, const std::string& face = "宋体") {
-  auto* b = c.add<forms::commandbutton>(name, x, y, w, h);
-  b->set_text(text);
-  b->set_font(font(face));
-  b->set_visible(visible);
-  return b;
-}
 
 u_dw* lines_grid(forms::container& c, const std::string& name, const std::string& object, int x, int y, int w,
                  int h) {
@@ -73,20 +57,20 @@ w_repair_check_mr::w_repair_check_mr() {
 
   // ---- The lines ----
   tab_1 = add<forms::tab>("tab_1", 0, 1580, 5239, 1588);
-  tab_1->set_font(font());
+  tab_1->set_font(orderform::control_font());
   tabpage_1 = tab_1->add_page("tabpage_1", "维修项目");
   dw_2 = lines_grid(*tabpage_1, "dw_2", "dw_car_recevice_repair_project", 9, 40, 5125, 1432);
-  cb_1 = button(*tabpage_1, "cb_1", "添加(&I)", 41, 588, 297, 96, true);
-  cb_2 = button(*tabpage_1, "cb_2", "删除(&D)", 41, 700, 297, 96, false);
+  cb_1 = orderform::add_button(*tabpage_1, "cb_1", "添加(&I)", 41, 588, 297, 96, true);
+  cb_2 = orderform::add_button(*tabpage_1, "cb_2", "删除(&D)", 41, 700, 297, 96, false);
 
   tabpage_2 = tab_1->add_page("tabpage_2", "估计配件");
   st_1 = tabpage_2->add<forms::statictext>("st_1", 87, 1348, 1769, 48);
   st_1->set_text("注意：此处物料为估计配件，所有配件信息不管有无库存都会显示出来。");
   st_1->set_textcolor(dark_red);
-  st_1->set_font(font());
+  st_1->set_font(orderform::control_font());
   dw_3 = lines_grid(*tabpage_2, "dw_3", "dw_car_recevice_repair_part", 37, 68, 5120, 1280);
-  cb_3 = button(*tabpage_2, "cb_3", "添加(&I)", 46, 564, 297, 96, false);
-  cb_4 = button(*tabpage_2, "cb_4", "删除(&D)", 46, 696, 297, 96, false);
+  cb_3 = orderform::add_button(*tabpage_2, "cb_3", "添加(&I)", 46, 564, 297, 96, false);
+  cb_4 = orderform::add_button(*tabpage_2, "cb_4", "删除(&D)", 46, 696, 297, 96, false);
 
   tabpage_3 = tab_1->add_page("tabpage_3", "其他费用");
   dw_4 = lines_grid(*tabpage_3, "dw_4", "vn_qxqp_car_repair_other_money", 41, 64, 5093, 1352);
@@ -103,9 +87,9 @@ w_repair_check_mr::w_repair_check_mr() {
   dw_5->set_visible(false);
   dw_time = hidden_grid(*this, "dw_time", "dw_databasetime", 2619, 1120);
 
-  cb_select = button(*this, "cb_select", "...", 786, 716, 110, 96, true);
+  cb_select = orderform::add_button(*this, "cb_select", "...", 786, 716, 110, 96, true);
   cb_select->set_bringtotop(true);
-  cb_5 = button(*this, "cb_5", "查找分类", 210, 2256, 343, 104, false, "Arial");
+  cb_5 = orderform::add_button(*this, "cb_5", "查找分类", 210, 2256, 343, 104, false, 9, "Arial");
   dw_8 = hidden_grid(*this, "dw_8", "d_hy_hykckxfmx", 969, 744);
   dw_9 = hidden_grid(*this, "dw_9", "dw_bjd_repair_update", 2089, 852);
   dw_1 = add<u_dw>("dw_1", 50, 528, 5207, 992);
@@ -118,22 +102,22 @@ w_repair_check_mr::w_repair_check_mr() {
   // ---- The member-card strip and the pictures button ----
   st_2 = add<forms::statictext>("st_2", 146, 328, 302, 48);
   st_2->set_text("会员卡号：");
-  st_2->set_font(font());
+  st_2->set_font(orderform::control_font());
   st_2->set_bringtotop(true);
   ddlb_1 = add<forms::dropdownlistbox>("ddlb_1", 443, 312, 837, 380);
   ddlb_1->set_allowedit(true);
   ddlb_1->set_vscrollbar(true);
-  ddlb_1->set_font(font());
+  ddlb_1->set_font(orderform::control_font());
   ddlb_1->set_bringtotop(true);
-  cb_6 = button(*this, "cb_6", "...", 1321, 304, 197, 96, true);
+  cb_6 = orderform::add_button(*this, "cb_6", "...", 1321, 304, 197, 96, true);
   cb_6->set_bringtotop(true);
-  cb_7 = button(*this, "cb_7", "新增车辆图片", 2537, 1572, 402, 84, true);
+  cb_7 = orderform::add_button(*this, "cb_7", "新增车辆图片", 2537, 1572, 402, 84, true);
   cb_7->set_bringtotop(true);
   gb_1 = add<forms::groupbox>("gb_1", 18, 216, 5257, 264);
   gb_1->set_text(
       "温馨提示：请在下拉窗选择对应的会员信息。如会员信息较多，可直接右键输入框在弹出的窗口中选择对应的会员卡号即可。");
   gb_1->set_textcolor(forms::colour::red);
-  gb_1->set_font(font());
+  gb_1->set_font(orderform::control_font());
   // In front of what was created after them: the header, the tab control and the group box.
   for (forms::control* c : std::initializer_list<forms::control*>{cb_select, st_2, ddlb_1, cb_6, cb_7})
     c->set_bringtotop(true);

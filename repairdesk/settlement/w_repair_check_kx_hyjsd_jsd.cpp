@@ -9,6 +9,7 @@
 #include "repairdesk/orderform/popup.h"
 #include "repairdesk/orderform/cards.h"
 #include "repairdesk/orderform/commands.h"
+#include "repairdesk/orderform/controls.h"
 #include "repairdesk/orderform/loading.h"
 #include "repairdesk/orderform/numbering.h"
 #include "repairdesk/orderform/presets.h"
@@ -18,23 +19,6 @@ FORMS_REGISTER(w_repair_check_kx_hyjsd_jsd, window);
 namespace {
 
 constexpr long red = 255;
-
-forms::font_spec font(int points, const std::string& face = "宋体", int weight = 400) {
-  forms::font_spec f;
-  f.face = face;
-  f.points = points;
-  f.weight = weight;
-  return f;
-}
-
-forms::commandbutton* button(forms::container& c, const std::string& name, const std::string& text, int x, int y,
-                             int w, int h, bool visible = true, int points = 9, const std::string& face = "宋体") {
-  auto* b = c.add<forms::commandbutton>(name, x, y, w, h);
-  b->set_text(text);
-  b->set_font(font(points, face));
-  b->set_visible(visible);
-  return b;
-}
 
 // A hidden plain grid: title "none", live scrolling.
 forms::datawindow* hidden_grid(forms::container& c, const std::string& name, const std::string& object, int x, int y) {
@@ -58,11 +42,11 @@ w_repair_check_kx_hyjsd_jsd::w_repair_check_kx_hyjsd_jsd() {
   dw_print = hidden_grid(*this, "dw_print", "dw_repair_check_wtd_print1", 2000, 1400);
 
   tab_1 = add<forms::tab>("tab_1", 18, 950, 3600, 1400);
-  tab_1->set_font(font(12));
+  tab_1->set_font(orderform::control_font(12));
   tabpage_1 = tab_1->add_page("tabpage_1", "维修项目");
-  cb_5 = button(*tabpage_1, "cb_5", "转派工", 18, 8, 300, 84, false);
-  cb_1 = button(*tabpage_1, "cb_1", "添加(&I)", 18, 8, 300, 84);
-  cb_2 = button(*tabpage_1, "cb_2", "删除(&D)", 340, 8, 300, 84, false);
+  cb_5 = orderform::add_button(*tabpage_1, "cb_5", "转派工", 18, 8, 300, 84, false);
+  cb_1 = orderform::add_button(*tabpage_1, "cb_1", "添加(&I)", 18, 8, 300, 84);
+  cb_2 = orderform::add_button(*tabpage_1, "cb_2", "删除(&D)", 340, 8, 300, 84, false);
   dw_2 = tabpage_1->add<u_dw>("dw_2", 0, 100, 3560, 1196);
   dw_2->set_dataobject("dw_car_recevice_repair_project_kx2");
   dw_2->set_hscrollbar(true);
@@ -70,14 +54,14 @@ w_repair_check_kx_hyjsd_jsd::w_repair_check_kx_hyjsd_jsd() {
   dw_2->set_taborder(10);
 
   tabpage_2 = tab_1->add_page("tabpage_2", "领用配件");
-  cb_8 = button(*tabpage_2, "cb_8", "添加领料", 18, 8, 360, 84, true, 12);
+  cb_8 = orderform::add_button(*tabpage_2, "cb_8", "添加领料", 18, 8, 360, 84, true, 12);
   dw_3 = tabpage_2->add<u_dw>("dw_3", 0, 100, 3560, 1196);
   dw_3->set_dataobject("dw_car_recevice_repair_part_jsd_kx");
   dw_3->set_hscrollbar(true);
   dw_3->set_vscrollbar(true);
   dw_3->set_taborder(10);
-  cb_3 = button(*tabpage_2, "cb_3", "添加(&I)", 400, 8, 300, 84, false);
-  cb_4 = button(*tabpage_2, "cb_4", "删除(&D)", 720, 8, 300, 84, false);
+  cb_3 = orderform::add_button(*tabpage_2, "cb_3", "添加(&I)", 400, 8, 300, 84, false);
+  cb_4 = orderform::add_button(*tabpage_2, "cb_4", "删除(&D)", 720, 8, 300, 84, false);
 
   tabpage_3 = tab_1->add_page("tabpage_3", "其他费用");
   dw_4 = tabpage_3->add<u_dw>("dw_4", 0, 0, 3560, 1296);
@@ -93,8 +77,8 @@ w_repair_check_kx_hyjsd_jsd::w_repair_check_kx_hyjsd_jsd() {
   dw_6->set_taborder(10);
 
   tabpage_5 = tab_1->add_page("tabpage_5", "保险索赔");
-  cb_10 = button(*tabpage_5, "cb_10", "三包索赔收款", 400, 8, 360, 84);
-  cb_9 = button(*tabpage_5, "cb_9", "保险理赔收款", 18, 8, 360, 84);
+  cb_10 = orderform::add_button(*tabpage_5, "cb_10", "三包索赔收款", 400, 8, 360, 84);
+  cb_9 = orderform::add_button(*tabpage_5, "cb_9", "保险理赔收款", 18, 8, 360, 84);
   dw_7 = tabpage_5->add<u_dw>("dw_7", 0, 100, 3560, 1196);
   dw_7->set_dataobject("dw_car_recevice_repair_baoxian");
   dw_7->set_taborder(10);
@@ -112,39 +96,39 @@ w_repair_check_kx_hyjsd_jsd::w_repair_check_kx_hyjsd_jsd() {
 
   // Right of the plate cell, where the header's definition puts the cell.
   const orderform::cell_place plate = orderform::beside_cell(*dw_1, "cp");
-  cb_select = button(*this, "cb_select", "...", plate.x, plate.y, 96, plate.height);
+  cb_select = orderform::add_button(*this, "cb_select", "...", plate.x, plate.y, 96, plate.height);
   cb_select->set_bringtotop(true);
 
   dw_8 = hidden_grid(*this, "dw_8", "d_hy_hykckxfmx", 1600, 1400);
 
-  cb_7 = button(*this, "cb_7", "放行条", 2740, 944, 300, 84, true, 12);
-  cb_6 = button(*this, "cb_6", "新增车辆图片", 3060, 944, 540, 84, true, 12, "Arial");
+  cb_7 = orderform::add_button(*this, "cb_7", "放行条", 2740, 944, 300, 84, true, 12);
+  cb_6 = orderform::add_button(*this, "cb_6", "新增车辆图片", 3060, 944, 540, 84, true, 12, "Arial");
 
   // In the member-card strip, right of the card box and under the strip's note: it covers no value.
   st_sh = add<forms::statictext>("st_sh", 2900, 232, 600, 110);
   st_sh->set_text("已  审  核");
-  st_sh->set_font(font(18, "宋体", 700));
+  st_sh->set_font(orderform::control_font(18, "宋体", 700));
   st_sh->set_textcolor(red);
   st_sh->set_visible(false);
 
   st_1 = add<forms::statictext>("st_1", 30, 260, 296, 64);
   st_1->set_text("会员卡号：");
-  st_1->set_font(font(9));
+  st_1->set_font(orderform::control_font(9));
 
-  cb_11 = button(*this, "cb_11", "显示", 1420, 246, 220, 84);
+  cb_11 = orderform::add_button(*this, "cb_11", "显示", 1420, 246, 220, 84);
 
   ddlb_1 = add<forms::dropdownlistbox>("ddlb_1", 330, 248, 1060, 640);
   ddlb_1->set_allowedit(true);
   ddlb_1->set_autohscroll(true);
   ddlb_1->set_vscrollbar(true);
-  ddlb_1->set_font(font(9));
+  ddlb_1->set_font(orderform::control_font(9));
   ddlb_1->set_taborder(5);
 
   gb_1 = add<forms::groupbox>("gb_1", 18, 186, 3600, 164);
   gb_1->set_text(
       "温馨提示：请在下拉窗选择对应的会员信息。如会员信息较多，可直接右键输入框在弹出的窗口中选择对应的会员卡号即可。");
   gb_1->set_textcolor(red);
-  gb_1->set_font(font(9));
+  gb_1->set_font(orderform::control_font(9));
 
   wire_control_events();
 }

@@ -18,17 +18,8 @@ void w_repair_check_kx_hyjsd_jsd::ue_fukuan() {
   auto save = [this] { return trigger_event("ue_save1", {forms::value::integer(1)}).as_long(); };
   p.first_save = save;
   p.second_save = [save](const std::string&) { return save(); };
-  using r = orderform::posting_result;
-  switch (orderform::post_payment(grids()[1], forms::sqlca(), p, &ls_return)) {
-    case r::save_failed:
-    case r::no_answer:
-    case r::posted:
-    case r::second_save_failed:
-      dw_button->of_setenabled(4, false);
-      break;
-    default:
-      break;
-  }
+  if (orderform::posting_ends_entry(orderform::post_payment(grids()[1], forms::sqlca(), p, &ls_return)))
+    dw_button->of_setenabled(4, false);
 }
 
 void w_repair_check_kx_hyjsd_jsd::ue_shoukuan() {

@@ -21,6 +21,8 @@ inline constexpr const char* failure_text = "failure injected";
 inline const std::string saved_box = "正在存盘...|存盘成功!";
 inline const std::string failed_box = "正在存盘...|存盘失败，请稍后再存!";
 inline const std::string close_question = "正在关闭...|保存所做的改变吗?";
+// What a save or posting shows when another workstation wrote the order since it was read.
+inline const std::string changed_box = "提示|该单据已被其他用户修改，请重新查询后再操作!";
 
 class form_case : public baselib_test::db_case {
  protected:

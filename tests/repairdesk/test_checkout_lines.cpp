@@ -1,7 +1,7 @@
 // The check-out form's lines on SQLite and PostgreSQL: numbered insertion and the new header row,
 // confirmed deletion and renumbering, the new-order command, the edit rules of the three grids
 // (the automatic blank row, a part's amount, the posted sums), typed text the columns refuse,
-// parts from stock, and the order totals with their gjljfy rule.
+// parts from stock (with failed stock reads), and the order totals with their gjljfy rule.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -318,6 +318,72 @@ TEST_P(CheckoutLines, StockPartsReplaceTheCurrentLineOnceAndSkipUnknownCodes) {
   EXPECT_EQ(f.dw_3->get_item_decimal(2, "ssj"), decimal(0));
   EXPECT_EQ(f.dw_3->deleted_count(), 1) << "the machine oil line went";
   EXPECT_EQ(f.dw_3->get_column_name(), "pjbm");
+}
+
+TEST_P(CheckoutLines, AFailedStockReadAddsNothingForItsCodeAndWritesNothing) {
+  // The picker's list read, or the read of one picked code, fails: the list comes up empty after
+  // the database error's box and nothing changes, or that code alone is skipped; the database is
+  // never written.
+  struct stock_failure {
+    std::string what;
+    bool list_fails;                 // the picker's own read of the stock
+    int code_read_fails;             // which code's read fails (0-based), -1 none
+    std::vector<std::string> lines;  // the part lines afterwards (none: the line shown before)
+    long dropped;                    // part lines pending deletion
+  };
+  const stock_failure cases[] = {
+      {"the list", true, -1, {}, 0},
+      {"the first code", false, 0, {"P9001"}, 1},
+      {"the second code", false, 1, {"P0003"}, 1},
+  };
+  exec("insert into VN_qxqp_qipei_KC_kucun_main (pjbm, pjmc, ck, dw, xsj, kcsl) values ('P9001', '火花塞', '主仓库', '个', 20, 1)");
+  const long long parts = count("select count(*) from vn_qxqp_car_repair_part");
+  for (const stock_failure& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& f = open_form("W202501020001");
+    ASSERT_EQ(f.dw_3->row_count(), 1);
+    const std::string before = f.dw_3->get_item_string(1, "pjbm").value_or("");
+    long listed = -1;
+    when_opened pick("w_type_query", [&](forms::window& q) {
+      auto& list = static_cast<w_pick_list&>(q);
+      listed = list.dw_1->row_count();
+      if (!c.list_fails)
+        for (const char* code : {"P0003", "P9001"}) {
+          const long r = list.dw_1->engine().find_value("pjbm", value(code), 1, list.dw_1->row_count());
+          ASSERT_GT(r, 0) << code;
+          list.of_check(r, true);
+        }
+      if (c.code_read_fails >= 0) forms::sqlca().fail_next_statement(checkout_test::failure_text, c.code_read_fails);
+      list.of_ok();
+    });
+    if (c.list_fails) forms::sqlca().fail_next_statement(checkout_test::failure_text, 0);
+    message_script boxes;
+    f.dw_3->set_row(1);
+    f.cb_5->trigger_event("clicked");
+    forms::testing::pump();
+    EXPECT_FALSE(forms::sqlca().statement_failure_pending()) << "the failure never fired";
+    disarm();
+    EXPECT_EQ(pick.runs(), 1);
+    // The list's read reports its failure as the grids report a database error; a skipped code
+    // shows nothing.
+    const auto shown = boxes.summary();
+    if (c.list_fails) {
+      EXPECT_EQ(listed, 0);
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_NE(shown.front().find(checkout_test::failure_text), std::string::npos) << shown.front();
+    } else {
+      EXPECT_TRUE(shown.empty());
+    }
+    std::vector<std::string> lines;
+    for (long r = 1; r <= f.dw_3->row_count(); ++r) lines.push_back(f.dw_3->get_item_string(r, "pjbm").value_or("<null>"));
+    EXPECT_EQ(lines, c.lines.empty() ? std::vector<std::string>{before} : c.lines);
+    EXPECT_EQ(f.dw_3->deleted_count(), c.dropped);
+    EXPECT_FALSE(forms::sqlca().in_unit_of_work());
+    EXPECT_EQ(count("select count(*) from vn_qxqp_car_repair_part"), parts);
+    forms::testing::close_all_windows();
+    forms::testing::pump();
+    w.reset();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(db, CheckoutLines, forms::testing::engines(), forms::testing::engine_case_name);

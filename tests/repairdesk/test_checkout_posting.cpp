@@ -114,7 +114,9 @@ TEST_P(CheckoutPosting, ANegativeAmountOpensNothingAZeroOrEmptyOneOpens) {
     f.trigger_event("ue_sum");
     message_script boxes;
     EXPECT_EQ(post(f, ""), opens);
-    if (!opens) { EXPECT_TRUE(boxes.summary().empty()); }
+    if (!opens) {
+      EXPECT_TRUE(boxes.summary().empty());
+    }
     forms::testing::close_all_windows();
     w.reset();
   }
@@ -184,7 +186,9 @@ TEST_P(CheckoutPosting, AFailedMarkOrSaveStoresNoMarkAndGivesTheHeaderBack) {
     const auto summary = boxes.summary();
     ASSERT_FALSE(summary.empty());
     EXPECT_EQ(summary.back().rfind(failed_box, 0), 0u) << summary.back();
-    if (pass == 0) { EXPECT_EQ(summary.back(), failed_box + failure_text); }
+    if (pass == 0) {
+      EXPECT_EQ(summary.back(), failed_box + failure_text);
+    }
     EXPECT_EQ(std::count(summary.begin(), summary.end(), saved_box), 0);
     EXPECT_EQ(marks("W202501030001"), "OOO");
     EXPECT_EQ(header("W202501030001", "jsfs"), "未付款");
@@ -215,7 +219,7 @@ TEST_P(CheckoutPosting, AnOrderPostedOrChangedElsewhereIsNotPostedAgain) {
   ASSERT_EQ(save(c), 1);
   message_script boxes;
   ASSERT_TRUE(post(b, "1"));
-  EXPECT_EQ(boxes.summary(), std::vector<std::string>{std::string("提示|") + order_changed_text});
+  EXPECT_EQ(boxes.summary(), std::vector<std::string>{checkout_test::changed_box});
   EXPECT_EQ(marks("W202501030001"), "OOO");
   EXPECT_EQ(header("W202501030001", "jsfs"), "未付款");
   EXPECT_EQ(decimal::from_string(header("W202501030001", "fjfzj")), decimal(40));

@@ -1,7 +1,7 @@
 // The check-out form's save, new order, deletion and close question on SQLite and PostgreSQL: a
 // stored order re-saved after an edit, the scratch header and a taken number renumbered, untouched
 // prepared rows never stored, a failure at every statement and COMMIT (with the remarks and
-// claims, and with a deletion), two cashiers on one order, the whole-order deletion and its
+// claims, and with a deletion at each of them), two cashiers on one order, the whole-order deletion and its
 // refusals, and the close question's answers.
 #include <gtest/gtest.h>
 
@@ -171,12 +171,12 @@ TEST_P(CheckoutSave, TwoCashiersOnOneOrderLoseNothing) {
   auto& b = open_form("W202501030001");
   type(*a.dw_3, 1, "sl", "2");
   ASSERT_EQ(save(a), 1);
-  // The second cashier's copy is stale: its save fails whole and says another user changed it.
+  // The second cashier's header total is now stale: its save fails whole and says why.
   b.dw_1->set_item(1, "lxr", value("周十"));
   type(*b.dw_4, 1, "je", "40");
   message_script boxes;
   EXPECT_EQ(save(b), -1);
-  EXPECT_EQ(boxes.summary(), std::vector<std::string>{std::string("提示|") + order_changed_text});
+  EXPECT_EQ(boxes.summary(), std::vector<std::string>{checkout_test::changed_box});
   EXPECT_EQ(header("W202501030001", "lxr"), "周九");
   EXPECT_EQ(text("select je from VN_qxqp_wtd_repair_otherfree where yw_code = 'W202501030001'").value_or("").substr(0, 2), "30");
   EXPECT_EQ(decimal::from_string(header("W202501030001", "clfzj")), decimal(70));
@@ -208,6 +208,55 @@ TEST_P(CheckoutSave, DeletionTakesTheWholeOrderWithTheSave) {
   ASSERT_EQ(save(f), 1);
   EXPECT_EQ(stored("W202501030002"), (std::array<long long, 7>{}));
   EXPECT_EQ(count("select count(*) from VN_qxqp_wtd_repair_main"), headers - 1);
+}
+
+TEST_P(CheckoutSave, ADeletionFailingAtAnyStatementOrCommitStaysPendingAndWhole) {
+  // One pending deletion, saved first with a failed COMMIT, then with a failure at the first,
+  // second, ... statement until a save runs through: every failed save leaves the whole order
+  // stored (header, lines, remarks, claims, pictures), shows the failure once, and keeps the
+  // deletion pending in the window for the next save.
+  auto& f = open_form("W202501030002");
+  const std::array<long long, 7> whole{1, 1, 1, 1, 1, 1, 1};
+  ASSERT_EQ(stored("W202501030002"), whole);
+  {
+    message_script yes({1});
+    press(f, "删除");
+  }
+  ASSERT_EQ(f.dw_1->deleted_count(), 1);
+  const auto pending = [&f] {
+    return f.dw_1->deleted_count() == 1 && f.dw_2->deleted_count() > 0 && f.dw_3->deleted_count() > 0 &&
+           f.dw_4->deleted_count() > 0 && f.dw_6->deleted_count() > 0;
+  };
+  int failed = 0;
+  long rc = -1;
+  for (int pass = -1; pass < 40 && rc != 1; ++pass) {
+    const std::string what = pass < 0 ? "COMMIT" : "statement " + std::to_string(pass + 1);
+    message_script boxes;
+    if (pass < 0)
+      sqlca().fail_next_commit(failure_text);
+    else
+      sqlca().fail_next_statement(failure_text, pass);
+    rc = f.trigger_event("ue_save").as_long();
+    forms::testing::pump();
+    const bool fired = pass < 0 || !sqlca().statement_failure_pending();
+    disarm();
+    EXPECT_FALSE(sqlca().in_unit_of_work()) << what;
+    if (rc == 1) {
+      EXPECT_FALSE(fired) << what << ": a failure that fired was reported as stored";
+      EXPECT_EQ(boxes.summary(), std::vector<std::string>{saved_box}) << what;
+      break;
+    }
+    ++failed;
+    EXPECT_EQ(rc, -1) << what;
+    EXPECT_EQ(boxes.summary(), std::vector<std::string>{failed_box}) << what;
+    EXPECT_EQ(stored("W202501030002"), whole) << what;
+    EXPECT_TRUE(pending()) << what;
+  }
+  ASSERT_EQ(rc, 1);
+  EXPECT_GE(failed, 4) << "the COMMIT and at least the header's and the lines' statements";
+  EXPECT_EQ(stored("W202501030002"), (std::array<long long, 7>{}));
+  EXPECT_EQ(f.dw_1->deleted_count(), 0);
+  EXPECT_EQ(f.dw_2->deleted_count(), 0);
 }
 
 TEST_P(CheckoutSave, DeletionRefusesAFinishedOrderAsStored) {

@@ -82,6 +82,22 @@ int book_card_services(forms::transaction& t, const grid& header, const grid& it
   auto text = [](const std::optional<std::string>& s) {
     return s ? value(*s) : value::null(forms::value_type::string);
   };
+  // Every service is read before anything is written: a failed read leaves header and grids as
+  // they were.
+  struct service {
+    std::optional<std::string> xmbh, xmmc;
+  };
+  std::vector<service> services;
+  for (const std::string& code : codes) {
+    service s;
+    const int found = t.select_into("select xmbh, xmmc from hykxmhz where hykb_kh = :kh and xmbh = :code",
+                                    {{"kh", value(card)}, {"code", value(code)}}, {forms::into(s.xmbh), forms::into(s.xmmc)});
+    if (found == -1) {
+      forms::sqlerror_box(t);
+      return -1;
+    }
+    if (found == 0) services.push_back(std::move(s));  // a service the card does not hold adds nothing
+  }
   header->set_item(h, "cp", text(cp));
   header->set_item(h, "cx", text(cx));
   header->set_item(h, "cz", text(cz));
@@ -91,17 +107,9 @@ int book_card_services(forms::transaction& t, const grid& header, const grid& it
   if (how.khcode) header->set_item(h, "khcode", text(customer_id));
   const std::optional<std::string> order = header->get_item_string(h, "jsd_id");
   int booked = 0;
-  for (const std::string& code : codes) {
-    std::optional<std::string> xmbh, xmmc;
-    const int found = t.select_into("select xmbh, xmmc from hykxmhz where hykb_kh = :kh and xmbh = :code",
-                                    {{"kh", value(card)}, {"code", value(code)}}, {forms::into(xmbh), forms::into(xmmc)});
-    if (found == -1) {
-      forms::sqlerror_box(t);
-      return -1;
-    }
-    if (found != 0) continue;  // a service the card does not hold adds nothing
+  for (const service& s : services) {
     const long line = how.lines_on_top ? items.insert_top() : items.insert_row(0);
-    items->set_item(line, "xlxm", text(xmmc));
+    items->set_item(line, "xlxm", text(s.xmmc));
     items->set_item(line, "wxgz", value("美容"));
     items->set_item(line, "xlf", value(forms::decimal::from_string("0.00")));
     items->set_item(line, "zk", value(forms::decimal(1)));
@@ -110,8 +118,8 @@ int book_card_services(forms::transaction& t, const grid& header, const grid& it
     uses->set_item(u, "hykb_kh", value(card));
     uses->set_item(u, "cz_id", text(order));
     uses->set_item(u, "cz_date", value(forms::today()));
-    uses->set_item(u, "xmbh", text(xmbh));
-    uses->set_item(u, "xmmc", text(xmmc));
+    uses->set_item(u, "xmbh", text(s.xmbh));
+    uses->set_item(u, "xmmc", text(s.xmmc));
     uses->set_item(u, "czy", value(operator_name));
     ++booked;
   }

@@ -43,8 +43,8 @@ struct card_booking {
 // Books the services `codes` of the card on the order of the header's current row: the header gets
 // the card holder's cp, cx, cz, khdz, czdh, hykh (and khcode); each service becomes a free line
 // (xlxm, "美容", 0.00, 1, 0.00) and a card-use row (card, jsd_id, today, code, name, czy = the
-// operator's name). A card the table does not hold (or a failed read: "错误" with the database's
-// text) writes nothing; a service the card does not hold is skipped. With commit_now the card uses
+// operator's name). A card the table does not hold (or a failed read of the card or of a service:
+// "错误" with the database's text) writes nothing; a service the card does not hold is skipped. With commit_now the card uses
 // are committed at once ("存盘失败，请稍后再存!" and -1 when that fails; the rows stay pending in
 // the grid). The number of services booked, or -1.
 int book_card_services(forms::transaction& t, const grid& header, const grid& items, const grid& uses,

@@ -103,7 +103,8 @@ bool requisition(const order_grids& g, str_select& istr_select, const std::vecto
   revision.follow_handed(istr_select.revision);
   istr_select.revision.reset();
   if (forms::message().stringparm != "M") return false;
-  g[3].retrieve({value(number.value_or(""))});
+  // A failed read has emptied the grid and shown why: totals made from it would drop stored parts.
+  if (g[3].retrieve({value(number.value_or(""))}) < 0) return false;
   if (after_reread) after_reread();
   return true;
 }

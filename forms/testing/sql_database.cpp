@@ -22,8 +22,9 @@ std::string env(const char* name) {
 }  // namespace
 
 std::string postgresql_connection_string(const std::string& database, const std::string& user) {
+  // The driver's own logs off: a test writes nothing outside its folders.
   return "Driver=" + env("REPAIRDESK_PG_DRIVER") + ";Servername=" + env("REPAIRDESK_PG_SOCKET") +
-         ";Database=" + database + ";UID=" + user;
+         ";Database=" + database + ";UID=" + user + ";CommLog=0;Debug=0";
 }
 
 void postgresql_admin(const std::string& sql) {

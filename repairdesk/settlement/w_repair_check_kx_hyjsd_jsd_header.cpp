@@ -61,14 +61,6 @@ void w_repair_check_kx_hyjsd_jsd::ue_insertdw1() {
   istr_select.ld_zk = forms::decimal(0);
 }
 
-void w_repair_check_kx_hyjsd_jsd::ue_f_insert(bool abswitch) {
-  orderform::order_grids g = grids();
-  orderform::f_insert(g, is_yw_code, gs_sh, abswitch, orderform::preset_for(orderform::form_kind::settlement).f_insert, [this, abswitch](int n) {
-    const char* line_event = n == 2 ? "ue_insertdw2" : n == 3 ? "ue_insertdw3" : "ue_insertdw4";
-    trigger_event(line_event, {value(abswitch)});
-  });
-}
-
 std::string w_repair_check_kx_hyjsd_jsd::wf_get_code() {
   ls_return = orderform::next_customer_code(forms::sqlca(), orderform::settlement_customer_codes, gs_operid);
   dw_1->set_item(dw_1->get_row(), "khcode", value(ls_return));
@@ -78,13 +70,12 @@ std::string w_repair_check_kx_hyjsd_jsd::wf_get_code() {
 // ---- The order query ----
 
 long w_repair_check_kx_hyjsd_jsd::ue_find() {
-  if (super::ue_find() != 1) return -1;
-  orderform::order_grids g = grids();
+  // The order window's look-up is replaced, its own ancestor's event kept.
+  if (w_public_window::ue_find() != 1) return -1;
   const long left = dw_1->get_row();
   const std::optional<std::string> left_number = left >= 1 ? dw_1->get_item_string(left, "jsd_id") : std::nullopt;
   std::string number;
-  const orderform::found f =
-      orderform::find_order(g, istr_select, orderform::preset_for(orderform::form_kind::settlement).find, &number);
+  const orderform::found f = of_find_order(&number);
   if (f == orderform::found::nothing) return 1;
   if (left_number != number) orderform::discard_card_uses(forms::sqlca(), left_number, *dw_8);
   post_event("ue_sum");
@@ -94,16 +85,6 @@ long w_repair_check_kx_hyjsd_jsd::ue_find() {
   of_set_approved_state(sh == 1);
   of_reset_changes();
   return 1;
-}
-
-long w_repair_check_kx_hyjsd_jsd::dw_1_rowfocuschanged(long currentrow) {
-  orderform::order_grids g = grids();
-  orderform::follow_header_row(g, currentrow, orderform::preset_for(orderform::form_kind::settlement).header_row);
-  return default_result();
-}
-
-void w_repair_check_kx_hyjsd_jsd::wf_dataobject() {
-  orderform::apply_dataobject(grids()[1], is_select, "VN_qxqp_wtd_repair_main", g_ry_code);
 }
 
 // ---- The customer match ----

@@ -124,7 +124,6 @@ void w_repair_check_jsd_mr::wire_control_events() {
 
   wire_order_events();
 
-  dw_1->script("ue_dropdown", [this] { return dw_1_ue_dropdown(); });
   dw_1->script("ue_enter", [this] { return dw_1_ue_enter(); });
   dw_1->script("itemfocuschanged", [this](long row, value dwo) { return dw_1_itemfocuschanged(row, std::move(dwo)); });
   dw_1->script("editchanged", [this](long row, value dwo, std::string data) {
@@ -229,20 +228,6 @@ bool w_repair_check_jsd_mr::untouched_header() {
 }
 
 // ---- The header's editing aids ----
-
-long w_repair_check_jsd_mr::dw_1_ue_dropdown() {
-  const int opened = orderform::calendar_drop_down(*dw_1, *this, P.calendar_class, P.header_nan_refuses);
-  return opened == 1 ? 1 : default_result();
-}
-
-long w_repair_check_jsd_mr::uf_get_x(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
-                                     forms::window* iw_parent) {
-  return orderform::popup_x(*dw_1, arg_object, arg_width, iw_parent);
-}
-
-long w_repair_check_jsd_mr::uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent) {
-  return orderform::popup_y(*dw_1, arg_object, arg_height, iw_parent, P.header_nan_refuses);
-}
 
 long w_repair_check_jsd_mr::dw_1_ue_enter() {
   const long r = orderform::enter_as_tab(grids()[1]);

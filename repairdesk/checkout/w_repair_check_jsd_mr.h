@@ -111,14 +111,8 @@ class w_repair_check_jsd_mr : public orderform::order_window {
   FORMS_EVENT(void, ue_sh);
   FORMS_EVENT(void, ue_fsh);
 
-  // ---- Functions ----
-  long uf_get_x(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
-                forms::window* iw_parent);
-  long uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent);
-
   // ---- Control events ----
   // dw_1, the header
-  long dw_1_ue_dropdown();
   long dw_1_ue_enter();
   long dw_1_itemfocuschanged(long row, forms::value dwo);
   long dw_1_editchanged(long row, forms::value dwo, std::string data);

@@ -8,15 +8,25 @@
 #include "forms/ui/window.h"
 #include "repairdesk/orderform/commands.h"
 #include "repairdesk/orderform/loading.h"
+#include "repairdesk/orderform/popup.h"
 
 namespace orderform {
+
+namespace {
+
+// What an event returns when it sets no result of its own.
+long unset_result() { return static_cast<long>(forms::message().longparm); }
+
+}  // namespace
 
 order_window::order_window(form_kind kind) : preset_(preset_for(kind)) {}
 
 void order_window::wire_order_events() {
   dw_button->script("constructor", [this] { dw_button_constructor(); });
-  if (forms::datawindow* header = grids()[1].control())
+  if (forms::datawindow* header = grids()[1].control()) {
     header->script("rowfocuschanged", [this](long currentrow) { return dw_1_rowfocuschanged(currentrow); });
+    header->script("ue_dropdown", [this] { return dw_1_ue_dropdown(); });
+  }
 }
 
 order_grids order_window::grids_of(std::initializer_list<forms::datawindow*> dw) {
@@ -70,11 +80,26 @@ void order_window::ue_f_insert(bool abswitch) {
 long order_window::dw_1_rowfocuschanged(long currentrow) {
   order_grids g = grids();
   follow_header_row(g, currentrow, preset_.header_row);
-  // The event sets no result of its own.
-  return static_cast<long>(forms::message().longparm);
+  return unset_result();
 }
 
 void order_window::wf_dataobject() { apply_dataobject(grids()[1], is_select, preset_.order_table, g_ry_code); }
+
+// ---- The header's calendar ----
+
+long order_window::dw_1_ue_dropdown() {
+  const int opened =
+      calendar_drop_down(*grids()[1].control(), *this, preset_.calendar_class, preset_.header_nan_refuses);
+  return opened == 1 ? 1 : unset_result();
+}
+
+long order_window::uf_get_x(const std::string& arg_object, forms::alignment, int arg_width, forms::window* iw_parent) {
+  return popup_x(*grids()[1].control(), arg_object, arg_width, iw_parent);
+}
+
+long order_window::uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent) {
+  return popup_y(*grids()[1].control(), arg_object, arg_height, iw_parent, preset_.header_nan_refuses);
+}
 
 // ---- Window commands ----
 

@@ -8,11 +8,31 @@
 
 #include "appcore/globals/structures.h"
 #include "baselib/w_public_window.h"
+#include "forms/core/decimal.h"
 #include "forms/dwui/datawindow.h"
+#include "forms/ui/controls.h"
+#include "forms/ui/window.h"
 #include "repairdesk/orderform/order_grids.h"
 #include "repairdesk/orderform/presets.h"
+#include "repairdesk/orderform/totals.h"
 
 namespace orderform {
+
+// The running totals of the line grids (ue_sum), zero between two recomputations: the core's
+// totals under the names the settlement, quick-repair and reception forms give them.
+struct named_totals {
+  totals is_totals;
+  forms::decimal& is_维修费用总 = is_totals.labour;
+  forms::decimal& is_其他费用总 = is_totals.fees;
+  forms::decimal& is_配件金额总 = is_totals.parts;
+  forms::decimal& is_其他费用成本总 = is_totals.fee_cost;
+  forms::decimal& is_维修费用实收金额总 = is_totals.labour_customer;
+  forms::decimal& is_保险金额总 = is_totals.labour_insurance;
+  forms::decimal& is_三包索赔金额总 = is_totals.labour_warranty;
+  forms::decimal& is_保险配件金额总 = is_totals.parts_insurance;
+  forms::decimal& is_三包配件金额总 = is_totals.parts_warranty;
+  forms::decimal& is_配件金额实收总 = is_totals.parts_customer;
+};
 
 class order_window : public w_public_window {
   FORMS_CLASS(order_window, w_public_window)
@@ -44,15 +64,23 @@ class order_window : public w_public_window {
   // ---- Functions ----
   // dw_1's SELECT from is_select, with the unsettled-orders condition for staff codes starting A/a.
   void wf_dataobject();
+  // Where the calendar opens under a column of dw_1 (layout units of iw_parent's work area); a
+  // header height that is no number counts 0 (gives -1 with the preset's header_nan_refuses), other
+  // bad geometry gives -1.
+  long uf_get_x(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
+                forms::window* iw_parent);
+  long uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent);
 
   // ---- Control events ----
   void dw_button_constructor();  // the toolbar of the preset
   // dw_1: the lines of the header's new current row (follow_header_row); the event's result.
   virtual long dw_1_rowfocuschanged(long currentrow);
+  // dw_1: the preset's calendar, placed as uf_get_x and uf_get_y place it (1 opened).
+  long dw_1_ue_dropdown();
 
  protected:
-  // The toolbar's constructor and dw_1's rowfocuschanged wired to the events above (the form's
-  // controls exist).
+  // The toolbar's constructor and dw_1's rowfocuschanged and ue_dropdown wired to the events above
+  // (the form's controls exist).
   void wire_order_events();
   // The look-up in the query window with the form's rule; *number receives the chosen number.
   found of_find_order(std::string* number = nullptr);

@@ -6,7 +6,7 @@
 //
 // The class is written in several sources, one per concern:
 //   w_repair_check_mrkx.cpp          the window, its controls and toolbar, opening, window commands
-//   w_repair_check_mrkx_header.cpp   new order, numbering, customer pick, header calendar
+//   w_repair_check_mrkx_header.cpp   new order, numbering, customer pick
 //   w_repair_check_mrkx_save.cpp     the save, the whole-order deletion
 //   w_repair_check_mrkx_workflow.cpp audit, posting, printing, car-out pass, claims, dispatch,
 //                                    car history, pictures
@@ -33,7 +33,7 @@
 #include "repairdesk/orderform/presets.h"
 #include "repairdesk/orderform/totals.h"
 
-class w_repair_check_mrkx : public orderform::order_window {
+class w_repair_check_mrkx : public orderform::order_window, public orderform::named_totals {
   FORMS_CLASS(w_repair_check_mrkx, orderform::order_window)
 
  public:
@@ -77,19 +77,7 @@ class w_repair_check_mrkx : public orderform::order_window {
       "and (VN_qxqp_wtd_repair_main.djzt = '完工已结算') ))";
   // istr_select's ld_zk prices later items.
   std::string ls_return;    // the last customer code of wf_get_code (and the payment's answer)
-  // Running totals of the line grids (ue_sum), zero between two recomputations: the core's totals
-  // under the form's names.
-  orderform::totals is_totals;
-  forms::decimal& is_维修费用总 = is_totals.labour;
-  forms::decimal& is_其他费用总 = is_totals.fees;
-  forms::decimal& is_配件金额总 = is_totals.parts;
-  forms::decimal& is_其他费用成本总 = is_totals.fee_cost;
-  forms::decimal& is_维修费用实收金额总 = is_totals.labour_customer;
-  forms::decimal& is_保险金额总 = is_totals.labour_insurance;
-  forms::decimal& is_三包索赔金额总 = is_totals.labour_warranty;
-  forms::decimal& is_保险配件金额总 = is_totals.parts_insurance;
-  forms::decimal& is_三包配件金额总 = is_totals.parts_warranty;
-  forms::decimal& is_配件金额实收总 = is_totals.parts_customer;
+  // is_totals and its names: named_totals.
 
   w_repair_check_mrkx();
   ~w_repair_check_mrkx() override;
@@ -125,13 +113,9 @@ class w_repair_check_mrkx : public orderform::order_window {
   FORMS_EVENT(void, ue_sh);              // 审核
   FORMS_EVENT(void, ue_fsh);             // 反审核
 
-  // ---- Functions ----
-  // Where the calendar opens under a column of dw_1 (layout units of iw_parent's work area); a
-  // header height that is no number gives -1.
-  long uf_get_x(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
-                forms::window* iw_parent);
-  long uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent);
-  // The same under a column of dw_2 (lines part); a header height that is no number counts 0.
+  // ---- Functions (uf_get_x, uf_get_y and wf_dataobject: the order window's) ----
+  // Where the calendar opens under a column of dw_2 (lines part); a header height that is no number
+  // counts 0.
   long uf_get_x1(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
                  forms::window* iw_parent);
   long uf_get_y1(const std::string& arg_object, int arg_height, forms::window* iw_parent);
@@ -140,7 +124,6 @@ class w_repair_check_mrkx : public orderform::order_window {
 
   // ---- Control events ----
   // dw_1, the header
-  long dw_1_ue_dropdown();
   long dw_1_ue_enter();
   long dw_1_editchanged(long row, forms::value dwo, std::string data);
   void cb_select_clicked();

@@ -1,5 +1,5 @@
-// The quick-repair form's header: new order and numbering, the customer pick, the owner list's
-// type-ahead and the header's calendar.
+// The quick-repair form's header: new order and numbering, the customer pick, the Enter key and
+// the owner list's type-ahead.
 #include "appcore/globals/globals.h"
 #include "forms/core/message.h"
 #include "forms/dw/dwobject.h"
@@ -59,20 +59,3 @@ long w_repair_check_mrkx::dw_1_editchanged(long row, forms::value dwo, std::stri
 }
 
 long w_repair_check_mrkx::dw_1_ue_enter() { return orderform::enter_as_tab(grids()[1]) == 1 ? 1 : 0; }
-
-// ---- The header's calendar ----
-
-long w_repair_check_mrkx::dw_1_ue_dropdown() {
-  // Placed as uf_get_x and uf_get_y place it: a header height that is no number opens nothing.
-  const int opened = orderform::calendar_drop_down(*dw_1, *this, preset().calendar_class, preset().header_nan_refuses);
-  return opened == 1 ? 1 : default_result();
-}
-
-long w_repair_check_mrkx::uf_get_x(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
-                                   forms::window* iw_parent) {
-  return orderform::popup_x(*dw_1, arg_object, arg_width, iw_parent);
-}
-
-long w_repair_check_mrkx::uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent) {
-  return orderform::popup_y(*dw_1, arg_object, arg_height, iw_parent, preset().header_nan_refuses);
-}

@@ -133,7 +133,6 @@ void w_repair_check_mr::wire_control_events() {
 
   wire_order_events();
 
-  dw_1->script("ue_dropdown", [this] { return dw_1_ue_dropdown(); });
   dw_1->script("ue_enter", [this] { return dw_1_ue_enter(); });
   dw_1->script("editchanged", [this](long row, value dwo, std::string data) {
     return dw_1_editchanged(row, std::move(dwo), std::move(data));

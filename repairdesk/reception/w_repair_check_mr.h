@@ -27,7 +27,7 @@
 #include "repairdesk/orderform/order_window.h"
 #include "repairdesk/orderform/presets.h"
 
-class w_repair_check_mr : public orderform::order_window {
+class w_repair_check_mr : public orderform::order_window, public orderform::named_totals {
   FORMS_CLASS(w_repair_check_mr, orderform::order_window)
 
  public:
@@ -64,18 +64,7 @@ class w_repair_check_mr : public orderform::order_window {
 
   // ---- Instance variables (is_message, is_yw_code, is_select, istr_select: the order window's) ----
   std::string ls_return;    // the last customer code of wf_get_code
-  // Running totals of the line grids (ue_sum), zero between two recomputations, under their names.
-  orderform::totals is_totals;
-  forms::decimal& is_维修费用总 = is_totals.labour;
-  forms::decimal& is_其他费用总 = is_totals.fees;
-  forms::decimal& is_配件金额总 = is_totals.parts;
-  forms::decimal& is_其他费用成本总 = is_totals.fee_cost;
-  forms::decimal& is_维修费用实收金额总 = is_totals.labour_customer;
-  forms::decimal& is_保险金额总 = is_totals.labour_insurance;
-  forms::decimal& is_三包索赔金额总 = is_totals.labour_warranty;
-  forms::decimal& is_保险配件金额总 = is_totals.parts_insurance;
-  forms::decimal& is_三包配件金额总 = is_totals.parts_warranty;
-  forms::decimal& is_配件金额实收总 = is_totals.parts_customer;
+  // is_totals and its names: named_totals.
 
   w_repair_check_mr();
   ~w_repair_check_mr() override;
@@ -110,12 +99,7 @@ class w_repair_check_mr : public orderform::order_window {
   FORMS_EVENT(void, ue_qtfy_addrow);
   FORMS_EVENT(void, ue_wxls);            // 维修历史
 
-  // ---- Functions ----
-  // Where the calendar opens under a column of dw_1 (layout units of iw_parent's work area); a
-  // header height that is no number counts 0, other bad geometry gives -1.
-  long uf_get_x(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
-                forms::window* iw_parent);
-  long uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent);
+  // ---- Functions (uf_get_x, uf_get_y and wf_dataobject: the order window's) ----
   // The code of a new customer ("KH-yymmdd-<operator>-0001"), also into ls_return.
   std::string wf_get_code();
 
@@ -128,7 +112,6 @@ class w_repair_check_mr : public orderform::order_window {
   int of_delete_order(bool ask);
 
   // ---- Control events ----
-  long dw_1_ue_dropdown();
   long dw_1_ue_enter();
   long dw_1_editchanged(long row, forms::value dwo, std::string data);
   void cb_select_clicked();

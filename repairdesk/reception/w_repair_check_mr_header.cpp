@@ -1,5 +1,5 @@
-// The reception form's header: the new order and its number, the customer pick, the Enter key,
-// the owner list's type-ahead and the header's calendar.
+// The reception form's header: the new order and its number, the customer pick, the Enter key
+// and the owner list's type-ahead.
 #include "appcore/globals/globals.h"
 #include "forms/core/message.h"
 #include "forms/dw/dwobject.h"
@@ -65,19 +65,3 @@ long w_repair_check_mr::dw_1_editchanged(long row, forms::value dwo, std::string
 }
 
 long w_repair_check_mr::dw_1_ue_enter() { return orderform::enter_as_tab(grids()[1]) == 1 ? 1 : 0; }
-
-// ---- The header's calendar ----
-
-long w_repair_check_mr::dw_1_ue_dropdown() {
-  const int opened = orderform::calendar_drop_down(*dw_1, *this, preset().calendar_class, preset().header_nan_refuses);
-  return opened == 1 ? 1 : unset_result();
-}
-
-long w_repair_check_mr::uf_get_x(const std::string& arg_object, forms::alignment, int arg_width,
-                                 forms::window* iw_parent) {
-  return orderform::popup_x(*dw_1, arg_object, arg_width, iw_parent);
-}
-
-long w_repair_check_mr::uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent) {
-  return orderform::popup_y(*dw_1, arg_object, arg_height, iw_parent, preset().header_nan_refuses);
-}

@@ -142,7 +142,6 @@ void w_repair_check_kx_hyjsd_jsd::wire_control_events() {
   wire_order_events();
 
   // dw_1
-  dw_1->script("ue_dropdown", [this] { return dw_1_ue_dropdown(); });
   dw_1->script("ue_enter", [this] { return dw_1_ue_enter(); });
   dw_1->script("ue_enchange", [this] { return dw_1_ue_enchange(); });
   dw_1->script("editchanged", [this](long row, value dwo, std::string data) {

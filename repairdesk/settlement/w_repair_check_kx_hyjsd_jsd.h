@@ -7,8 +7,7 @@
 // The class is written in several sources, one per concern:
 //   w_repair_check_kx_hyjsd_jsd.cpp          the window, its controls and toolbar, the approval
 //                                            state, opening and the window commands
-//   w_repair_check_kx_hyjsd_jsd_header.cpp   new order, numbering, order query, customer match,
-//                                            the header's calendar
+//   w_repair_check_kx_hyjsd_jsd_header.cpp   new order, numbering, order query, customer match
 //   w_repair_check_kx_hyjsd_jsd_delete.cpp   deleting a whole order
 //   w_repair_check_kx_hyjsd_jsd_dispatch.cpp dispatch, car history, pictures
 //   w_repair_check_kx_hyjsd_jsd_lines.cpp    line grids, insertion, deletion, totals, pricing,
@@ -39,7 +38,7 @@
 #include "repairdesk/orderform/order_window.h"
 #include "repairdesk/orderform/totals.h"
 
-class w_repair_check_kx_hyjsd_jsd : public orderform::order_window {
+class w_repair_check_kx_hyjsd_jsd : public orderform::order_window, public orderform::named_totals {
   FORMS_CLASS(w_repair_check_kx_hyjsd_jsd, orderform::order_window)
 
  public:
@@ -85,19 +84,7 @@ class w_repair_check_kx_hyjsd_jsd : public orderform::order_window {
       "and (VN_qxqp_wtd_repair_main.djzt = '完工已结算') ))";
   forms::dw_engine* ldw_child = nullptr;  // the drop-down child of dw_4's fee-name column
   std::string ls_return;      // the last customer code of wf_get_code (and the payment's answer)
-  // Running totals of the line grids (ue_sum), zero between two recomputations: the core's totals
-  // under the form's names.
-  orderform::totals is_totals;
-  forms::decimal& is_维修费用总 = is_totals.labour;
-  forms::decimal& is_其他费用总 = is_totals.fees;
-  forms::decimal& is_配件金额总 = is_totals.parts;
-  forms::decimal& is_其他费用成本总 = is_totals.fee_cost;
-  forms::decimal& is_维修费用实收金额总 = is_totals.labour_customer;
-  forms::decimal& is_保险金额总 = is_totals.labour_insurance;
-  forms::decimal& is_三包索赔金额总 = is_totals.labour_warranty;
-  forms::decimal& is_保险配件金额总 = is_totals.parts_insurance;
-  forms::decimal& is_三包配件金额总 = is_totals.parts_warranty;
-  forms::decimal& is_配件金额实收总 = is_totals.parts_customer;
+  // is_totals and its names: named_totals.
 
   w_repair_check_kx_hyjsd_jsd();
   ~w_repair_check_kx_hyjsd_jsd() override;
@@ -149,12 +136,8 @@ class w_repair_check_kx_hyjsd_jsd : public orderform::order_window {
   FORMS_EVENT(void, ue_shoukuan);        // (save part)
   FORMS_EVENT(void, ue_fb);              // (save part)
 
-  // ---- Functions ----
-  // Where the calendar opens under a column of dw_1 (layout units of iw_parent's work area).
-  long uf_get_x(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
-                forms::window* iw_parent);
-  long uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent);
-  // The same under a column of dw_2 (lines part).
+  // ---- Functions (uf_get_x, uf_get_y and wf_dataobject: the order window's) ----
+  // Where the calendar opens under a column of dw_2 (lines part).
   long uf_get_x1(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
                  forms::window* iw_parent);
   long uf_get_y1(const std::string& arg_object, int arg_height, forms::window* iw_parent);
@@ -163,7 +146,6 @@ class w_repair_check_kx_hyjsd_jsd : public orderform::order_window {
 
   // ---- Control events ----
   // dw_1, the header
-  long dw_1_ue_dropdown();
   long dw_1_ue_enter();
   long dw_1_ue_enchange();
   long dw_1_editchanged(long row, forms::value dwo, std::string data);

@@ -1,5 +1,4 @@
-// The settlement form's header: new order and numbering, the order query, the customer match and
-// the header's calendar.
+// The settlement form's header: new order and numbering, the order query and the customer match.
 
 #include "appcore/globals/globals.h"
 #include "forms/core/message.h"
@@ -212,22 +211,4 @@ long w_repair_check_kx_hyjsd_jsd::dw_1_editchanged(long row, forms::value dwo, s
 long w_repair_check_kx_hyjsd_jsd::dw_1_ue_enter() {
   const long r = orderform::enter_as_tab(grids()[1]);
   return r == 1 ? 1 : default_result();
-}
-
-// ---- The header's calendar ----
-
-long w_repair_check_kx_hyjsd_jsd::dw_1_ue_dropdown() {
-  // Placed as uf_get_x and uf_get_y place it (the header grid, a header height that is no number
-  // counting 0).
-  const int opened = orderform::calendar_drop_down(*dw_1, *this, "uo_comctl_month_fordw_time", false);
-  return opened == 1 ? 1 : default_result();
-}
-
-long w_repair_check_kx_hyjsd_jsd::uf_get_x(const std::string& arg_object, forms::alignment arg_alignment,
-                                           int arg_width, forms::window* iw_parent) {
-  return orderform::popup_x(*dw_1, arg_object, arg_width, iw_parent);
-}
-
-long w_repair_check_kx_hyjsd_jsd::uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent) {
-  return orderform::popup_y(*dw_1, arg_object, arg_height, iw_parent, false);
 }

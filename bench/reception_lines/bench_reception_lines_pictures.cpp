@@ -12,7 +12,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -29,24 +28,12 @@ using forms::value;
 
 const char* const order_number = "W209901010001";
 
-std::string env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-bool postgresql_given() { return !env("REPAIRDESK_PG_SOCKET").empty() && !env("REPAIRDESK_PG_DRIVER").empty(); }
+using bench::pg_admin;
+using bench::pg_connection;
+using bench::postgresql_given;
+
 const std::string pg_database = "bench_reception_pictures_" + std::to_string(::getpid());
 bool pg_made = false;
-std::string pg_connection(const std::string& database) {
-  return "Driver=" + env("REPAIRDESK_PG_DRIVER") + ";Servername=" + env("REPAIRDESK_PG_SOCKET") + ";Database=" + database +
-         ";UID=postgres";
-}
-void pg_admin(const std::string& sql) {
-  forms::transaction t;
-  t.dbms = "odbc";
-  t.dbparm = "connectstring='" + pg_connection("postgres") + "'";
-  if (t.connect() != 0 || t.execute(sql) != 0) throw std::runtime_error(sql + ": " + t.sqlerrtext());
-  t.disconnect();
-}
 
 // A photograph-like picture: smooth colour fields with grain, so the JPEG is as costly to decode as
 // a camera's.

@@ -28,23 +28,6 @@ using reception_test::form;
 
 class ReceptionLines : public reception_test::form_case {
  protected:
-  // Picks the rows whose search finds each text in a pick list, then OK (nothing: cancelled).
-  static void pick(forms::window& w, const std::vector<std::string>& texts) {
-    auto& p = dynamic_cast<w_pick_list&>(w);
-    if (texts.empty()) {
-      p.of_cancel();
-      return;
-    }
-    for (const std::string& t : texts) {
-      p.of_search(t);
-      if (p.dw_1->row_count() > 0) {
-        p.dw_1->set_row(1);
-        p.of_check(1, true);
-      }
-    }
-    p.of_search("");
-    p.of_ok();
-  }
   static std::string numbers(const forms::datawindow& dw) {
     std::string s;
     for (long r = 1; r <= dw.row_count(); ++r) s += (r > 1 ? "," : "") + dec(dw, r, "xh");

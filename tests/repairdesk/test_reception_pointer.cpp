@@ -47,23 +47,6 @@ class ReceptionPointer : public reception_test::form_case {
     exec("insert into hykxmhz (hykb_kh, xmbh, xmmc, sycs) values ('8001', 'K01', '精致洗车', 5), ('8001', 'K02', "
          "'全车打蜡', 2)");
   }
-  // Picks the rows of a pick list whose search finds each text, then OK (nothing: cancelled).
-  static void pick(forms::window& w, const std::vector<std::string>& texts) {
-    auto& p = dynamic_cast<w_pick_list&>(w);
-    if (texts.empty()) {
-      p.of_cancel();
-      return;
-    }
-    for (const std::string& t : texts) {
-      p.of_search(t);
-      if (p.dw_1->row_count() > 0) {
-        p.dw_1->set_row(1);
-        p.of_check(1, true);
-      }
-    }
-    p.of_search("");
-    p.of_ok();
-  }
   // A key held down (the runtime sees it pressed and never released).
   static void hold(form& f, int qt_key) {
     QKeyEvent press(QEvent::KeyPress, qt_key, Qt::NoModifier);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/core/datetime.h"
 #include "forms/core/value.h"
@@ -55,6 +56,9 @@ class form_case : public order_form_test::form_fixture {
   static std::array<long long, 6> stored(const std::string& number);
   // Removes every order stored on the test's day (2025-01-05) with its lines, claims and pictures.
   static void forget_day();
+  // In a multiple-choice pick list: checks the first row the search finds for each text, then OK
+  // (no texts: cancelled).
+  static void pick(forms::window& list, const std::vector<std::string>& texts);
 };
 
 }  // namespace reception_test

@@ -56,14 +56,9 @@ int form_case::type(forms::datawindow& dw, long row, const std::string& column, 
 }
 
 std::array<long long, 7> form_case::stored(const std::string& n) {
-  const std::string where = " where yw_code = '" + n + "'";
-  return {count("select count(*) from VN_qxqp_wtd_repair_main" + where),
-          count("select count(*) from VN_qxqp_wtd_repair_xiangmu" + where),
-          count("select count(*) from vn_qxqp_car_repair_part" + where),
-          count("select count(*) from VN_qxqp_wtd_repair_otherfree" + where),
-          count("select count(*) from VN_qxqp_wtd_beizhu" + where),
-          count("select count(*) from VN_qxqp_wtd_repair_baoxian" + where),
-          count("select count(*) from VN_qxqp_wtd_repair_pic" + where)};
+  const std::array<long long, 6> order = form_fixture::stored(n);
+  return {order[0], order[1], order[2], order[3], order[4], order[5],
+          count("select count(*) from VN_qxqp_wtd_repair_pic where yw_code = '" + n + "'")};
 }
 
 }  // namespace checkout_test

@@ -39,6 +39,16 @@ value form_fixture::column_arg(const forms::datawindow& dw, const std::string& c
   return forms::to_value(forms::dwobject_named(dw.engine().definition(), column));
 }
 
+std::array<long long, 6> form_fixture::stored(const std::string& n) {
+  const std::string where = " where yw_code = '" + n + "'";
+  return {baselib_test::count("select count(*) from VN_qxqp_wtd_repair_main" + where),
+          baselib_test::count("select count(*) from VN_qxqp_wtd_repair_xiangmu" + where),
+          baselib_test::count("select count(*) from vn_qxqp_car_repair_part" + where),
+          baselib_test::count("select count(*) from VN_qxqp_wtd_repair_otherfree" + where),
+          baselib_test::count("select count(*) from VN_qxqp_wtd_beizhu" + where),
+          baselib_test::count("select count(*) from VN_qxqp_wtd_repair_baoxian" + where)};
+}
+
 std::optional<std::string> form_fixture::text(const std::string& sql) {
   std::optional<std::string> s;
   const int rc = forms::sqlca().select_into(sql, {forms::into(s)});

@@ -3,6 +3,7 @@
 // operator 0001 signed in, boxes that nobody answers take their default) with the helpers every
 // form's cases use on its grids, the database and the order look-up. Each form's fixture derives
 // from it and adds its own opening and boxes.
+#include <array>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,8 @@ class form_fixture : public baselib_test::db_case {
   // A grid's column as the dwobject argument of its events.
   static forms::value column_arg(const forms::datawindow& dw, const std::string& column);
 
+  // What the database holds of an order: header, items, parts, fees, remarks, claims rows.
+  static std::array<long long, 6> stored(const std::string& number);
   // The first column of the first row a query gives (nullopt: no row, or null).
   static std::optional<std::string> text(const std::string& sql);
   // Disarms a failure armed with fail_next_statement that has not fired.

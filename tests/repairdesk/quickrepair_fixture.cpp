@@ -76,16 +76,6 @@ std::string form_case::number(form& w) {
 
 long form_case::save(form& w) { return w.trigger_event("ue_save", {value::integer(0)}).as_long(); }
 
-std::array<long long, 6> form_case::stored(const std::string& n) {
-  const std::string where = " where yw_code = '" + n + "'";
-  return {baselib_test::count("select count(*) from VN_qxqp_wtd_repair_main" + where),
-          baselib_test::count("select count(*) from VN_qxqp_wtd_repair_xiangmu" + where),
-          baselib_test::count("select count(*) from vn_qxqp_car_repair_part" + where),
-          baselib_test::count("select count(*) from VN_qxqp_wtd_repair_otherfree" + where),
-          baselib_test::count("select count(*) from VN_qxqp_wtd_beizhu" + where),
-          baselib_test::count("select count(*) from VN_qxqp_wtd_repair_baoxian" + where)};
-}
-
 bool form_case::enabled(form& w, int button) { return w.dw_button->of_isenabled(button); }
 
 std::string form_case::buttons(form& w) {

@@ -51,8 +51,6 @@ class form_case : public order_form_test::form_fixture {
   static std::string number(form& w);
   // ue_save(0): the result.
   static long save(form& w);
-  // What the database holds of an order: header, items, parts, fees, remarks, claims rows.
-  static std::array<long long, 6> stored(const std::string& number);
   // Whether the toolbar button of that number (1 新单 … 9 退出) is enabled; all nine as "111111111".
   static bool enabled(form& w, int button);
   static std::string buttons(form& w);

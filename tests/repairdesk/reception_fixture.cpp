@@ -93,16 +93,6 @@ std::string form_case::number(form& w) {
 
 long form_case::save(form& w, value abswitch) { return w.trigger_event("ue_save", {abswitch}).as_long(); }
 
-std::array<long long, 6> form_case::stored(const std::string& n) {
-  const std::string where = " where yw_code = '" + n + "'";
-  return {baselib_test::count("select count(*) from VN_qxqp_wtd_repair_main" + where),
-          baselib_test::count("select count(*) from VN_qxqp_wtd_repair_xiangmu" + where),
-          baselib_test::count("select count(*) from vn_qxqp_car_repair_part" + where),
-          baselib_test::count("select count(*) from VN_qxqp_wtd_repair_otherfree" + where),
-          baselib_test::count("select count(*) from VN_qxqp_wtd_beizhu" + where),
-          baselib_test::count("select count(*) from VN_qxqp_wtd_repair_baoxian" + where)};
-}
-
 void form_case::forget_day() {
   for (const char* table : {"VN_qxqp_wtd_repair_main", "VN_qxqp_wtd_repair_xiangmu", "vn_qxqp_car_repair_part",
                             "VN_qxqp_wtd_repair_otherfree", "VN_qxqp_wtd_beizhu", "VN_qxqp_wtd_repair_baoxian",

@@ -52,8 +52,6 @@ class form_case : public order_form_test::form_fixture {
   static std::string saved_order(form& w);
   static std::string number(form& w);  // jsd_id of the current header row
   static long save(form& w, forms::value abswitch = forms::value::integer(0));
-  // Header, items, parts, fees, remarks, claims rows of an order.
-  static std::array<long long, 6> stored(const std::string& number);
   // Removes every order stored on the test's day (2025-01-05) with its lines, claims and pictures.
   static void forget_day();
   // In a multiple-choice pick list: checks the first row the search finds for each text, then OK

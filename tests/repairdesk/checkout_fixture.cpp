@@ -1,8 +1,5 @@
 #include "tests/repairdesk/checkout_fixture.h"
 
-#include <climits>
-
-#include "baselib/w_pick_list.h"
 #include "forms/core/datetime.h"
 #include "forms/core/message.h"
 #include "forms/sql/transaction.h"

@@ -1,13 +1,8 @@
 #include "tests/repairdesk/reception_fixture.h"
 
-#include <climits>
-#include <memory>
-
-#include "appcore/globals/structures.h"
 #include "baselib/w_pick_list.h"
 #include "forms/core/decimal.h"
 #include "forms/core/message.h"
-#include "forms/dw/dwobject.h"
 #include "forms/sql/transaction.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/window.h"

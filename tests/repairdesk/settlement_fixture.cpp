@@ -1,6 +1,5 @@
 #include "tests/repairdesk/settlement_fixture.h"
 
-#include "baselib/w_pick_list.h"
 #include "forms/core/text.h"
 #include "forms/sql/transaction.h"
 #include "forms/testing/ui_testing.h"

@@ -3,7 +3,6 @@
 #include "forms/core/datetime.h"
 #include "forms/core/decimal.h"
 #include "forms/core/message.h"
-#include "forms/dw/dwobject.h"
 #include "forms/sql/transaction.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/window.h"

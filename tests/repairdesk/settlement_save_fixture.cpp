@@ -1,8 +1,6 @@
 #include "tests/repairdesk/settlement_save_fixture.h"
 
-#include <climits>
 #include <cstdio>
-#include <memory>
 
 #include "appcore/globals/globals.h"
 #include "forms/core/datetime.h"

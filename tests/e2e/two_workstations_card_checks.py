@@ -1,5 +1,5 @@
 """Checks of a stale window booking a member card into an order another workstation approved and
-received in full: the booking and the approval's save refused with the text that says to read the
+received in full: the booking, the save and the approval's save refused with the text that says to read the
 order again, no card use, no card line, the order's customer and its one paid receivable as they
 were; after 查询单据 the booking does nothing and 反审核 is refused as the order is paid."""
 
@@ -13,7 +13,7 @@ def check(run):
                          ["messagebox", "提示", "收款成功！"], ["note", "A approved and paid the order"]])
     second = run.second
     second.expect_in_order([["note", "B shows the order"], CHANGED, ["note", "B's card booking was refused"], CHANGED,
-                            ["note", "B's approval was refused"], ["note", "B read the order again"],
+                            ["note", "B's save was refused"], CHANGED, ["note", "B's approval was refused"], ["note", "B read the order again"],
                             ["note", "B's card booking did nothing"], PAID, ["note", "B's reversal was refused"]])
     run.expect(second.count(["open", "w_hygl_hyxx"]) == 1, "the card's services offered to the stale window only")
     run.expect(second.count(["messagebox", "提示！", "已审核成功"]) == 0, "the second workstation approved nothing")

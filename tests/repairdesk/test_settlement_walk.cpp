@@ -7,6 +7,7 @@
 // so no step of one window was lost under the other's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <random>
@@ -33,6 +34,7 @@ using settlement_test::form;
 
 constexpr int sequences = 300;
 constexpr int steps_per_sequence = 10;
+const std::string changed_box = "提示|该单据已被其他用户修改，请重新查询后再操作!";
 
 class SettlementWalk : public settlement_test::save_case {
  protected:
@@ -136,6 +138,9 @@ TEST_P(SettlementWalk, TwoWindowsLoseNothingAndKeepTheirMoneyStraight) {
     for (int step = 0; step < steps_per_sequence; ++step) {
       form& f = *windows[static_cast<std::size_t>(pick(2))];
       const bool approved = f.dw_1->get_item(1, "sh").get_long().value_or(0) == 1;
+      const std::string uses_sql = "select count(*) from hykckxfmx where cz_id = '" + n + "'";
+      const long long uses_before = count(uses_sql);
+      const bool approved_before = read(n).sh == 1;
       const int kind = pick(9);
       std::string what = "sequence " + std::to_string(seq) + " step " + std::to_string(step) + " " +
                          (&f == w ? "A " : "B ");
@@ -213,8 +218,14 @@ TEST_P(SettlementWalk, TwoWindowsLoseNothingAndKeepTheirMoneyStraight) {
           break;
       }
       forms::testing::pump();
-      for (const std::string& b : boxes.summary()) ++seen[b];
       check(n, paid, windows, what);
+      // A card's services are booked into an order only while it is not approved, and only by a
+      // window that saw the order's last change.
+      const std::vector<std::string> shown = boxes.summary();
+      for (const std::string& box : shown) ++seen[box];
+      if (approved_before || std::find(shown.begin(), shown.end(), changed_box) != shown.end()) {
+        EXPECT_EQ(count(uses_sql), uses_before) << what << ": no card use booked";
+      }
       if (HasFailure()) return;
       if (count("select count(*) from VN_qxqp_wtd_repair_main where yw_code = '" + n + "'") == 0) {
         // Gone with everything of it: lines, remarks and ledger.
@@ -226,8 +237,8 @@ TEST_P(SettlementWalk, TwoWindowsLoseNothingAndKeepTheirMoneyStraight) {
     }
   }
   // The walk met the other window's changes and every kind of write.
-  for (const char* box : {"提示|该单据已被其他用户修改，请重新查询后再操作!", "提示！|已审核成功", "正在审核...|反审核成功!",
-                          "提示|收款成功！", "提示|数据删除成功", "card booked"})
+  for (const std::string& box : std::vector<std::string>{changed_box, "提示！|已审核成功", "正在审核...|反审核成功!",
+                                                        "提示|收款成功！", "提示|数据删除成功", "card booked"})
     EXPECT_GT(seen[box], 0) << box;
   EXPECT_EQ(seen["card offered on an approved order"], 0);
 }

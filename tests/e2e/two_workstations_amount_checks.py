@@ -3,10 +3,8 @@ approval refused with the text that says to read the order again, no receivable 
 copy; after 查询单据 its approval books one receivable of the stored order's amount, 200.05, of which
 200 is received and then the 0.05 the receipt window offers (cents, on both engines)."""
 
-ORDER = "K202501031000000000"
-SAVED = ["messagebox", "正在存盘...", "存盘成功!"]
-CHANGED = ["messagebox", "提示", "该单据已被其他用户修改，请重新查询后再操作!"]
-APPROVED = ["messagebox", "提示！", "已审核成功"]
+from two_workstations_common import APPROVED, CHANGED, ORDER, SAVED
+
 RECEIVED = ["messagebox", "提示", "收款成功！"]
 
 

@@ -1,22 +1,24 @@
 """Checks of a stale window booking a member card into an order another workstation approved and
-received in full: the booking, the save and the approval's save refused with the text that says to read the
-order again, no card use, no card line, the order's customer and its one paid receivable as they
-were; after 查询单据 the booking does nothing and 反审核 is refused as the order is paid."""
+received in full: the booking, the save and the approval's save refused with the text that says
+to read the order again; no card use, no card line, the order's customer and its one paid
+receivable as they were; after 查询单据 the booking does nothing and 反审核 is refused as the order
+is paid."""
 
-ORDER = "K202501031000000000"
-CHANGED = ["messagebox", "提示", "该单据已被其他用户修改，请重新查询后再操作!"]
+from two_workstations_common import APPROVED, CHANGED, ORDER
+
 PAID = ["messagebox", "提示", "该单已经有付款记录，不能反审核，如要更改费用，请到财务管理客户费用中进行平账处理。"]
 
 
 def check(run):
-    run.expect_in_order([["note", "A shows the order"], ["messagebox", "提示！", "已审核成功"],
+    run.expect_in_order([["note", "A shows the order"], APPROVED,
                          ["messagebox", "提示", "收款成功！"], ["note", "A approved and paid the order"]])
     second = run.second
     second.expect_in_order([["note", "B shows the order"], CHANGED, ["note", "B's card booking was refused"], CHANGED,
-                            ["note", "B's save was refused"], CHANGED, ["note", "B's approval was refused"], ["note", "B read the order again"],
+                            ["note", "B's save was refused"], CHANGED, ["note", "B's approval was refused"],
+                            ["note", "B read the order again"],
                             ["note", "B's card booking did nothing"], PAID, ["note", "B's reversal was refused"]])
     run.expect(second.count(["open", "w_hygl_hyxx"]) == 1, "the card's services offered to the stale window only")
-    run.expect(second.count(["messagebox", "提示！", "已审核成功"]) == 0, "the second workstation approved nothing")
+    run.expect(second.count(APPROVED) == 0, "the second workstation approved nothing")
     run.failures += second.failures
     header = run.query("SELECT sh, khcode, coalesce(hykh, ''), cast(ysje as varchar(20)), revision "
                        "FROM VN_qxqp_wtd_repair_main WHERE yw_code = ?", (ORDER,))

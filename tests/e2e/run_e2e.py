@@ -622,6 +622,8 @@ def main():
                 run.failures.append("step %d: %s" % (number, result or "did not run"))
         if args.checks and not run.failures:
             scope = {}
+            # A checks file may import what the checks beside it share.
+            sys.path.insert(0, os.path.dirname(os.path.abspath(args.checks)))
             with open(args.checks, encoding="utf-8") as f:
                 exec(compile(f.read(), args.checks, "exec"), scope)
             scope["check"](run)

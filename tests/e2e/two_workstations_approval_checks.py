@@ -2,17 +2,16 @@
 refused with the text that says to read the order again, its line edit stored nowhere, one
 receivable booked with the stored order's amount, and the approved order shown after 查询单据."""
 
-ORDER = "K202501031000000000"
-CHANGED = ["messagebox", "提示", "该单据已被其他用户修改，请重新查询后再操作!"]
+from two_workstations_common import APPROVED, CHANGED, ORDER
 
 
 def check(run):
-    run.expect_in_order([["note", "A shows the order"], ["messagebox", "提示！", "已审核成功"],
+    run.expect_in_order([["note", "A shows the order"], APPROVED,
                          ["note", "A approved the order"]])
     second = run.second
     second.expect_in_order([["note", "B shows the order"], CHANGED, ["note", "B's save was refused"], CHANGED,
                             ["note", "B's approval was refused"], ["note", "B read the order again"]])
-    run.expect(second.count(["messagebox", "提示！", "已审核成功"]) == 0, "the stale window approved nothing")
+    run.expect(second.count(APPROVED) == 0, "the stale window approved nothing")
     run.failures += second.failures
     header = run.query("SELECT sh, cast(ysje as varchar(20)), revision FROM VN_qxqp_wtd_repair_main WHERE yw_code = ?",
                        (ORDER,))

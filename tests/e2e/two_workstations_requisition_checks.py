@@ -3,8 +3,8 @@ with the text that says to read the order again or with the approved order's ref
 parts window opens; nothing issued, the order's lines and receivable as the approval left them;
 after 查询单据 the approved order's refusal."""
 
-ORDER = "K202501031000000000"
-CHANGED = ["messagebox", "提示", "该单据已被其他用户修改，请重新查询后再操作!"]
+from two_workstations_common import CHANGED, ORDER
+
 APPROVED = ["messagebox", "提示", "该单据已经审核，不能领料!"]
 
 

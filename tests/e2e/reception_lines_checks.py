@@ -111,7 +111,8 @@ def check(run):
     # have none and a line added after an unnumbered one gets none.
     items = run.query("SELECT xh, xlxm, wxgz, xlf, zk, ssje, wxnature FROM VN_qxqp_wtd_repair_xiangmu "
                       "WHERE yw_code = ? ORDER BY id", (number,))
-    got = [(r[0], r[1], r[2], money(r[3]), money(r[4]), money(r[5]), r[6] or "") for r in items]
+    # (The server's answers are text, a null an empty one.)
+    got = [(r[0] if r[0] != "" else None, r[1], r[2], money(r[3]), money(r[4]), money(r[5]), r[6] or "") for r in items]
     run.expect(got == [(None, "更换机油", "机修", 50.0, 0.8, 40.0, ""),
                        (None, "全车打蜡", "美容", 0.0, 1.0, 0.0, ""),
                        (None, "四轮定位", "机修", 80.0, 1.0, 80.0, "保险")], "the item lines: %r" % (got,))

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "appcore/globals/globals.h"
+#include "bench/support/bench_database.h"
 #include "db/dbinit/dbinit_lib.h"
 #include "forms/core/datetime.h"
 #include "forms/core/decimal.h"
@@ -73,23 +74,10 @@ void make_database(const fs::path& file, bool full) {
   t.disconnect();
 }
 
-std::string env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-bool postgresql_given() { return !env("REPAIRDESK_PG_SOCKET").empty() && !env("REPAIRDESK_PG_DRIVER").empty(); }
+using bench::pg_admin;
+using bench::pg_connection;
+using bench::postgresql_given;
 const std::string pg_database = "bench_orderform_" + std::to_string(::getpid());
-std::string pg_connection(const std::string& database) {
-  return "Driver=" + env("REPAIRDESK_PG_DRIVER") + ";Servername=" + env("REPAIRDESK_PG_SOCKET") + ";Database=" + database +
-         ";UID=postgres";
-}
-void pg_admin(const std::string& sql) {
-  forms::transaction t;
-  t.dbms = "odbc";
-  t.dbparm = "connectstring='" + pg_connection("postgres") + "'";
-  if (t.connect() != 0 || t.execute(sql) != 0) throw std::runtime_error(sql + ": " + t.sqlerrtext());
-  t.disconnect();
-}
 
 enum class store { sqlite_empty, sqlite_full, postgresql_empty };
 

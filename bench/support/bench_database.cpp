@@ -44,4 +44,26 @@ fs::path demo_database(const std::string& name) { return new_database(name, true
 
 fs::path schema_database(const std::string& name) { return new_database(name, false); }
 
+namespace {
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+}  // namespace
+
+bool postgresql_given() { return !env("REPAIRDESK_PG_SOCKET").empty() && !env("REPAIRDESK_PG_DRIVER").empty(); }
+
+std::string pg_connection(const std::string& database) {
+  return "Driver=" + env("REPAIRDESK_PG_DRIVER") + ";Servername=" + env("REPAIRDESK_PG_SOCKET") + ";Database=" + database +
+         ";UID=postgres";
+}
+
+void pg_admin(const std::string& sql) {
+  forms::transaction t;
+  t.dbms = "odbc";
+  t.dbparm = "connectstring='" + pg_connection("postgres") + "'";
+  if (t.connect() != 0 || t.execute(sql) != 0) throw std::runtime_error(sql + ": " + t.sqlerrtext());
+  t.disconnect();
+}
+
 }  // namespace bench

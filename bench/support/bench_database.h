@@ -14,4 +14,11 @@ std::filesystem::path demo_database(const std::string& name);
 // The same holding the schema only, for a benchmark that writes its own rows.
 std::filesystem::path schema_database(const std::string& name);
 
+// The throw-away PostgreSQL cluster scripts/bench starts: whether one is given
+// (REPAIRDESK_PG_SOCKET and REPAIRDESK_PG_DRIVER), the ODBC connect string of one of its databases,
+// and a statement run on its postgres database (CREATE or DROP DATABASE; throws on failure).
+bool postgresql_given();
+std::string pg_connection(const std::string& database);
+void pg_admin(const std::string& sql);
+
 }  // namespace bench

@@ -171,4 +171,21 @@ void form_case::find(form& w, const std::optional<std::string>& number) {
   forms::testing::pump();
 }
 
+void form_case::pick(forms::window& list, const std::vector<std::string>& texts) {
+  auto& p = dynamic_cast<w_pick_list&>(list);
+  if (texts.empty()) {
+    p.of_cancel();
+    return;
+  }
+  for (const std::string& t : texts) {
+    p.of_search(t);
+    if (p.dw_1->row_count() > 0) {
+      p.dw_1->set_row(1);
+      p.of_check(1, true);
+    }
+  }
+  p.of_search("");
+  p.of_ok();
+}
+
 }  // namespace reception_test

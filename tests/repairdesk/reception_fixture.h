@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/core/datetime.h"
 #include "forms/core/value.h"
@@ -64,6 +65,9 @@ class form_case : public baselib_test::db_case {
   static forms::value column_arg(const forms::datawindow& dw, const std::string& column);
   // Loads a stored order through 查询单据 (nullopt: the query is cancelled; "" a blank choice).
   static void find(form& w, const std::optional<std::string>& number);
+  // In a multiple-choice pick list: checks the first row the search finds for each text, then OK
+  // (no texts: cancelled).
+  static void pick(forms::window& list, const std::vector<std::string>& texts);
 };
 
 }  // namespace reception_test

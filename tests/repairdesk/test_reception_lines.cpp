@@ -28,23 +28,6 @@ using reception_test::form;
 
 class ReceptionLines : public reception_test::form_case {
  protected:
-  // Picks the rows whose search finds each text in a pick list, then OK (nothing: cancelled).
-  static void pick(forms::window& w, const std::vector<std::string>& texts) {
-    auto& p = dynamic_cast<w_pick_list&>(w);
-    if (texts.empty()) {
-      p.of_cancel();
-      return;
-    }
-    for (const std::string& t : texts) {
-      p.of_search(t);
-      if (p.dw_1->row_count() > 0) {
-        p.dw_1->set_row(1);
-        p.of_check(1, true);
-      }
-    }
-    p.of_search("");
-    p.of_ok();
-  }
   static std::string numbers(const forms::datawindow& dw) {
     std::string s;
     for (long r = 1; r <= dw.row_count(); ++r) s += (r > 1 ? "," : "") + dec(dw, r, "xh");
@@ -221,6 +204,38 @@ TEST_P(ReceptionLines, CataloguePartsGoOnTopAndStockPartsReplaceTheCurrentLine) 
     EXPECT_EQ(str(*f.dw_3, 3, "ck"), "主仓库");
     EXPECT_EQ(dec(*f.dw_3, 3, "ssj"), "35");
   });
+}
+
+TEST_P(ReceptionLines, APartRemovedElsewhereWhileItIsPickedIsSkipped) {
+  struct c {
+    const char* picker;
+    const char* removed;
+    std::vector<std::string> picked;
+    std::vector<std::string> lines;  // pjbm of the part lines afterwards
+  } cases[] = {
+      {"w_car_part_select_jcsp", "delete from ba_car_partinfo_list where 配件编码 = 'P0002'", {"P0001", "P0002", "P0003"},
+       {"P0003", "P0001", "P0009"}},
+      // The current line goes once whatever the stock still holds.
+      {"w_type_query", "delete from VN_qxqp_qipei_KC_kucun_main where pjbm = 'P0001'", {"P0001", "P0003"}, {"P0003"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.picker);
+    with_form([&](form& f) {
+      f.dw_3->reset();
+      f.dw_3->set_row(f.dw_3->insert_row(0));
+      f.dw_3->set_item(1, "pjbm", value("P0009"));
+      when_opened on(k.picker, [&](forms::window& p) {
+        exec(k.removed);
+        pick(p, k.picked);
+      });
+      if (std::string(k.picker) == "w_type_query") f.cb_5->trigger_event("clicked");
+      else f.trigger_event("ue_wxpjadd");
+      forms::testing::pump();
+      std::vector<std::string> lines;
+      for (long r = 1; r <= f.dw_3->row_count(); ++r) lines.push_back(str(*f.dw_3, r, "pjbm"));
+      EXPECT_EQ(lines, k.lines);
+    });
+  }
 }
 
 TEST_P(ReceptionLines, AMemberCardBooksItsServicesAsAppendedLinesStoredWithTheSave) {

@@ -1,19 +1,25 @@
 // The car-picture window on SQLite and PostgreSQL: the order's rows only, adding, deleting, picking
-// a row's file, showing a row's picture, saving in one unit of work (a failure at every statement
-// and at the COMMIT stores nothing and keeps the changes), paths too long for the column, and the
-// window's other class name.
+// a row's file, showing a row's picture (a file changed, another file and a smaller cell show
+// afresh), saving in one unit of work (a failure at every statement and at the COMMIT stores nothing
+// and keeps the changes), paths too long for the column, and the window's other class name.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "forms/sql/transaction.h"
+#include "forms/testing/dwui_testing.h"
 #include "forms/testing/testing.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/appearance.h"
 #include "forms/ui/file_dialog.h"
+#include "forms/ui/units.h"
 #include "repairdesk/reception/w_repair_check_mr_pic.h"
 #include "tests/baselib/baselib_fixture.h"
 
@@ -114,6 +120,65 @@ TEST_P(PictureWindow, AddPickSaveAndShow) {
   // The first new row (no path) and nothing of the deleted one.
   EXPECT_EQ(stored("W202501030001"), 1);
   EXPECT_EQ(count("select count(*) from VN_qxqp_wtd_repair_pic where yw_code = 'W202501030001' and pic is null"), 1);
+}
+
+// A picture of one colour written to a file, its time a little later than any before.
+void write_picture(const fs::path& file, QColor colour, QSize size) {
+  static int later = 0;
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(colour);
+  ASSERT_TRUE(img.save(QString::fromStdString(file.string()), "JPEG", 95));
+  fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(++later));
+}
+
+// Where the view shows pixels of about that colour.
+QRect extent_of(const QImage& view, QColor colour) {
+  QRect r;
+  for (int y = 0; y < view.height(); ++y)
+    for (int x = 0; x < view.width(); ++x) {
+      const QColor p = view.pixelColor(x, y);
+      if (std::abs(p.red() - colour.red()) < 40 && std::abs(p.green() - colour.green()) < 40 &&
+          std::abs(p.blue() - colour.blue()) < 40)
+        r |= QRect(x, y, 1, 1);
+    }
+  return r;
+}
+
+TEST_P(PictureWindow, TheViewShowsAChangedFileAnotherFileAndASmallerCellAfresh) {
+  const fs::path a = forms::testing::install_dir() / "carpics" / "changed.jpg";
+  const fs::path b = forms::testing::install_dir() / "carpics" / "other.jpg";
+  const QColor red(220, 20, 20), blue(20, 20, 220), green(20, 200, 20);
+  write_picture(a, red, QSize(1600, 1200));
+  write_picture(b, green, QSize(1600, 1200));
+  exec("insert into VN_qxqp_wtd_repair_pic (yw_code, pic, bz) values ('W202501030001', '" + a.string() + "', '车头')");
+  with_window("W202501030001", [&](w_repair_check_mr_pic& w) {
+    w.dw_1->set_row(1);
+    w.of_show_current();
+    ASSERT_EQ(w.dw_2->row_count(), 1);
+    // A landscape picture in the tall cell: as wide as the cell, 3:4 of that high.
+    const int cell = forms::unit_to_pixel_x(std::stoi(w.dw_2->describe("pic.width")));
+    const QRect shown = extent_of(forms::testing::grab_view(*w.dw_2), red);
+    EXPECT_NEAR(shown.width(), cell, 2);
+    EXPECT_NEAR(shown.height(), cell * 3 / 4, 2);
+    EXPECT_TRUE(extent_of(forms::testing::grab_view(*w.dw_2), red) == shown);  // painted again alike
+    // The file rewritten under the same name.
+    write_picture(a, blue, QSize(1600, 1200));
+    EXPECT_TRUE(extent_of(forms::testing::grab_view(*w.dw_2), red).isEmpty());
+    EXPECT_EQ(extent_of(forms::testing::grab_view(*w.dw_2), blue), shown);
+    // The row names another file.
+    exec("update VN_qxqp_wtd_repair_pic set pic = '" + b.string() + "' where yw_code = 'W202501030001'");
+    w.of_show_current();
+    EXPECT_TRUE(extent_of(forms::testing::grab_view(*w.dw_2), blue).isEmpty());
+    EXPECT_EQ(extent_of(forms::testing::grab_view(*w.dw_2), green).size(), shown.size());
+    // A cell half as wide fits the picture again.
+    ASSERT_EQ(w.dw_2->set_property("pic.width", "700"), "");
+    const QRect smaller = extent_of(forms::testing::grab_view(*w.dw_2), green);
+    EXPECT_NEAR(smaller.width(), forms::unit_to_pixel_x(700), 2);
+    EXPECT_NEAR(smaller.height(), forms::unit_to_pixel_x(700) * 3 / 4, 2);
+    // The file gone: nothing shown.
+    fs::remove(b);
+    EXPECT_TRUE(extent_of(forms::testing::grab_view(*w.dw_2), green).isEmpty());
+  });
 }
 
 TEST_P(PictureWindow, SavingWithNoChangeStillCommitsAndSaysSo) {

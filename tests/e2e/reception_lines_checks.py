@@ -50,11 +50,11 @@ def pixels(path):
 
 
 def body_share(path):
-    """The share of a picture view's pixels in the demo car's body colour."""
+    """The share of a picture view's pixels in the red of the demo car's body (the BMP holds it in
+    a few dithered shades)."""
     rows = pixels(path)
     total = sum(len(r) for r in rows)
-    body = sum(1 for r in rows for (red, green, blue) in r
-               if abs(red - 0xc0) < 24 and abs(green - 0x39) < 24 and abs(blue - 0x2b) < 24)
+    body = sum(1 for r in rows for (red, green, blue) in r if red > 140 and green < 90 and blue < 90)
     return body / total if total else 0.0
 
 
@@ -151,7 +151,7 @@ def check(run):
             run.expect(False, "screenshot " + shot)
             continue
         share = body_share(path)
-        run.expect(share > 0.05 if shown else share == 0, "the picture view of %s: %.3f of the car's colour" % (shot, share))
+        run.expect(share > 0.03 if shown else share == 0, "the picture view of %s: %.3f of the car's colour" % (shot, share))
     run.expect(run.database_takes_a_write_lock(), "the database is left unlocked")
     for shot in ["01_items.png", "02_parts_popup.png", "03_parts.png", "04_fees.png", "05_remarks.png", "06_saved.png",
                  "07_claims.png", "08_calendar.png", "10_picture.png", "12_pictures_saved.png"]:

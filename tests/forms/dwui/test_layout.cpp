@@ -209,13 +209,18 @@ TEST_F(freeform, TheObjectAtThePointerNamesItAndItsRow) {
 
 namespace {
 
+// Saves a picture under the installation's pics folder.
+bool save_picture(const QImage& image, const char* name, const char* format, int quality = -1) {
+  std::filesystem::create_directories(forms::testing::install_dir() / "pics");
+  return image.save(QString::fromStdString((forms::testing::install_dir() / "pics" / name).string()), format, quality);
+}
+
 TEST_F(layout, APictureColumnShowsTheFileItsPathNames) {
   QImage red(20, 20, QImage::Format_RGB32), blue(20, 20, QImage::Format_RGB32);
   red.fill(QColor(255, 0, 0));
   blue.fill(QColor(0, 0, 255));
-  std::filesystem::create_directories(forms::testing::install_dir() / "pics");
-  ASSERT_TRUE(red.save(QString::fromStdString((forms::testing::install_dir() / "pics" / "red.jpg").string()), "JPG", 100));
-  ASSERT_TRUE(blue.save(QString::fromStdString((forms::testing::install_dir() / "pics" / "blue.bmp").string()), "BMP"));
+  ASSERT_TRUE(save_picture(red, "red.jpg", "JPG", 100));
+  ASSERT_TRUE(save_picture(blue, "blue.bmp", "BMP"));
   std::string err;
   ASSERT_TRUE(forms::register_dw_definition(R"js({
     "name": "d_t_pic1",
@@ -244,8 +249,7 @@ TEST_F(layout, APictureScaledDownKeepsItsThinStrokes) {
   lines.fill(Qt::white);
   for (int x = 1; x < lines.width(); x += 2)
     for (int y = 0; y < lines.height(); ++y) lines.setPixel(x, y, qRgb(0, 0, 0));
-  std::filesystem::create_directories(forms::testing::install_dir() / "pics");
-  ASSERT_TRUE(lines.save(QString::fromStdString((forms::testing::install_dir() / "pics" / "lines.bmp").string()), "BMP"));
+  ASSERT_TRUE(save_picture(lines, "lines.bmp", "BMP"));
   std::string err;
   ASSERT_TRUE(forms::register_dw_definition(R"js({
     "name": "d_t_pic_lines",

@@ -83,17 +83,17 @@ void dw_painter::draw_border(QPainter& p, const QRect& r, int code) {
   p.restore();
 }
 
-QImage dw_painter::picture(const std::string& windows_path) {
-  if (dwu::trim(windows_path).empty()) return {};
+dw_painter::picture_entry* dw_painter::picture_entry_of(const std::string& windows_path) {
+  if (dwu::trim(windows_path).empty()) return nullptr;
   auto file = resolve_path(windows_path);
-  if (!file) return {};
+  if (!file) return nullptr;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(*file, ec)) return {};
+  if (!std::filesystem::is_regular_file(*file, ec)) return nullptr;
   const long long stamp =
       static_cast<long long>(std::filesystem::last_write_time(*file, ec).time_since_epoch().count());
   const std::string key = file->string();
   auto it = pictures_.find(key);
-  if (it != pictures_.end() && it->second.stamp == stamp) return it->second.image;
+  if (it != pictures_.end() && it->second.stamp == stamp) return &it->second;
   QImageReader reader(QString::fromStdString(key));
   reader.setAutoTransform(true);
   QImage img = reader.read();
@@ -104,8 +104,24 @@ QImage dw_painter::picture(const std::string& windows_path) {
       order_.pop_front();
     }
   }
-  pictures_[key] = {img, stamp};
-  return img;
+  picture_entry& e = pictures_[key];
+  e = {img, stamp, {}};
+  return &e;
+}
+
+QImage dw_painter::picture(const std::string& windows_path) {
+  const picture_entry* e = picture_entry_of(windows_path);
+  return e ? e->image : QImage();
+}
+
+QImage dw_painter::fitted_picture(const std::string& windows_path, const QSize& box) {
+  picture_entry* e = picture_entry_of(windows_path);
+  if (!e || e->image.isNull() || box.isEmpty()) return {};
+  const QSize s = e->image.size().scaled(box, Qt::KeepAspectRatio);
+  if (s.isEmpty()) return {};
+  if (s == e->image.size()) return e->image;
+  if (e->fitted.size() != s) e->fitted = e->image.scaled(s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return e->fitted;
 }
 
 long dw_painter::colour_of(const std::string& name, const char* prop, long row, long fallback) const {
@@ -204,12 +220,11 @@ void dw_painter::paint_item(QPainter& p, const dw_item& it, long row, int top, c
     fill_back(r);
     if (prow >= 1 && prow <= e_->row_count()) {
       if (c.bitmap) {
-        QImage img = picture(e_->get_item(prow, it.index + 1).as_string());
-        if (!img.isNull() && !r.isEmpty()) {
-          QSize s = img.size().scaled(r.size(), Qt::KeepAspectRatio);
-          QRect target(QPoint(0, 0), s);
+        const QImage img = fitted_picture(e_->get_item(prow, it.index + 1).as_string(), r.size());
+        if (!img.isNull()) {
+          QRect target(QPoint(0, 0), img.size());
           target.moveCenter(r.center());
-          p.drawImage(target, img);
+          p.drawImage(target.topLeft(), img);
         }
       } else if (c.edit.style == "checkbox") {
         const bool on = e_->get_item(prow, it.index + 1).as_string() == c.edit.on;

@@ -43,6 +43,9 @@ class dw_painter {
   // The picture of a file named by a Windows path relative to the current directory; a null image
   // when the file is missing or is no picture.
   QImage picture(const std::string& windows_path);
+  // That picture fitted into `box` (its aspect kept), scaled smoothly, so thin strokes and small
+  // text stay readable; the scaled copy is kept until the file or the size changes.
+  QImage fitted_picture(const std::string& windows_path, const QSize& box);
   // Forgets the loaded pictures (a file may have changed).
   void clear_pictures() { pictures_.clear(); order_.clear(); }
 
@@ -59,7 +62,9 @@ class dw_painter {
   struct picture_entry {
     QImage image;
     long long stamp = 0;
+    QImage fitted;  // the last fitted_picture of the image
   };
+  picture_entry* picture_entry_of(const std::string& windows_path);
   std::unordered_map<std::string, picture_entry> pictures_;
   std::list<std::string> order_;
 };

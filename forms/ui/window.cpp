@@ -201,8 +201,10 @@ int window::show() {
     if (center_) {
       QScreen* screen = QGuiApplication::primaryScreen();
       const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-      const int px = avail.x() + (avail.width() - f->width()) / 2;
-      const int py = avail.y() + (avail.height() - f->height()) / 2;
+      // A window larger than the screen starts at its top left, so that its title bar and the
+      // top of its work area stay on the screen.
+      const int px = avail.x() + std::max(0, (avail.width() - f->width()) / 2);
+      const int py = avail.y() + std::max(0, (avail.height() - f->height()) / 2);
       f->move(px, py);
       x_ = pixel_to_unit_x(px);
       y_ = pixel_to_unit_y(py);

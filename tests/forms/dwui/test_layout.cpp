@@ -209,13 +209,18 @@ TEST_F(freeform, TheObjectAtThePointerNamesItAndItsRow) {
 
 namespace {
 
+// Saves a picture under the installation's pics folder.
+bool save_picture(const QImage& image, const char* name, const char* format, int quality = -1) {
+  std::filesystem::create_directories(forms::testing::install_dir() / "pics");
+  return image.save(QString::fromStdString((forms::testing::install_dir() / "pics" / name).string()), format, quality);
+}
+
 TEST_F(layout, APictureColumnShowsTheFileItsPathNames) {
   QImage red(20, 20, QImage::Format_RGB32), blue(20, 20, QImage::Format_RGB32);
   red.fill(QColor(255, 0, 0));
   blue.fill(QColor(0, 0, 255));
-  std::filesystem::create_directories(forms::testing::install_dir() / "pics");
-  ASSERT_TRUE(red.save(QString::fromStdString((forms::testing::install_dir() / "pics" / "red.jpg").string()), "JPG", 100));
-  ASSERT_TRUE(blue.save(QString::fromStdString((forms::testing::install_dir() / "pics" / "blue.bmp").string()), "BMP"));
+  ASSERT_TRUE(save_picture(red, "red.jpg", "JPG", 100));
+  ASSERT_TRUE(save_picture(blue, "blue.bmp", "BMP"));
   std::string err;
   ASSERT_TRUE(forms::register_dw_definition(R"js({
     "name": "d_t_pic1",
@@ -235,6 +240,37 @@ TEST_F(layout, APictureColumnShowsTheFileItsPathNames) {
   EXPECT_EQ(colour_in(3), QColor(Qt::white)) << "a missing file shows nothing";
   EXPECT_EQ(colour_in(4), QColor(Qt::white));
   EXPECT_EQ(dw->editor(), nullptr) << "a picture column is not edited in place";
+}
+
+TEST_F(layout, APictureScaledDownKeepsItsThinStrokes) {
+  // Black lines one pixel wide on every odd column: scaled down smoothly they show as an even
+  // grey; picking every n-th pixel would give only black or only white.
+  QImage lines(400, 200, QImage::Format_RGB32);
+  lines.fill(Qt::white);
+  for (int x = 1; x < lines.width(); x += 2)
+    for (int y = 0; y < lines.height(); ++y) lines.setPixel(x, y, qRgb(0, 0, 0));
+  ASSERT_TRUE(save_picture(lines, "lines.bmp", "BMP"));
+  std::string err;
+  ASSERT_TRUE(forms::register_dw_definition(R"js({
+    "name": "d_t_pic_lines",
+    "style": "freeform",
+    "columns": [{"name": "pic", "type": "char(200)", "bitmap": true, "x": 0, "y": 0, "width": 457, "height": 200}],
+    "bands": {"detail": 240},
+    "rows": [["pics\\lines.bmp"]]
+  })js", &err)) << err;
+  dw->resize(2000, 1100);
+  show("d_t_pic_lines");
+  for (int paint = 0; paint < 2; ++paint) {  // the kept copy paints the same
+    SCOPED_TRACE(paint);
+    const QImage img = forms::testing::grab_view(*dw);
+    const QRect cell = dw->cell_rect(1, 1);
+    const int y = cell.center().y();
+    for (int x = cell.left() + 4; x < cell.right() - 4; ++x) {
+      const int grey = qGray(img.pixel(x, y));
+      EXPECT_TRUE(grey > 60 && grey < 200) << "x " << x << ": " << grey;
+      if (grey <= 60 || grey >= 200) break;
+    }
+  }
 }
 
 TEST_F(layout, PerRowColourExpressionsFollowTheCurrentRow) {

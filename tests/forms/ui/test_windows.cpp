@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -438,6 +440,39 @@ TEST_F(WindowTest, GeometryIsInLayoutUnits) {
   w->cb_1->move(320, 200);
   EXPECT_EQ(w->cb_1->x(), 320);
   EXPECT_EQ(w->cb_1->widget()->x(), 70);
+}
+
+// Centred windows, one smaller and one larger than the screen.
+QSize g_centred_size;  // pixels
+class w_centred : public forms::window {
+  FORMS_CLASS(w_centred, forms::window)
+ public:
+  w_centred() {
+    set_title("居中");
+    set_center(true);
+    resize(forms::pixel_to_unit_x(g_centred_size.width()), forms::pixel_to_unit_y(g_centred_size.height()));
+  }
+};
+
+TEST_F(WindowTest, ACentredWindowLargerThanTheScreenKeepsItsTopLeftOnTheScreen) {
+  const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  struct size_case {
+    int width, height;  // pixels
+  };
+  for (const size_case c : {size_case{avail.width() / 2, avail.height() / 2}, size_case{avail.width() + 200, avail.height() / 2},
+                            size_case{avail.width() / 2, avail.height() + 150}, size_case{avail.width() + 358, avail.height() + 240}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    g_centred_size = QSize(c.width, c.height);
+    auto w = forms::open<w_centred>();
+    ASSERT_TRUE(w);
+    const QWidget* top = w->widget()->window();
+    const int wx = top->frameGeometry().x(), wy = top->frameGeometry().y();
+    EXPECT_EQ(wx, avail.x() + std::max(0, (avail.width() - top->width()) / 2));
+    EXPECT_EQ(wy, avail.y() + std::max(0, (avail.height() - top->height()) / 2));
+    EXPECT_GE(wx, avail.x());
+    EXPECT_GE(wy, avail.y());
+    forms::close(w);
+  }
 }
 
 class w_keys : public forms::window {

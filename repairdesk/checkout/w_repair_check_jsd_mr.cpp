@@ -52,7 +52,7 @@ std::string column_of(const value& dwo) { return forms::dwobject_of(dwo).name; }
 
 }  // namespace
 
-w_repair_check_jsd_mr::w_repair_check_jsd_mr() {
+w_repair_check_jsd_mr::w_repair_check_jsd_mr() : order_window(orderform::form_kind::checkout) {
   set_title("结算出厂");
   set_icon("AppIcon!");
   set_center(true);
@@ -122,15 +122,13 @@ w_repair_check_jsd_mr::~w_repair_check_jsd_mr() = default;
 void w_repair_check_jsd_mr::wire_control_events() {
   using forms::script_mode;
 
-  dw_button->script("constructor", [this] { dw_button_constructor(); });
+  wire_order_events();
 
-  dw_1->script("ue_dropdown", [this] { return dw_1_ue_dropdown(); });
   dw_1->script("ue_enter", [this] { return dw_1_ue_enter(); });
   dw_1->script("itemfocuschanged", [this](long row, value dwo) { return dw_1_itemfocuschanged(row, std::move(dwo)); });
   dw_1->script("editchanged", [this](long row, value dwo, std::string data) {
     return dw_1_editchanged(row, std::move(dwo), std::move(data));
   });
-  dw_1->script("rowfocuschanged", [this](long currentrow) { return dw_1_rowfocuschanged(currentrow); });
   cb_select->script("clicked", [this] { cb_select_clicked(); });
 
   dw_2->script("itemchanged", [this](long row, value dwo, std::string data) {
@@ -163,23 +161,9 @@ void w_repair_check_jsd_mr::wire_control_events() {
   cb_6->script("clicked", [this] { cb_6_clicked(); });
 }
 
-orderform::order_grids w_repair_check_jsd_mr::grids() {
-  orderform::order_grids g;
-  g[1] = *dw_1;
-  g[2] = *dw_2;
-  g[3] = *dw_3;
-  g[4] = *dw_4;
-  g[5] = *dw_5;
-  g[6] = *dw_6;
-  g[7] = *dw_7;
-  return g;
-}
+orderform::order_grids w_repair_check_jsd_mr::grids() { return grids_of({dw_1, dw_2, dw_3, dw_4, dw_5, dw_6, dw_7}); }
 
 bool w_repair_check_jsd_mr::paid_mark_shown() const { return dw_1->describe("t_fk.visible") == "1"; }
-
-void w_repair_check_jsd_mr::dw_button_constructor() {
-  orderform::add_toolbar(*dw_button, *this, P.toolbar);
-}
 
 // ---- Opening ----
 
@@ -198,18 +182,11 @@ void w_repair_check_jsd_mr::on_open() {
   trigger_event("ue_find");
 }
 
-long w_repair_check_jsd_mr::ue_close() { return super::ue_close(); }
-
-long w_repair_check_jsd_mr::ue_other() {
-  super::ue_other();
-  forms::open_with_parm("w_wtd_bz", value("wtd"));
-  return 1;
-}
-
 // ---- The order look-up ----
 
 long w_repair_check_jsd_mr::ue_find() {
-  super::ue_find();
+  // The order window's look-up is replaced, its own ancestor's event kept.
+  w_public_window::ue_find();
   orderform::order_grids g = grids();
   std::string number;
   // The look-up loads the lines itself: the header's row change loads nothing meanwhile.
@@ -236,28 +213,9 @@ long w_repair_check_jsd_mr::ue_find() {
   return 1;
 }
 
-long w_repair_check_jsd_mr::ue_open() {
-  super::ue_open();
-  const orderform::order_grids g = grids();
-  orderform::reopen(g[1], is_message, g.pick({1, 2, 3, 4}));
-  return 1;
-}
-
-long w_repair_check_jsd_mr::ue_retrieve() {
-  super::ue_retrieve();
-  orderform::retrieve_current(grids()[1]);
-  return 1;
-}
-
 long w_repair_check_jsd_mr::dw_1_rowfocuschanged(long currentrow) {
   if (!following_) return default_result();
-  orderform::order_grids g = grids();
-  orderform::follow_header_row(g, currentrow, P.header_row);
-  return default_result();
-}
-
-void w_repair_check_jsd_mr::wf_dataobject() {
-  orderform::apply_dataobject(grids()[1], is_select, P.order_table, g_ry_code);
+  return super::dw_1_rowfocuschanged(currentrow);
 }
 
 bool w_repair_check_jsd_mr::of_user_changes() {
@@ -270,20 +228,6 @@ bool w_repair_check_jsd_mr::untouched_header() {
 }
 
 // ---- The header's editing aids ----
-
-long w_repair_check_jsd_mr::dw_1_ue_dropdown() {
-  const int opened = orderform::calendar_drop_down(*dw_1, *this, P.calendar_class, P.header_nan_refuses);
-  return opened == 1 ? 1 : default_result();
-}
-
-long w_repair_check_jsd_mr::uf_get_x(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
-                                     forms::window* iw_parent) {
-  return orderform::popup_x(*dw_1, arg_object, arg_width, iw_parent);
-}
-
-long w_repair_check_jsd_mr::uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent) {
-  return orderform::popup_y(*dw_1, arg_object, arg_height, iw_parent, P.header_nan_refuses);
-}
 
 long w_repair_check_jsd_mr::dw_1_ue_enter() {
   const long r = orderform::enter_as_tab(grids()[1]);

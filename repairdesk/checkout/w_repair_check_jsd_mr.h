@@ -10,7 +10,8 @@
 //                                      totals
 //   w_repair_check_jsd_mr_save.cpp     new order, deletion, the save and the close question
 //   w_repair_check_jsd_mr_post.cpp     posting, lock, printing, the pass, claims and side commands
-// The shared logic of the four order forms lives in repairdesk/orderform/; the form calls it.
+// The shared logic of the four order forms lives in repairdesk/orderform/; the form calls it, and
+// the events every order form has come from its ancestor orderform::order_window.
 //
 // Controls are members in their creation order; the events of a control are members named
 // <control>_<event>, wired to the control in the constructor. Window user events extend the
@@ -21,17 +22,17 @@
 #include "appcore/globals/structures.h"
 #include "baselib/u_dw.h"
 #include "baselib/uo_dw.h"
-#include "baselib/w_public_window.h"
 #include "forms/core/decimal.h"
 #include "forms/core/value.h"
 #include "forms/dwui/datawindow.h"
 #include "forms/ui/controls.h"
 #include "forms/ui/tab.h"
 #include "repairdesk/orderform/order_grids.h"
+#include "repairdesk/orderform/order_window.h"
 #include "repairdesk/orderform/totals.h"
 
-class w_repair_check_jsd_mr : public w_public_window {
-  FORMS_CLASS(w_repair_check_jsd_mr, w_public_window)
+class w_repair_check_jsd_mr : public orderform::order_window {
+  FORMS_CLASS(w_repair_check_jsd_mr, orderform::order_window)
 
  public:
   // ---- Controls, in creation order (dw_button comes from the ancestor) ----
@@ -61,11 +62,8 @@ class w_repair_check_jsd_mr : public w_public_window {
   u_dw* dw_1 = nullptr;                   // the order header
   forms::datawindow* dw_8 = nullptr;      // hidden, unused
 
-  // ---- Instance variables ----
-  std::string is_yw_code;   // the scratch number of the opening ("yyyymmddhhmmss")
-  str_select istr_select;   // exchanged with the order look-up
-  std::string is_message;   // the order ue_open looks for
-  std::string is_select;    // the base SELECT of wf_dataobject
+  // ---- Instance variables (is_message, is_select, istr_select and is_yw_code, the scratch number
+  // of the opening ("yyyymmddhhmmss"): the order window's) ----
   std::string is_filter =
       " ( qx_jsd_main.yw_code  not in  (SELECT qx_jsd_main.yw_code  FROM qx_jsd_main  WHERE ( qx_jsd_main.zt is "
       "null or qx_jsd_main.zt <> '是' ) and (qx_jsd_main.djzt = '完工已结算') ))";
@@ -78,25 +76,23 @@ class w_repair_check_jsd_mr : public w_public_window {
   ~w_repair_check_jsd_mr() override;
 
   // The order's grids as the core sees them (dw_1 … dw_7).
-  orderform::order_grids grids();
+  orderform::order_grids grids() override;
   // Whether the paid mark t_fk of the header is shown.
   bool paid_mark_shown() const;
   // Whether the grids 1, 2, 3, 4, 6 and 7 hold a change of the user's (what the close question asks
   // about): a row made, edited or deleted, the rows the form prepared not counted.
   bool of_user_changes();
 
-  // ---- Window events ----
+  // ---- Window events (ue_open, ue_retrieve, ue_other and ue_f_insert: the order window's) ----
   void on_open() override;            // replaces the ancestor's
   long on_closequery() override;      // replaces the ancestor's
   long ue_delete() override;
   long ue_insert() override;
   long ue_print() override;
   long ue_save(forms::value abswitch) override;
-  long ue_open() override;
+  // Replaces the order window's look-up, whose rule it runs with the lines loaded once, the paid
+  // mark and the toolbar.
   long ue_find() override;
-  long ue_other() override;
-  long ue_retrieve() override;
-  long ue_close() override;
   long ue_sum() override;
 
   FORMS_EVENT(void, ue_repair_car_beizhu);
@@ -107,7 +103,6 @@ class w_repair_check_jsd_mr : public w_public_window {
   FORMS_EVENT(void, ue_repair_beizhu);
   FORMS_EVENT(void, ue_pgd);
   FORMS_EVENT(void, ue_car_case);
-  FORMS_EVENT(void, ue_f_insert, bool abswitch);
   FORMS_EVENT(void, ue_insertdw1);
   FORMS_EVENT(std::int16_t, ue_insertdw2, bool abswitch);
   FORMS_EVENT(long, ue_insertdw3, bool abswitch);
@@ -116,20 +111,12 @@ class w_repair_check_jsd_mr : public w_public_window {
   FORMS_EVENT(void, ue_sh);
   FORMS_EVENT(void, ue_fsh);
 
-  // ---- Functions ----
-  long uf_get_x(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
-                forms::window* iw_parent);
-  long uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent);
-  void wf_dataobject();
-
   // ---- Control events ----
-  void dw_button_constructor();
   // dw_1, the header
-  long dw_1_ue_dropdown();
   long dw_1_ue_enter();
   long dw_1_itemfocuschanged(long row, forms::value dwo);
   long dw_1_editchanged(long row, forms::value dwo, std::string data);
-  long dw_1_rowfocuschanged(long currentrow);
+  long dw_1_rowfocuschanged(long currentrow) override;  // nothing while the look-up loads
   void cb_select_clicked();
   // line grids
   long dw_2_itemchanged(long row, forms::value dwo, std::string data);

@@ -48,14 +48,6 @@ std::int16_t W::ue_insertdw4(bool abswitch) {
   return static_cast<std::int16_t>(orderform::insert_numbered_line(*dw_4, *dw_1, abswitch));
 }
 
-void W::ue_f_insert(bool abswitch) {
-  orderform::order_grids g = grids();
-  orderform::f_insert(g, is_yw_code, gs_sh, abswitch, P.f_insert, [this, abswitch](int n) {
-    const char* line_event = n == 2 ? "ue_insertdw2" : n == 3 ? "ue_insertdw3" : "ue_insertdw4";
-    trigger_event(line_event, {value(abswitch)});
-  });
-}
-
 void W::ue_insertdw1() {
   bool accepted = true;
   for (u_dw* dw : {dw_1, dw_2, dw_3, dw_4}) accepted = dw->accept_text() > 0 && accepted;

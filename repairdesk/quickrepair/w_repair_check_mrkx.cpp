@@ -31,7 +31,7 @@ u_dw* lines_grid(forms::container& c, const std::string& name, const std::string
 
 }  // namespace
 
-w_repair_check_mrkx::w_repair_check_mrkx() {
+w_repair_check_mrkx::w_repair_check_mrkx() : order_window(orderform::form_kind::quick) {
   set_title("快速修车");
   set_icon("AppIcon!");
   set_center(true);
@@ -118,14 +118,12 @@ void w_repair_check_mrkx::wire_control_events() {
   using forms::script_mode;
   using forms::value;
 
-  dw_button->script("constructor", [this] { dw_button_constructor(); });
+  wire_order_events();
 
-  dw_1->script("ue_dropdown", [this] { return dw_1_ue_dropdown(); });
   dw_1->script("ue_enter", [this] { return dw_1_ue_enter(); });
   dw_1->script("editchanged", [this](long row, value dwo, std::string data) {
     return dw_1_editchanged(row, std::move(dwo), std::move(data));
   });
-  dw_1->script("rowfocuschanged", [this](long currentrow) { return dw_1_rowfocuschanged(currentrow); });
   cb_select->script("clicked", [this] { cb_select_clicked(); });
 
   cb_5->script("clicked", [this] { cb_5_clicked(); });
@@ -190,22 +188,7 @@ void w_repair_check_mrkx::wire_control_events() {
   });
 }
 
-orderform::order_grids w_repair_check_mrkx::grids() {
-  orderform::order_grids g;
-  g[1] = *dw_1;
-  g[2] = *dw_2;
-  g[3] = *dw_3;
-  g[4] = *dw_4;
-  g[5] = *dw_5;
-  g[6] = *dw_6;
-  g[7] = *dw_7;
-  g[8] = *dw_8;
-  return g;
-}
-
-void w_repair_check_mrkx::dw_button_constructor() {
-  orderform::add_toolbar(*dw_button, *this, preset().toolbar);
-}
+orderform::order_grids w_repair_check_mrkx::grids() { return grids_of({dw_1, dw_2, dw_3, dw_4, dw_5, dw_6, dw_7, dw_8}); }
 
 void w_repair_check_mrkx::of_lock(bool locked) {
   orderform::order_grids g = grids();
@@ -241,19 +224,6 @@ void w_repair_check_mrkx::on_open() {
   }
 }
 
-long w_repair_check_mrkx::ue_open() {
-  if (super::ue_open() != 1) return -1;
-  const orderform::order_grids g = grids();
-  orderform::reopen(g[1], is_message, g.pick({1, 2, 3, 4}));
-  return 1;
-}
-
-long w_repair_check_mrkx::ue_retrieve() {
-  if (super::ue_retrieve() != 1) return -1;
-  orderform::retrieve_current(grids()[1]);
-  return 1;
-}
-
 // ---- Window commands ----
 
 long w_repair_check_mrkx::ue_insert() {
@@ -261,16 +231,5 @@ long w_repair_check_mrkx::ue_insert() {
   trigger_event("ue_insertdw1");
   // The blank order is what the grids are compared with when the form closes.
   of_reset_changes();
-  return 1;
-}
-
-long w_repair_check_mrkx::ue_close() {
-  // The ancestor's close asks about the user's unsaved edits, once, and closes.
-  return super::ue_close();
-}
-
-long w_repair_check_mrkx::ue_other() {
-  if (super::ue_other() != 1) return -1;
-  forms::open_with_parm("w_wtd_bz", forms::value("wtd"));
   return 1;
 }

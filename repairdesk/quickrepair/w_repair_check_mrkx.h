@@ -6,13 +6,14 @@
 //
 // The class is written in several sources, one per concern:
 //   w_repair_check_mrkx.cpp          the window, its controls and toolbar, opening, window commands
-//   w_repair_check_mrkx_header.cpp   new order, numbering, look-up, customer pick, header calendar
+//   w_repair_check_mrkx_header.cpp   new order, numbering, customer pick
 //   w_repair_check_mrkx_save.cpp     the save, the whole-order deletion
 //   w_repair_check_mrkx_workflow.cpp audit, posting, printing, car-out pass, claims, dispatch,
 //                                    car history, pictures
 //   w_repair_check_mrkx_lines.cpp    line grids, pricing, totals, requisition, member cards, the
 //                                    item grid's calendar
-// The shared logic of the four order forms lives in repairdesk/orderform/; the form calls it.
+// The shared logic of the four order forms lives in repairdesk/orderform/; the form calls it, and
+// the events every order form has come from its ancestor orderform::order_window.
 //
 // Controls are members in their creation order; the events of a control are members named
 // <control>_<event>, wired to the control in the constructor. Window user events extend the
@@ -22,18 +23,18 @@
 
 #include "appcore/globals/structures.h"
 #include "baselib/u_dw.h"
-#include "baselib/w_public_window.h"
 #include "forms/core/decimal.h"
 #include "forms/core/value.h"
 #include "forms/dwui/datawindow.h"
 #include "forms/ui/controls.h"
 #include "forms/ui/tab.h"
 #include "repairdesk/orderform/order_grids.h"
+#include "repairdesk/orderform/order_window.h"
 #include "repairdesk/orderform/presets.h"
 #include "repairdesk/orderform/totals.h"
 
-class w_repair_check_mrkx : public w_public_window {
-  FORMS_CLASS(w_repair_check_mrkx, w_public_window)
+class w_repair_check_mrkx : public orderform::order_window, public orderform::named_totals {
+  FORMS_CLASS(w_repair_check_mrkx, orderform::order_window)
 
  public:
   // ---- Controls, in creation order (dw_button comes from the ancestor) ----
@@ -67,51 +68,31 @@ class w_repair_check_mrkx : public w_public_window {
   u_dw* dw_5 = nullptr;                     // second parts list (hidden)
   forms::datawindow* dw_8 = nullptr;        // member-card consumption rows (hidden)
 
-  // ---- Instance variables ----
-  std::string is_message;   // the order number passed at open
-  std::string is_yw_code;   // the number of the order last saved in the form
+  // ---- Instance variables (is_message, is_yw_code, is_select, istr_select: the order window's) ----
   std::int16_t ii_fs = 0;   // dispatch mode read at open
-  std::string is_select;    // the complete SELECT of dw_1 a caller places before wf_dataobject
   // Kept for the header query's callers; the form itself adds wf_dataobject's condition instead.
   std::string is_filter =
       " ( VN_qxqp_wtd_repair_main.yw_code  not in  (SELECT VN_qxqp_wtd_repair_main.yw_code  FROM "
       "VN_qxqp_wtd_repair_main  WHERE ( VN_qxqp_wtd_repair_main.zt is null or VN_qxqp_wtd_repair_main.zt <> '是' ) "
       "and (VN_qxqp_wtd_repair_main.djzt = '完工已结算') ))";
-  str_select istr_select;   // exchanged with the picker windows; its ld_zk prices later items
+  // istr_select's ld_zk prices later items.
   std::string ls_return;    // the last customer code of wf_get_code (and the payment's answer)
-  // Running totals of the line grids (ue_sum), zero between two recomputations: the core's totals
-  // under the form's names.
-  orderform::totals is_totals;
-  forms::decimal& is_维修费用总 = is_totals.labour;
-  forms::decimal& is_其他费用总 = is_totals.fees;
-  forms::decimal& is_配件金额总 = is_totals.parts;
-  forms::decimal& is_其他费用成本总 = is_totals.fee_cost;
-  forms::decimal& is_维修费用实收金额总 = is_totals.labour_customer;
-  forms::decimal& is_保险金额总 = is_totals.labour_insurance;
-  forms::decimal& is_三包索赔金额总 = is_totals.labour_warranty;
-  forms::decimal& is_保险配件金额总 = is_totals.parts_insurance;
-  forms::decimal& is_三包配件金额总 = is_totals.parts_warranty;
-  forms::decimal& is_配件金额实收总 = is_totals.parts_customer;
+  // is_totals and its names: named_totals.
 
   w_repair_check_mrkx();
   ~w_repair_check_mrkx() override;
 
   // The order's grids as the core sees them (dw_1 … dw_8), and what the core knows of this form.
-  orderform::order_grids grids();
+  orderform::order_grids grids() override;
   static const orderform::form_preset& preset() { return orderform::preset_for(orderform::form_kind::quick); }
 
-  // ---- Window events ----
+  // ---- Window events (ue_open, ue_retrieve, ue_find, ue_other and ue_f_insert: the order window's) ----
   void on_open() override;               // replaces the ancestor's
   long ue_delete() override;             // 删除: the whole order
   long ue_insert() override;             // 新单
   long ue_print() override;              // 打印
   // abswitch arrives without a value (null) from the toolbar's click and from cb_8.
   long ue_save(forms::value abswitch) override;
-  long ue_open() override;
-  long ue_find() override;               // 查询单据
-  long ue_other() override;              // the remarks window
-  long ue_retrieve() override;
-  long ue_close() override;              // 退出
   long ue_sum() override;                // the totals (lines part)
 
   FORMS_EVENT(void, ue_repair_car_beizhu);
@@ -120,7 +101,6 @@ class w_repair_check_mrkx : public w_public_window {
   FORMS_EVENT(void, ue_deletedw3);       // (lines part)
   FORMS_EVENT(void, ue_deletedw4);       // (lines part)
   FORMS_EVENT(void, ue_pgd);
-  FORMS_EVENT(void, ue_f_insert, bool abswitch);
   FORMS_EVENT(void, ue_insertdw1);
   FORMS_EVENT(std::int16_t, ue_insertdw2, bool abswitch);  // (lines part)
   FORMS_EVENT(long, ue_insertdw3, bool abswitch);          // (lines part)
@@ -133,28 +113,19 @@ class w_repair_check_mrkx : public w_public_window {
   FORMS_EVENT(void, ue_sh);              // 审核
   FORMS_EVENT(void, ue_fsh);             // 反审核
 
-  // ---- Functions ----
-  // Where the calendar opens under a column of dw_1 (layout units of iw_parent's work area); a
-  // header height that is no number gives -1.
-  long uf_get_x(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
-                forms::window* iw_parent);
-  long uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent);
-  // The same under a column of dw_2 (lines part); a header height that is no number counts 0.
+  // ---- Functions (uf_get_x, uf_get_y and wf_dataobject: the order window's) ----
+  // Where the calendar opens under a column of dw_2 (lines part); a header height that is no number
+  // counts 0.
   long uf_get_x1(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
                  forms::window* iw_parent);
   long uf_get_y1(const std::string& arg_object, int arg_height, forms::window* iw_parent);
-  // dw_1's SELECT from is_select, with the unsettled-orders condition for staff codes starting A/a.
-  void wf_dataobject();
   // The code of a new customer ("KH-yymmdd-<operator>-0001"), also into ls_return.
   std::string wf_get_code();
 
   // ---- Control events ----
-  void dw_button_constructor();
   // dw_1, the header
-  long dw_1_ue_dropdown();
   long dw_1_ue_enter();
   long dw_1_editchanged(long row, forms::value dwo, std::string data);
-  long dw_1_rowfocuschanged(long currentrow);
   void cb_select_clicked();
   // tabpage_1
   void cb_5_clicked();

@@ -1,5 +1,5 @@
-// The quick-repair form's header: new order and numbering, the order look-up, the customer pick,
-// the owner list's type-ahead and the header's calendar.
+// The quick-repair form's header: new order and numbering, the customer pick, the Enter key and
+// the owner list's type-ahead.
 #include "appcore/globals/globals.h"
 #include "forms/core/message.h"
 #include "forms/dw/dwobject.h"
@@ -32,40 +32,9 @@ void w_repair_check_mrkx::ue_insertdw1() {
   istr_select.ld_zk = forms::decimal(0);
 }
 
-void w_repair_check_mrkx::ue_f_insert(bool abswitch) {
-  orderform::order_grids g = grids();
-  orderform::f_insert(g, is_yw_code, gs_sh, abswitch, preset().f_insert, [this, abswitch](int n) {
-    const char* line_event = n == 2 ? "ue_insertdw2" : n == 3 ? "ue_insertdw3" : "ue_insertdw4";
-    trigger_event(line_event, {value(abswitch)});
-  });
-}
-
 std::string w_repair_check_mrkx::wf_get_code() {
   ls_return = orderform::next_customer_code(forms::sqlca(), *preset().customer_codes, gs_operid);
   return ls_return;
-}
-
-// ---- The order look-up ----
-
-long w_repair_check_mrkx::ue_find() {
-  if (super::ue_find() != 1) return -1;
-  orderform::order_grids g = grids();
-  if (orderform::find_order(g, istr_select, preset().find) ==
-      orderform::found::nothing)
-    return 1;
-  // What was found is the order as stored: closing asks nothing until the user edits it.
-  of_reset_changes();
-  return 1;
-}
-
-long w_repair_check_mrkx::dw_1_rowfocuschanged(long currentrow) {
-  orderform::order_grids g = grids();
-  orderform::follow_header_row(g, currentrow, preset().header_row);
-  return default_result();
-}
-
-void w_repair_check_mrkx::wf_dataobject() {
-  orderform::apply_dataobject(grids()[1], is_select, preset().order_table, g_ry_code);
 }
 
 // ---- The customer pick ----
@@ -90,20 +59,3 @@ long w_repair_check_mrkx::dw_1_editchanged(long row, forms::value dwo, std::stri
 }
 
 long w_repair_check_mrkx::dw_1_ue_enter() { return orderform::enter_as_tab(grids()[1]) == 1 ? 1 : 0; }
-
-// ---- The header's calendar ----
-
-long w_repair_check_mrkx::dw_1_ue_dropdown() {
-  // Placed as uf_get_x and uf_get_y place it: a header height that is no number opens nothing.
-  const int opened = orderform::calendar_drop_down(*dw_1, *this, preset().calendar_class, preset().header_nan_refuses);
-  return opened == 1 ? 1 : default_result();
-}
-
-long w_repair_check_mrkx::uf_get_x(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
-                                   forms::window* iw_parent) {
-  return orderform::popup_x(*dw_1, arg_object, arg_width, iw_parent);
-}
-
-long w_repair_check_mrkx::uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent) {
-  return orderform::popup_y(*dw_1, arg_object, arg_height, iw_parent, preset().header_nan_refuses);
-}

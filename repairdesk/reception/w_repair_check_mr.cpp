@@ -41,7 +41,7 @@ forms::datawindow* hidden_grid(forms::container& c, const std::string& name, con
 
 }  // namespace
 
-w_repair_check_mr::w_repair_check_mr() {
+w_repair_check_mr::w_repair_check_mr() : order_window(orderform::form_kind::reception) {
   set_title("受理登记");
   set_windowtype(forms::window_type::response);
   set_icon("AppIcon!");
@@ -131,14 +131,12 @@ void w_repair_check_mr::wire_control_events() {
   using forms::script_mode;
   using forms::value;
 
-  dw_button->script("constructor", [this] { dw_button_constructor(); });
+  wire_order_events();
 
-  dw_1->script("ue_dropdown", [this] { return dw_1_ue_dropdown(); });
   dw_1->script("ue_enter", [this] { return dw_1_ue_enter(); });
   dw_1->script("editchanged", [this](long row, value dwo, std::string data) {
     return dw_1_editchanged(row, std::move(dwo), std::move(data));
   });
-  dw_1->script("rowfocuschanged", [this](long currentrow) { return dw_1_rowfocuschanged(currentrow); });
   cb_select->script("clicked", [this] { cb_select_clicked(); });
 
   cb_1->script("clicked", [this] { cb_1_clicked(); });
@@ -196,25 +194,11 @@ void w_repair_check_mr::wire_control_events() {
 }
 
 orderform::order_grids w_repair_check_mr::grids() {
-  orderform::order_grids g;
-  g[1] = *dw_1;
-  g[2] = *dw_2;
-  g[3] = *dw_3;
-  g[4] = *dw_4;
-  g[5] = *dw_5;
-  g[6] = *dw_6;
-  g[7] = *dw_7;
-  g[8] = *dw_8;
-  g[9] = *dw_9;
-  return g;
+  return grids_of({dw_1, dw_2, dw_3, dw_4, dw_5, dw_6, dw_7, dw_8, dw_9});
 }
 
 const orderform::form_preset& w_repair_check_mr::preset() {
   return orderform::preset_for(orderform::form_kind::reception);
-}
-
-void w_repair_check_mr::dw_button_constructor() {
-  orderform::add_toolbar(*dw_button, *this, preset().toolbar);
 }
 
 void w_repair_check_mr::cb_1_clicked() {}
@@ -315,30 +299,4 @@ int w_repair_check_mr::of_convert_quotation(const std::string& number) {
   copy(*dw_6, remarks, {"nr2"}, false);
   dw_7->insert_row(0);
   return head.rows.empty() ? 0 : 1;
-}
-
-long w_repair_check_mr::ue_open() {
-  if (super::ue_open() != 1) return -1;
-  const orderform::order_grids g = grids();
-  orderform::reopen(g[1], is_message, g.pick({1, 2, 3, 4}));
-  return 1;
-}
-
-long w_repair_check_mr::ue_retrieve() {
-  if (super::ue_retrieve() != 1) return -1;
-  orderform::retrieve_current(grids()[1]);
-  return 1;
-}
-
-// ---- Window commands ----
-
-long w_repair_check_mr::ue_close() {
-  // The ancestor's close asks about the user's unsaved edits, once, and closes.
-  return super::ue_close();
-}
-
-long w_repair_check_mr::ue_other() {
-  if (super::ue_other() != 1) return -1;
-  forms::open_with_parm("w_wtd_bz", forms::value("wtd"));
-  return 1;
 }

@@ -7,27 +7,28 @@
 //
 // The class is written in several sources, one per concern:
 //   w_repair_check_mr.cpp          the window, its controls and toolbar, opening and conversion
-//   w_repair_check_mr_header.cpp   new order, look-up, customer pick, Enter and owner type-ahead
+//   w_repair_check_mr_header.cpp   new order, customer pick, Enter and owner type-ahead
 //   w_repair_check_mr_save.cpp     the save, printing, the whole-order deletion, hand-overs
 //   w_repair_check_mr_lines.cpp    line grids, pricing, totals, calendar, pickers, member cards,
 //                                  the pictures button
-// The shared logic of the four order forms lives in repairdesk/orderform/; the form calls it.
+// The shared logic of the four order forms lives in repairdesk/orderform/; the form calls it, and
+// the events every order form has come from its ancestor orderform::order_window.
 #include <cstdint>
 #include <string>
 
 #include "appcore/globals/structures.h"
 #include "baselib/u_dw.h"
-#include "baselib/w_public_window.h"
 #include "forms/core/decimal.h"
 #include "forms/core/value.h"
 #include "forms/dwui/datawindow.h"
 #include "forms/ui/controls.h"
 #include "forms/ui/tab.h"
 #include "repairdesk/orderform/order_grids.h"
+#include "repairdesk/orderform/order_window.h"
 #include "repairdesk/orderform/presets.h"
 
-class w_repair_check_mr : public w_public_window {
-  FORMS_CLASS(w_repair_check_mr, w_public_window)
+class w_repair_check_mr : public orderform::order_window, public orderform::named_totals {
+  FORMS_CLASS(w_repair_check_mr, orderform::order_window)
 
  public:
   // ---- Controls (dw_button comes from the ancestor), in creation order ----
@@ -61,46 +62,26 @@ class w_repair_check_mr : public w_public_window {
   forms::commandbutton* cb_7 = nullptr;     // 新增车辆图片
   forms::groupbox* gb_1 = nullptr;          // the member-card strip
 
-  // ---- Instance variables ----
-  std::string is_yw_code;   // the number of the order last saved in the form
-  std::string is_message;   // the order ue_open moves to
-  str_select istr_select;   // exchanged with the look-up and the card picker
-  std::string is_select;    // the header SELECT a caller places before wf_dataobject
+  // ---- Instance variables (is_message, is_yw_code, is_select, istr_select: the order window's) ----
   std::string ls_return;    // the last customer code of wf_get_code
-  // Running totals of the line grids (ue_sum), zero between two recomputations, under their names.
-  orderform::totals is_totals;
-  forms::decimal& is_维修费用总 = is_totals.labour;
-  forms::decimal& is_其他费用总 = is_totals.fees;
-  forms::decimal& is_配件金额总 = is_totals.parts;
-  forms::decimal& is_其他费用成本总 = is_totals.fee_cost;
-  forms::decimal& is_维修费用实收金额总 = is_totals.labour_customer;
-  forms::decimal& is_保险金额总 = is_totals.labour_insurance;
-  forms::decimal& is_三包索赔金额总 = is_totals.labour_warranty;
-  forms::decimal& is_保险配件金额总 = is_totals.parts_insurance;
-  forms::decimal& is_三包配件金额总 = is_totals.parts_warranty;
-  forms::decimal& is_配件金额实收总 = is_totals.parts_customer;
+  // is_totals and its names: named_totals.
 
   w_repair_check_mr();
   ~w_repair_check_mr() override;
 
   // The order's grids as the core sees them (dw_1 … dw_9).
-  orderform::order_grids grids();
+  orderform::order_grids grids() override;
   // What the core's routines are given for this form.
   static const orderform::form_preset& preset();
 
-  // ---- Window events ----
+  // ---- Window events (ue_open, ue_retrieve, ue_find, ue_other and ue_f_insert: the order window's) ----
   void on_open() override;               // replaces the ancestor's
   long ue_insert() override;             // 新单
   long ue_delete() override;             // 删除: the whole order
   // abswitch arrives without a value (null) from the toolbar's click.
   long ue_save(forms::value abswitch) override;
   long ue_print() override;              // 打印
-  long ue_find() override;               // 查询单据
-  long ue_open() override;
-  long ue_retrieve() override;
   long ue_sum() override;                // the totals
-  long ue_close() override;              // 退出
-  long ue_other() override;              // the remarks window
 
   FORMS_EVENT(void, ue_repair_car_beizhu);
   FORMS_EVENT(void, ue_deletedw1);
@@ -108,7 +89,6 @@ class w_repair_check_mr : public w_public_window {
   FORMS_EVENT(void, ue_deletedw3);
   FORMS_EVENT(void, ue_deletedw4);
   FORMS_EVENT(void, ue_pgd);             // 转派工单
-  FORMS_EVENT(void, ue_f_insert, bool abswitch);
   FORMS_EVENT(void, ue_insertdw1);
   FORMS_EVENT(std::int16_t, ue_insertdw2, bool abswitch);
   FORMS_EVENT(long, ue_insertdw3, bool abswitch);
@@ -119,14 +99,7 @@ class w_repair_check_mr : public w_public_window {
   FORMS_EVENT(void, ue_qtfy_addrow);
   FORMS_EVENT(void, ue_wxls);            // 维修历史
 
-  // ---- Functions ----
-  // Where the calendar opens under a column of dw_1 (layout units of iw_parent's work area); a
-  // header height that is no number counts 0, other bad geometry gives -1.
-  long uf_get_x(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
-                forms::window* iw_parent);
-  long uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent);
-  // dw_1's SELECT from is_select, with the unsettled-orders condition for staff codes starting A/a.
-  void wf_dataobject();
+  // ---- Functions (uf_get_x, uf_get_y and wf_dataobject: the order window's) ----
   // The code of a new customer ("KH-yymmdd-<operator>-0001"), also into ls_return.
   std::string wf_get_code();
 
@@ -139,11 +112,8 @@ class w_repair_check_mr : public w_public_window {
   int of_delete_order(bool ask);
 
   // ---- Control events ----
-  void dw_button_constructor();
-  long dw_1_ue_dropdown();
   long dw_1_ue_enter();
   long dw_1_editchanged(long row, forms::value dwo, std::string data);
-  long dw_1_rowfocuschanged(long currentrow);
   void cb_select_clicked();
   void cb_1_clicked();
   void cb_2_clicked();

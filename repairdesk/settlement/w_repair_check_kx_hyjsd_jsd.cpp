@@ -32,7 +32,7 @@ forms::datawindow* hidden_grid(forms::container& c, const std::string& name, con
 
 }  // namespace
 
-w_repair_check_kx_hyjsd_jsd::w_repair_check_kx_hyjsd_jsd() {
+w_repair_check_kx_hyjsd_jsd::w_repair_check_kx_hyjsd_jsd() : order_window(orderform::form_kind::settlement) {
   set_title("会员刷卡消费");
   set_icon("AppIcon!");
   set_center(true);
@@ -139,16 +139,14 @@ void w_repair_check_kx_hyjsd_jsd::wire_control_events() {
   using forms::script_mode;
   using forms::value;
 
-  dw_button->script("constructor", [this] { dw_button_constructor(); });
+  wire_order_events();
 
   // dw_1
-  dw_1->script("ue_dropdown", [this] { return dw_1_ue_dropdown(); });
   dw_1->script("ue_enter", [this] { return dw_1_ue_enter(); });
   dw_1->script("ue_enchange", [this] { return dw_1_ue_enchange(); });
   dw_1->script("editchanged", [this](long row, value dwo, std::string data) {
     return dw_1_editchanged(row, std::move(dwo), std::move(data));
   });
-  dw_1->script("rowfocuschanged", [this](long currentrow) { return dw_1_rowfocuschanged(currentrow); });
   dw_1->script("itemchanged", [this](long row, value dwo, std::string data) {
     return dw_1_itemchanged(row, std::move(dwo), std::move(data));
   });
@@ -222,23 +220,10 @@ void w_repair_check_kx_hyjsd_jsd::wire_control_events() {
 }
 
 orderform::order_grids w_repair_check_kx_hyjsd_jsd::grids() {
-  orderform::order_grids g;
-  g[1] = *dw_1;
-  g[2] = *dw_2;
-  g[3] = *dw_3;
-  g[4] = *dw_4;
-  g[5] = *dw_5;
-  g[6] = *dw_6;
-  g[7] = *dw_7;
-  g[8] = *dw_8;
-  return g;
+  return grids_of({dw_1, dw_2, dw_3, dw_4, dw_5, dw_6, dw_7, dw_8});
 }
 
-// ---- The toolbar ----
-
-void w_repair_check_kx_hyjsd_jsd::dw_button_constructor() {
-  orderform::add_toolbar(*dw_button, *this, orderform::preset_for(orderform::form_kind::settlement).toolbar);
-}
+// ---- The approval state ----
 
 void w_repair_check_kx_hyjsd_jsd::of_set_approved_state(bool approved) {
   orderform::order_grids g = grids();
@@ -291,25 +276,7 @@ void w_repair_check_kx_hyjsd_jsd::on_open() {
   dw_button->of_setenabled("收款", false);
 }
 
-long w_repair_check_kx_hyjsd_jsd::ue_open() {
-  if (super::ue_open() != 1) return -1;
-  const orderform::order_grids g = grids();
-  orderform::reopen(g[1], is_message, g.pick({1, 2, 3, 4}));
-  return 1;
-}
-
-long w_repair_check_kx_hyjsd_jsd::ue_retrieve() {
-  if (super::ue_retrieve() != 1) return -1;
-  orderform::retrieve_current(grids()[1]);
-  return 1;
-}
-
 // ---- Window commands ----
-
-long w_repair_check_kx_hyjsd_jsd::ue_close() {
-  // The ancestor's close is the form's: its close question (unsaved changes) decides.
-  return super::ue_close();
-}
 
 long w_repair_check_kx_hyjsd_jsd::on_closequery() {
   if (super::on_closequery() != 0) return 1;
@@ -321,10 +288,4 @@ int w_repair_check_kx_hyjsd_jsd::of_leave_order() {
   const long h = dw_1->get_row();
   return orderform::discard_card_uses(forms::sqlca(), h >= 1 ? dw_1->get_item_string(h, "jsd_id") : std::nullopt,
                                       *dw_8);
-}
-
-long w_repair_check_kx_hyjsd_jsd::ue_other() {
-  if (super::ue_other() != 1) return -1;
-  forms::open_with_parm("w_wtd_bz", forms::value("wtd"));
-  return 1;
 }

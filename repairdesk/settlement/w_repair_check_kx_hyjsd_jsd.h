@@ -7,8 +7,7 @@
 // The class is written in several sources, one per concern:
 //   w_repair_check_kx_hyjsd_jsd.cpp          the window, its controls and toolbar, the approval
 //                                            state, opening and the window commands
-//   w_repair_check_kx_hyjsd_jsd_header.cpp   new order, numbering, order query, customer match,
-//                                            the header's calendar
+//   w_repair_check_kx_hyjsd_jsd_header.cpp   new order, numbering, order query, customer match
 //   w_repair_check_kx_hyjsd_jsd_delete.cpp   deleting a whole order
 //   w_repair_check_kx_hyjsd_jsd_dispatch.cpp dispatch, car history, pictures
 //   w_repair_check_kx_hyjsd_jsd_lines.cpp    line grids, insertion, deletion, totals, pricing,
@@ -17,7 +16,8 @@
 //   w_repair_check_kx_hyjsd_jsd_approve.cpp  approval and its reversal
 //   w_repair_check_kx_hyjsd_jsd_payment.cpp  posting, receipt, claim receipts
 //   w_repair_check_kx_hyjsd_jsd_print.cpp    the settlement sheet and the car-out pass
-// The shared logic of the four order forms lives in repairdesk/orderform/; the form calls it.
+// The shared logic of the four order forms lives in repairdesk/orderform/; the form calls it, and
+// the events every order form has come from its ancestor orderform::order_window.
 //
 // Controls are members in their creation order; the events of a control are members named
 // <control>_<event>, wired to the control in the constructor. Window user events extend the
@@ -28,7 +28,6 @@
 
 #include "appcore/globals/structures.h"
 #include "baselib/u_dw.h"
-#include "baselib/w_public_window.h"
 #include "forms/core/decimal.h"
 #include "forms/core/value.h"
 #include "forms/dwui/datawindow.h"
@@ -36,10 +35,11 @@
 #include "forms/ui/tab.h"
 #include "repairdesk/orderform/customer.h"
 #include "repairdesk/orderform/order_grids.h"
+#include "repairdesk/orderform/order_window.h"
 #include "repairdesk/orderform/totals.h"
 
-class w_repair_check_kx_hyjsd_jsd : public w_public_window {
-  FORMS_CLASS(w_repair_check_kx_hyjsd_jsd, w_public_window)
+class w_repair_check_kx_hyjsd_jsd : public orderform::order_window, public orderform::named_totals {
+  FORMS_CLASS(w_repair_check_kx_hyjsd_jsd, orderform::order_window)
 
  public:
   // ---- Controls, in creation order (dw_button comes from the ancestor) ----
@@ -76,37 +76,21 @@ class w_repair_check_kx_hyjsd_jsd : public w_public_window {
   forms::dropdownlistbox* ddlb_1 = nullptr;  // the active member cards
   forms::groupbox* gb_1 = nullptr;        // the member-card strip
 
-  // ---- Instance variables ----
-  std::string is_message;     // the order number passed at open
-  std::string is_yw_code;     // the number of the order last saved in the form
+  // ---- Instance variables (is_message, is_yw_code, is_select, istr_select: the order window's) ----
   std::int16_t ii_fs = 0;     // dispatch mode read at open
   std::string is_filter =
       " ( VN_qxqp_wtd_repair_main.yw_code  not in  (SELECT VN_qxqp_wtd_repair_main.yw_code  FROM "
       "VN_qxqp_wtd_repair_main  WHERE ( VN_qxqp_wtd_repair_main.zt is null or VN_qxqp_wtd_repair_main.zt <> '是' ) "
       "and (VN_qxqp_wtd_repair_main.djzt = '完工已结算') ))";
-  std::string is_select;      // the complete SELECT of dw_1 a caller places before wf_dataobject
-  str_select istr_select;     // exchanged with the picker windows
   forms::dw_engine* ldw_child = nullptr;  // the drop-down child of dw_4's fee-name column
   std::string ls_return;      // the last customer code of wf_get_code (and the payment's answer)
-  // Running totals of the line grids (ue_sum), zero between two recomputations: the core's totals
-  // under the form's names.
-  orderform::totals is_totals;
-  forms::decimal& is_维修费用总 = is_totals.labour;
-  forms::decimal& is_其他费用总 = is_totals.fees;
-  forms::decimal& is_配件金额总 = is_totals.parts;
-  forms::decimal& is_其他费用成本总 = is_totals.fee_cost;
-  forms::decimal& is_维修费用实收金额总 = is_totals.labour_customer;
-  forms::decimal& is_保险金额总 = is_totals.labour_insurance;
-  forms::decimal& is_三包索赔金额总 = is_totals.labour_warranty;
-  forms::decimal& is_保险配件金额总 = is_totals.parts_insurance;
-  forms::decimal& is_三包配件金额总 = is_totals.parts_warranty;
-  forms::decimal& is_配件金额实收总 = is_totals.parts_customer;
+  // is_totals and its names: named_totals.
 
   w_repair_check_kx_hyjsd_jsd();
   ~w_repair_check_kx_hyjsd_jsd() override;
 
   // The order's grids as the core sees them (dw_1 … dw_8).
-  orderform::order_grids grids();
+  orderform::order_grids grids() override;
 
   // The approved (true) or not-approved state of the order on display: protection of dw_1, dw_2,
   // dw_3, dw_4, dw_6, dw_7 read-only, the buttons 删除, 保存, 审核, 反审核, 收款 in that order, and
@@ -116,7 +100,7 @@ class w_repair_check_kx_hyjsd_jsd : public w_public_window {
   // it go when it was never stored (orderform::discard_card_uses). 1, or -1 when that failed.
   int of_leave_order();
 
-  // ---- Window events ----
+  // ---- Window events (ue_open, ue_retrieve, ue_other and ue_f_insert: the order window's) ----
   // open replaces the ancestor's.
   void on_open() override;
   long ue_delete() override;             // delete the whole order
@@ -124,11 +108,9 @@ class w_repair_check_kx_hyjsd_jsd : public w_public_window {
   long ue_print() override;              // (save part)
   // abswitch arrives without a value (null) from the toolbar's click.
   long ue_save(forms::value abswitch) override;  // (save part)
-  long ue_open() override;
-  long ue_find() override;               // 查询单据
-  long ue_other() override;              // the remarks window
-  long ue_retrieve() override;
-  long ue_close() override;              // 退出
+  // 查询单据: replaces the order window's, whose look-up it runs with the leaving order's card
+  // uses, the totals and the approval state.
+  long ue_find() override;
   long on_closequery() override;         // the ancestor's question, then of_leave_order
   long ue_sum() override;                // (lines part) the totals
 
@@ -138,7 +120,6 @@ class w_repair_check_kx_hyjsd_jsd : public w_public_window {
   FORMS_EVENT(void, ue_deletedw3);       // (lines part)
   FORMS_EVENT(void, ue_deletedw4);       // (lines part)
   FORMS_EVENT(void, ue_pgd);
-  FORMS_EVENT(void, ue_f_insert, bool abswitch);
   FORMS_EVENT(void, ue_insertdw1);
   FORMS_EVENT(std::int16_t, ue_insertdw2, bool abswitch);  // (lines part)
   FORMS_EVENT(long, ue_insertdw3, bool abswitch);          // (lines part)
@@ -155,29 +136,19 @@ class w_repair_check_kx_hyjsd_jsd : public w_public_window {
   FORMS_EVENT(void, ue_shoukuan);        // (save part)
   FORMS_EVENT(void, ue_fb);              // (save part)
 
-  // ---- Functions ----
-  // Where the calendar opens under a column of dw_1 (layout units of iw_parent's work area).
-  long uf_get_x(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
-                forms::window* iw_parent);
-  long uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent);
-  // The same under a column of dw_2 (lines part).
+  // ---- Functions (uf_get_x, uf_get_y and wf_dataobject: the order window's) ----
+  // Where the calendar opens under a column of dw_2 (lines part).
   long uf_get_x1(const std::string& arg_object, forms::alignment arg_alignment, int arg_width,
                  forms::window* iw_parent);
   long uf_get_y1(const std::string& arg_object, int arg_height, forms::window* iw_parent);
-  // dw_1's SELECT from is_select, with the unsettled-orders condition for staff codes starting A/a.
-  void wf_dataobject();
   // The code of a new customer ("QXKH-yymmdd-<operator>-0001"), also into ls_return and khcode.
   std::string wf_get_code();
 
   // ---- Control events ----
-  // The toolbar's constructor (extends the control's): the sixteen items, igo_event.
-  void dw_button_constructor();
   // dw_1, the header
-  long dw_1_ue_dropdown();
   long dw_1_ue_enter();
   long dw_1_ue_enchange();
   long dw_1_editchanged(long row, forms::value dwo, std::string data);
-  long dw_1_rowfocuschanged(long currentrow);
   long dw_1_itemchanged(long row, forms::value dwo, std::string data);
   void cb_select_clicked();
   // tabpage_1

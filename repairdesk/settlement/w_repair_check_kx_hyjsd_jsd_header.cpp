@@ -1,5 +1,4 @@
-// The settlement form's header: new order and numbering, the order query, the customer match and
-// the header's calendar.
+// The settlement form's header: new order and numbering, the order query and the customer match.
 
 #include "appcore/globals/globals.h"
 #include "forms/core/message.h"
@@ -61,14 +60,6 @@ void w_repair_check_kx_hyjsd_jsd::ue_insertdw1() {
   istr_select.ld_zk = forms::decimal(0);
 }
 
-void w_repair_check_kx_hyjsd_jsd::ue_f_insert(bool abswitch) {
-  orderform::order_grids g = grids();
-  orderform::f_insert(g, is_yw_code, gs_sh, abswitch, orderform::preset_for(orderform::form_kind::settlement).f_insert, [this, abswitch](int n) {
-    const char* line_event = n == 2 ? "ue_insertdw2" : n == 3 ? "ue_insertdw3" : "ue_insertdw4";
-    trigger_event(line_event, {value(abswitch)});
-  });
-}
-
 std::string w_repair_check_kx_hyjsd_jsd::wf_get_code() {
   ls_return = orderform::next_customer_code(forms::sqlca(), orderform::settlement_customer_codes, gs_operid);
   dw_1->set_item(dw_1->get_row(), "khcode", value(ls_return));
@@ -78,13 +69,12 @@ std::string w_repair_check_kx_hyjsd_jsd::wf_get_code() {
 // ---- The order query ----
 
 long w_repair_check_kx_hyjsd_jsd::ue_find() {
-  if (super::ue_find() != 1) return -1;
-  orderform::order_grids g = grids();
+  // The order window's look-up is replaced, its own ancestor's event kept.
+  if (w_public_window::ue_find() != 1) return -1;
   const long left = dw_1->get_row();
   const std::optional<std::string> left_number = left >= 1 ? dw_1->get_item_string(left, "jsd_id") : std::nullopt;
   std::string number;
-  const orderform::found f =
-      orderform::find_order(g, istr_select, orderform::preset_for(orderform::form_kind::settlement).find, &number);
+  const orderform::found f = of_find_order(&number);
   if (f == orderform::found::nothing) return 1;
   if (left_number != number) orderform::discard_card_uses(forms::sqlca(), left_number, *dw_8);
   post_event("ue_sum");
@@ -94,16 +84,6 @@ long w_repair_check_kx_hyjsd_jsd::ue_find() {
   of_set_approved_state(sh == 1);
   of_reset_changes();
   return 1;
-}
-
-long w_repair_check_kx_hyjsd_jsd::dw_1_rowfocuschanged(long currentrow) {
-  orderform::order_grids g = grids();
-  orderform::follow_header_row(g, currentrow, orderform::preset_for(orderform::form_kind::settlement).header_row);
-  return default_result();
-}
-
-void w_repair_check_kx_hyjsd_jsd::wf_dataobject() {
-  orderform::apply_dataobject(grids()[1], is_select, "VN_qxqp_wtd_repair_main", g_ry_code);
 }
 
 // ---- The customer match ----
@@ -231,22 +211,4 @@ long w_repair_check_kx_hyjsd_jsd::dw_1_editchanged(long row, forms::value dwo, s
 long w_repair_check_kx_hyjsd_jsd::dw_1_ue_enter() {
   const long r = orderform::enter_as_tab(grids()[1]);
   return r == 1 ? 1 : default_result();
-}
-
-// ---- The header's calendar ----
-
-long w_repair_check_kx_hyjsd_jsd::dw_1_ue_dropdown() {
-  // Placed as uf_get_x and uf_get_y place it (the header grid, a header height that is no number
-  // counting 0).
-  const int opened = orderform::calendar_drop_down(*dw_1, *this, "uo_comctl_month_fordw_time", false);
-  return opened == 1 ? 1 : default_result();
-}
-
-long w_repair_check_kx_hyjsd_jsd::uf_get_x(const std::string& arg_object, forms::alignment arg_alignment,
-                                           int arg_width, forms::window* iw_parent) {
-  return orderform::popup_x(*dw_1, arg_object, arg_width, iw_parent);
-}
-
-long w_repair_check_kx_hyjsd_jsd::uf_get_y(const std::string& arg_object, int arg_height, forms::window* iw_parent) {
-  return orderform::popup_y(*dw_1, arg_object, arg_height, iw_parent, false);
 }

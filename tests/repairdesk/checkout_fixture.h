@@ -9,7 +9,7 @@
 
 #include "forms/core/ref.h"
 #include "repairdesk/checkout/w_repair_check_jsd_mr.h"
-#include "tests/baselib/baselib_fixture.h"
+#include "tests/repairdesk/order_form_fixture.h"
 
 namespace checkout_test {
 
@@ -24,35 +24,31 @@ inline const std::string close_question = "正在关闭...|保存所做的改变
 // What a save or posting shows when another workstation wrote the order since it was read.
 inline const std::string changed_box = "提示|该单据已被其他用户修改，请重新查询后再操作!";
 
-class form_case : public baselib_test::db_case {
+class form_case : public order_form_test::form_fixture {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // The workstation clock on that day, from 10:30, a millisecond later at every reading.
-  static void set_day(const forms::date& day);
   // Opens the form by its class name; the look-up it starts picks `number` (nullopt: cancelled).
   form& open_form(const std::optional<std::string>& number = std::nullopt,
                   const std::string& class_name = "w_repair_check_jsd_mr");
   // 查询单据 by its event, the look-up picking `number` (nullopt: cancelled).
-  static void find(form& f, const std::optional<std::string>& number);
+  static void find(form& f, const std::optional<std::string>& number) {
+    form_fixture::find(f, number, "w_wtd_repair_wtd_query_new_jsd");
+  }
   // The toolbar: button number n (separators not counted) enabled; every item; a click.
   static bool enabled(form& f, long n);
   static std::string toolbar_state(form& f) { return baselib_test::toolbar_state(*f.dw_button); }
   static void press(form& f, const std::string& caption) { baselib_test::toolbar_press(*f.dw_button, caption); }
   // Saves as the posting does (abswitch 0: no success box): the result.
   static long save(form& f, long abswitch = 0);
-  // Types a value into a cell as the keyboard does: the cell becomes current, the text is set and
-  // accepted (itemchanged runs); posted events have run afterwards. accept_text's result.
+  // edit, and posted events have run afterwards.
   static int type(forms::datawindow& dw, long row, const std::string& column, const std::string& text);
 
   // What the database holds of an order: header, items, parts, fees, remarks, claims rows, pictures.
   static std::array<long long, 7> stored(const std::string& number);
-  static std::optional<std::string> text(const std::string& sql);
   static void exec(const std::string& sql) { baselib_test::exec(sql); }
   static long long count(const std::string& sql) { return baselib_test::count(sql); }
-  // Disarms a failure armed with fail_next_statement that has not fired.
-  static void disarm();
 
   forms::ref<form> w;  // the form the case opened first
 };

@@ -13,7 +13,7 @@
 #include "forms/core/datetime.h"
 #include "forms/core/value.h"
 #include "repairdesk/quickrepair/w_repair_check_mrkx.h"
-#include "tests/baselib/baselib_fixture.h"
+#include "tests/repairdesk/order_form_fixture.h"
 
 namespace quickrepair_test {
 
@@ -33,13 +33,11 @@ inline const std::string audited_box = "提示|单据审核成功，您可以进
 inline const std::string audit_failed = "提示|单据审核失败";
 inline const std::string follow_up_question = "询问|是否导入维修跟踪信息？";
 
-class form_case : public baselib_test::db_case {
+class form_case : public order_form_test::form_fixture {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // The workstation clock on that day, from 10:30, a millisecond later at every reading.
-  static void set_day(const forms::date& day);
   // A quick-repair form by its class name (a new window each time, as another workstation's),
   // without a parameter or with the order number as its string parameter.
   static form& open_form(const std::optional<std::string>& number = std::nullopt);
@@ -53,25 +51,9 @@ class form_case : public baselib_test::db_case {
   static std::string number(form& w);
   // ue_save(0): the result.
   static long save(form& w);
-  // What the database holds of an order: header, items, parts, fees, remarks, claims rows.
-  static std::array<long long, 6> stored(const std::string& number);
-  static std::optional<std::string> text(const std::string& sql);
-  // Disarms a failure armed with fail_next_statement that has not fired.
-  static void disarm();
   // Whether the toolbar button of that number (1 新单 … 9 退出) is enabled; all nine as "111111111".
   static bool enabled(form& w, int button);
   static std::string buttons(form& w);
-  // Loads a stored order through 查询单据 (nullopt: the query is cancelled).
-  static void find(form& w, const std::optional<std::string>& number);
-
-  // Types `text` into a cell and leaves it, as the user does: the grid's checks and itemchanged run.
-  // The edit's result (1 accepted, -1 refused).
-  static int edit(forms::datawindow& dw, long row, const std::string& column, const std::string& text);
-  // A decimal cell ("null", else the shortest exact form: "27", "0.9"), a text cell ("null").
-  static std::string dec(const forms::datawindow& dw, long row, const std::string& column);
-  static std::string str(const forms::datawindow& dw, long row, const std::string& column);
-  // A grid's column as the dwobject argument of its events.
-  static forms::value column_arg(const forms::datawindow& dw, const std::string& column);
 
   form* w = nullptr;  // the form the case opened first
 };

@@ -1,13 +1,8 @@
 #include "tests/repairdesk/reception_fixture.h"
 
-#include <climits>
-#include <memory>
-
-#include "appcore/globals/structures.h"
 #include "baselib/w_pick_list.h"
 #include "forms/core/decimal.h"
 #include "forms/core/message.h"
-#include "forms/dw/dwobject.h"
 #include "forms/sql/transaction.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/window.h"
@@ -36,16 +31,6 @@ void form_case::TearDown() {
   forms::testing::pump();
   forms::reset_clock();
   db_case::TearDown();
-}
-
-void form_case::set_day(const forms::date& day) {
-  auto readings = std::make_shared<long long>(0);
-  forms::set_clock([day, readings] {
-    const long long ms = (*readings)++;
-    const long long s = 10 * 3600 + 30 * 60 + ms / 1000;
-    return forms::datetime(day, forms::time(static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60),
-                                            static_cast<int>(s % 60), static_cast<int>(ms % 1000 * 1000)));
-  });
 }
 
 void form_case::with_form(const std::function<void(form&)>& drive, const std::optional<std::string>& parm,
@@ -103,72 +88,11 @@ std::string form_case::number(form& w) {
 
 long form_case::save(form& w, value abswitch) { return w.trigger_event("ue_save", {abswitch}).as_long(); }
 
-std::array<long long, 6> form_case::stored(const std::string& n) {
-  const std::string where = " where yw_code = '" + n + "'";
-  return {baselib_test::count("select count(*) from VN_qxqp_wtd_repair_main" + where),
-          baselib_test::count("select count(*) from VN_qxqp_wtd_repair_xiangmu" + where),
-          baselib_test::count("select count(*) from vn_qxqp_car_repair_part" + where),
-          baselib_test::count("select count(*) from VN_qxqp_wtd_repair_otherfree" + where),
-          baselib_test::count("select count(*) from VN_qxqp_wtd_beizhu" + where),
-          baselib_test::count("select count(*) from VN_qxqp_wtd_repair_baoxian" + where)};
-}
-
-std::optional<std::string> form_case::text(const std::string& sql) {
-  std::optional<std::string> s;
-  const int rc = forms::sqlca().select_into(sql, {forms::into(s)});
-  EXPECT_TRUE(rc == 0 || rc == 100) << sql << ": " << forms::sqlca().sqlerrtext();
-  return s;
-}
-
 void form_case::forget_day() {
   for (const char* table : {"VN_qxqp_wtd_repair_main", "VN_qxqp_wtd_repair_xiangmu", "vn_qxqp_car_repair_part",
                             "VN_qxqp_wtd_repair_otherfree", "VN_qxqp_wtd_beizhu", "VN_qxqp_wtd_repair_baoxian",
                             "VN_qxqp_wtd_repair_pic"})
     baselib_test::exec(std::string("delete from ") + table + " where yw_code like 'W20250105%'");
-}
-
-void form_case::disarm() { forms::sqlca().fail_next_statement("never", INT_MAX); }
-
-int form_case::edit(forms::datawindow& dw, long row, const std::string& column, const std::string& t) {
-  dw.set_row(row);
-  dw.set_column(column);
-  dw.set_text(t);
-  return dw.accept_text();
-}
-
-std::string form_case::dec(const forms::datawindow& dw, long row, const std::string& column) {
-  const auto d = dw.get_item_decimal(row, column);
-  return d ? d->to_string() : "null";
-}
-
-std::string form_case::str(const forms::datawindow& dw, long row, const std::string& column) {
-  return dw.get_item_string(row, column).value_or("null");
-}
-
-value form_case::column_arg(const forms::datawindow& dw, const std::string& column) {
-  return forms::to_value(forms::dwobject_named(dw.engine().definition(), column));
-}
-
-void form_case::find(form& w, const std::optional<std::string>& number) {
-  forms::testing::when_opened pick("w_wtd_repair_wtd_query_new", [&](forms::window& q) {
-    auto& list = static_cast<w_pick_list&>(q);
-    if (!number) {
-      list.of_cancel();
-      return;
-    }
-    if (number->empty() || number->find_first_not_of(' ') == std::string::npos) {
-      str_select s;
-      s.ls_code = *number;
-      forms::close_with_return(&q, value::structure_of(s));
-      return;
-    }
-    const long r = list.dw_1->engine().find_value("yw_code", value(*number), 1, list.dw_1->row_count());
-    ASSERT_GT(r, 0) << *number << " is not in the order query";
-    list.dw_1->scroll_to_row(r);
-    list.of_ok();
-  });
-  w.trigger_event("ue_find");
-  forms::testing::pump();
 }
 
 void form_case::pick(forms::window& list, const std::vector<std::string>& texts) {

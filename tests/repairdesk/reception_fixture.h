@@ -14,7 +14,7 @@
 #include "forms/core/datetime.h"
 #include "forms/core/value.h"
 #include "repairdesk/reception/w_repair_check_mr.h"
-#include "tests/baselib/baselib_fixture.h"
+#include "tests/repairdesk/order_form_fixture.h"
 
 namespace reception_test {
 
@@ -35,12 +35,11 @@ inline const std::string finished_order = "W202501020001";
 // How many windows of the class are open.
 std::size_t windows_of(const std::string& class_name);
 
-class form_case : public baselib_test::db_case {
+class form_case : public order_form_test::form_fixture {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  static void set_day(const forms::date& day);
   // Opens the form (by `class_name`), without a parameter or with a quotation number, and runs
   // `drive` on it once it is open; the form is closed afterwards when still open.
   static void with_form(const std::function<void(form&)>& drive, const std::optional<std::string>& parm = {},
@@ -53,18 +52,8 @@ class form_case : public baselib_test::db_case {
   static std::string saved_order(form& w);
   static std::string number(form& w);  // jsd_id of the current header row
   static long save(form& w, forms::value abswitch = forms::value::integer(0));
-  // Header, items, parts, fees, remarks, claims rows of an order.
-  static std::array<long long, 6> stored(const std::string& number);
-  static std::optional<std::string> text(const std::string& sql);
-  static void disarm();
   // Removes every order stored on the test's day (2025-01-05) with its lines, claims and pictures.
   static void forget_day();
-  static int edit(forms::datawindow& dw, long row, const std::string& column, const std::string& text);
-  static std::string dec(const forms::datawindow& dw, long row, const std::string& column);
-  static std::string str(const forms::datawindow& dw, long row, const std::string& column);
-  static forms::value column_arg(const forms::datawindow& dw, const std::string& column);
-  // Loads a stored order through 查询单据 (nullopt: the query is cancelled; "" a blank choice).
-  static void find(form& w, const std::optional<std::string>& number);
   // In a multiple-choice pick list: checks the first row the search finds for each text, then OK
   // (no texts: cancelled).
   static void pick(forms::window& list, const std::vector<std::string>& texts);

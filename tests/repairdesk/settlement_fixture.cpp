@@ -1,6 +1,5 @@
 #include "tests/repairdesk/settlement_fixture.h"
 
-#include "baselib/w_pick_list.h"
 #include "forms/core/text.h"
 #include "forms/sql/transaction.h"
 #include "forms/testing/ui_testing.h"
@@ -38,29 +37,6 @@ std::string form_case::toolbar_state(w_repair_check_kx_hyjsd_jsd& f) { return ba
 
 void form_case::press(w_repair_check_kx_hyjsd_jsd& f, const std::string& caption, bool move_first) {
   baselib_test::toolbar_press(*f.dw_button, caption, move_first);
-}
-
-void form_case::find(w_repair_check_kx_hyjsd_jsd& f, const std::optional<std::string>& number) {
-  forms::testing::when_opened pick("w_wtd_repair_wtd_query_new", [&](forms::window& w) {
-    auto& q = static_cast<w_pick_list&>(w);
-    if (!number) {
-      q.of_cancel();
-      return;
-    }
-    const long r = q.dw_1->engine().find_value("yw_code", forms::value(*number), 1, q.dw_1->row_count());
-    ASSERT_GT(r, 0) << *number << " is not in the order query";
-    q.dw_1->scroll_to_row(r);
-    q.of_ok();
-  });
-  f.trigger_event("ue_find");
-  forms::testing::pump();
-}
-
-std::optional<std::string> form_case::text(const std::string& sql) {
-  std::optional<std::string> s;
-  const int rc = forms::sqlca().select_into(sql, {forms::into(s)});
-  EXPECT_TRUE(rc == 0 || rc == 100) << sql << ": " << forms::sqlca().sqlerrtext();
-  return s;
 }
 
 }  // namespace settlement_test

@@ -9,11 +9,11 @@
 
 #include "forms/core/ref.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
-#include "tests/baselib/baselib_fixture.h"
+#include "tests/repairdesk/order_form_fixture.h"
 
 namespace settlement_test {
 
-class form_case : public baselib_test::db_case {
+class form_case : public order_form_test::form_fixture {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -28,14 +28,9 @@ class form_case : public baselib_test::db_case {
   // Without move_first the pointer is where the last click left it (no move message before the press).
   static void press(w_repair_check_kx_hyjsd_jsd& f, const std::string& caption, bool move_first = true);
 
-  // Loads a stored order through 查询单据, picking it in the order query (nullopt: the query is
-  // cancelled and hands back nothing).
-  static void find(w_repair_check_kx_hyjsd_jsd& f, const std::optional<std::string>& number);
-
   // Statements run and committed on sqlca.
   static void exec(const std::string& sql) { baselib_test::exec(sql); }
   static long long count(const std::string& sql) { return baselib_test::count(sql); }
-  static std::optional<std::string> text(const std::string& sql);
 
   forms::ref<w_repair_check_kx_hyjsd_jsd> form;
 };

@@ -3,7 +3,6 @@
 #include "forms/core/datetime.h"
 #include "forms/core/decimal.h"
 #include "forms/core/message.h"
-#include "forms/dw/dwobject.h"
 #include "forms/sql/transaction.h"
 #include "forms/testing/ui_testing.h"
 #include "forms/ui/window.h"
@@ -58,13 +57,6 @@ void lines_case::stored_order(const std::string& no, int items, int parts, int f
   w->of_reset_changes();
 }
 
-int lines_case::edit(forms::datawindow& dw, long row, const std::string& column, const std::string& t) {
-  dw.set_row(row);
-  dw.set_column(column);
-  dw.set_text(t);
-  return dw.accept_text();
-}
-
 std::string lines_case::numbers(const forms::datawindow& dw) {
   std::string s;
   for (long r = 1; r <= dw.row_count(); ++r) {
@@ -72,19 +64,6 @@ std::string lines_case::numbers(const forms::datawindow& dw) {
     s += (v.is_null() ? std::string("-") : v.as_string()) + " ";
   }
   return s;
-}
-
-std::string lines_case::dec(const forms::datawindow& dw, long row, const std::string& column) {
-  const auto d = dw.get_item_decimal(row, column);
-  return d ? d->to_string() : "null";
-}
-
-std::string lines_case::str(const forms::datawindow& dw, long row, const std::string& column) {
-  return dw.get_item_string(row, column).value_or("null");
-}
-
-value lines_case::column_arg(const forms::datawindow& dw, const std::string& column) {
-  return forms::to_value(forms::dwobject_named(dw.engine().definition(), column));
 }
 
 }  // namespace settlement_lines

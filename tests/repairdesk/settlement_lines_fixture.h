@@ -29,16 +29,8 @@ class lines_case : public settlement_test::form_case {
   // 1 … n, shown in the form as the order query loads it.
   void stored_order(const std::string& number, int items, int parts = 0, int fees = 0);
 
-  // Types `text` into a cell and leaves it, as the user does: the grid's own checks and its
-  // itemchanged run. The edit's result (1 accepted, -1 refused).
-  static int edit(forms::datawindow& dw, long row, const std::string& column, const std::string& text);
   // The line numbers of a grid ("-" for none), "1 2 3 ".
   static std::string numbers(const forms::datawindow& dw);
-  // A decimal cell, "null" for none, else the shortest exact form ("27", "0.9").
-  static std::string dec(const forms::datawindow& dw, long row, const std::string& column);
-  static std::string str(const forms::datawindow& dw, long row, const std::string& column);
-  // The dwobject argument of a column of the grid.
-  static forms::value column_arg(const forms::datawindow& dw, const std::string& column);
 
   forms::ref<w_repair_check_kx_hyjsd_jsd> w;
   std::string number;  // the blank order's number

@@ -1,8 +1,6 @@
 #include "tests/repairdesk/settlement_save_fixture.h"
 
-#include <climits>
 #include <cstdio>
-#include <memory>
 
 #include "appcore/globals/globals.h"
 #include "forms/core/datetime.h"
@@ -27,8 +25,6 @@ void save_case::TearDown() {
   forms::testing::close_all_windows();
   db_case::TearDown();
 }
-
-void save_case::set_day(const forms::date& day) { baselib_test::set_clock_day(day.year(), day.month(), day.day()); }
 
 form& save_case::open_form() {
   // By its class name: a new window of the class each time, as another workstation's would be.
@@ -80,16 +76,6 @@ std::string save_case::number(form& w) { return w.dw_1->get_item_string(w.dw_1->
 
 long save_case::save(form& w) { return w.trigger_event("ue_save", {value::integer(0)}).as_long(); }
 
-std::array<long long, 6> save_case::stored(const std::string& n) {
-  const std::string where = " where yw_code = '" + n + "'";
-  return {baselib_test::count("select count(*) from VN_qxqp_wtd_repair_main" + where),
-          baselib_test::count("select count(*) from VN_qxqp_wtd_repair_xiangmu" + where),
-          baselib_test::count("select count(*) from vn_qxqp_car_repair_part" + where),
-          baselib_test::count("select count(*) from VN_qxqp_wtd_repair_otherfree" + where),
-          baselib_test::count("select count(*) from VN_qxqp_wtd_beizhu" + where),
-          baselib_test::count("select count(*) from VN_qxqp_wtd_repair_baoxian" + where)};
-}
-
 long long save_case::customers() { return baselib_test::count("select count(*) from BA_qxqp_repair_repaircustomer_info"); }
 
 long long save_case::ledger_rows(const std::string& n) {
@@ -100,18 +86,9 @@ long long save_case::follow_ups(const std::string& n) {
   return baselib_test::count("select count(*) from VN_qxqp_repair_shouhou_service where by_2 = '" + n + "'");
 }
 
-std::optional<std::string> save_case::text(const std::string& sql) {
-  std::optional<std::string> s;
-  const int rc = forms::sqlca().select_into(sql, {forms::into(s)});
-  EXPECT_TRUE(rc == 0 || rc == 100) << sql << ": " << forms::sqlca().sqlerrtext();
-  return s;
-}
-
 std::string save_case::next_code() {
   return orderform::next_customer_code(forms::sqlca(), orderform::settlement_customer_codes, gs_operid);
 }
-
-void save_case::disarm() { forms::sqlca().fail_next_statement("never", INT_MAX); }
 
 bool save_case::enabled(form& w, const std::string& caption) {
   static const char* buttons[] = {"新单", "删除", "保存", "打印", "查询单据", "收款", "审核", "反审核", "退出"};

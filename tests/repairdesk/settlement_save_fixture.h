@@ -13,7 +13,7 @@
 #include "forms/core/value.h"
 #include "forms/ui/window.h"
 #include "repairdesk/settlement/w_repair_check_kx_hyjsd_jsd.h"
-#include "tests/baselib/baselib_fixture.h"
+#include "tests/repairdesk/order_form_fixture.h"
 
 namespace settlement_test {
 
@@ -33,13 +33,11 @@ inline const std::string follow_up_question = "询问|是否将本次维修信�
 // What a shell command writes to its standard output.
 std::string command_output(const std::string& cmd);
 
-class save_case : public baselib_test::db_case {
+class save_case : public order_form_test::form_fixture {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // The workstation clock on that day, from 10:30, a millisecond later at every reading.
-  static void set_day(const forms::date& day);
   // A settlement form, open with its blank order (the test's own form, or another workstation's).
   form& open_form();
   // A walk-in's order on the blank order of `w`: the plate and model, the owner and his phone, the
@@ -54,17 +52,12 @@ class save_case : public baselib_test::db_case {
   static std::string number(form& w);
   // Saves as the toolbar's 保存 with abswitch 0 (no question): the result.
   static long save(form& w);
-  // What the database holds of an order: header, items, parts, fees, remarks, claims rows.
-  static std::array<long long, 6> stored(const std::string& number);
   static long long customers();
   // The order's receivable rows in the ledger, and its follow-up rows.
   static long long ledger_rows(const std::string& number);
   static long long follow_ups(const std::string& number);
-  static std::optional<std::string> text(const std::string& sql);
   // The code the next walk-in of the operator gets today ("QXKH-" + the server's yymmdd + …).
   static std::string next_code();
-  // Disarms a failure armed with fail_next_statement that has not fired.
-  static void disarm();
   // Whether the toolbar button of that caption is enabled.
   static bool enabled(form& w, const std::string& caption);
 

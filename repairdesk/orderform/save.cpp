@@ -1,5 +1,6 @@
 #include "repairdesk/orderform/save.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -32,6 +33,11 @@ bool is_new(const forms::dw_engine& e, long row) {
   const auto s = e.get_item_status(row, 0);
   return s == forms::dw_status::new_ || s == forms::dw_status::new_modified;
 }
+
+// How often a save takes the next number or customer code after another workstation stored the
+// one it had: each loss is to a save that committed, so only many workstations on one operator's
+// codes lose that often.
+constexpr int k_claim_tries = 100;
 
 void show_failure() { forms::messagebox("正在存盘...", "存盘失败，请稍后再存!", forms::icon::stop); }
 
@@ -86,10 +92,11 @@ int register_walk_in(forms::transaction& t, const grid& header, long row, walk_i
   for (int attempt = 0;; ++attempt) {
     out.customer_code = c.row.customer_id;
     if (insert_customer(t, c.row, c.operid) == 0) return 0;
-    if (attempt >= 20 || !customer_code_taken(t, c.row.customer_id)) return -1;
+    if (attempt >= k_claim_tries || !customer_code_taken(t, c.row.customer_id)) return -1;
     // Workstations of one operator that lost the same code would all take the same next one:
     // a short pause of its own for each spreads them out (the unit holds no lock at this point).
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 10 + 10 * attempt)(jitter())));
+    const int spread = 10 + 10 * std::min(attempt, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, spread)(jitter())));
     const std::string next = next_customer_code(t, c.rule, c.operid);
     if (next == c.row.customer_id) return -1;
     if (header->get_item_string(row, "khcode") == std::optional<std::string>(c.row.customer_id))
@@ -153,7 +160,7 @@ int claim_order_number(forms::transaction& t, const grid& header, numbering rule
     if (header->update(true, false) == 1) return 1;
     // Another workstation stored an order under this number meanwhile: the form's rule gives the
     // next one, inside this unit of work.
-    if (!new_order || number.empty() || attempt >= 20 || !number_taken(t, number)) return -1;
+    if (!new_order || number.empty() || attempt >= k_claim_tries || !number_taken(t, number)) return -1;
     take_next();
   }
 }

@@ -202,13 +202,17 @@ int registry_set(std::string_view key, std::string_view value_name, std::string_
   if (file.empty()) return -1;
   std::string old;
   std::error_code ec;
-  if (fs::exists(file, ec)) {
+  const bool existed = fs::exists(file, ec);
+  if (existed) {
     auto bytes = read_file_bytes(file);
     if (!bytes) return -1;
     old = std::move(*bytes);
   }
-  ini_document doc(std::move(old));
+  ini_document doc(old);
   if (!doc.set(where.section, registry_file_key(value_name), data)) return -1;
+  // A value that is already there is not written again (every start sets the same ones; each write
+  // waits for the disk), but it fails where writing it would.
+  if (existed && doc.bytes() == old) return file_replaceable(file) ? 1 : -1;
   return write_file_bytes(file, doc.bytes()) ? 1 : -1;
 }
 

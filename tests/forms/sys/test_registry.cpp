@@ -176,6 +176,33 @@ TEST_F(registry, keys_match_without_regard_to_case_and_a_second_start_writes_the
   EXPECT_EQ(forms::registry_get("hkcu\\software\\odbc\\odbc.ini\\vnkqxmr80demo", "AutoStop"), "yes");
 }
 
+// A value already there leaves its file as it is (the same file, not a copy renamed over it); a
+// changed one replaces the file.
+TEST_F(registry, a_value_already_there_is_not_written_again) {
+  const std::string drivers = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\Adaptive Server Anywhere 8.0";
+  const std::string app = "HKLM\\Software\\Shop";
+  ASSERT_EQ(forms::registry_set(drivers, "Driver", "/x/a.so"), 1);
+  ASSERT_EQ(forms::registry_set(app, "Path", "/a"), 1);
+  const auto inode = [](registry_store s) {
+    struct stat st {};
+    EXPECT_EQ(::stat(forms::registry_store_file(s).c_str(), &st), 0);
+    return st.st_ino;
+  };
+  for (const registry_store s : {registry_store::odbc_drivers, registry_store::registry_file}) {
+    const std::string key = s == registry_store::odbc_drivers ? drivers : app;
+    const std::string name = s == registry_store::odbc_drivers ? "Driver" : "Path";
+    const std::string value = s == registry_store::odbc_drivers ? "/x/a.so" : "/a";
+    const auto before = inode(s);
+    const std::string text = read_file(forms::registry_store_file(s));
+    EXPECT_EQ(forms::registry_set(key, name, value), 1);
+    EXPECT_EQ(inode(s), before) << key;
+    EXPECT_EQ(read_file(forms::registry_store_file(s)), text);
+    EXPECT_EQ(forms::registry_set(key, name, value + "2"), 1);
+    EXPECT_NE(inode(s), before) << key;
+    EXPECT_EQ(forms::registry_get(key, name), value + "2");
+  }
+}
+
 TEST_F(registry, refused_writes) {
   struct row {
     std::string key, name, data;

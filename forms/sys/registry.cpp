@@ -193,6 +193,10 @@ int registry_set(std::string_view key, std::string_view value_name, std::string_
     // was first told whatever the path says: that file is written here, as the registry file is.
     if (where.store != registry_store::odbc_drivers) {
       const fs::path file = registry_store_file(where.store);
+      // The value already there is not written again; the driver manager rewrites the file in place,
+      // so the file must still be one it could write.
+      if (auto bytes = read_file_bytes(file); bytes && ini_document(std::move(*bytes)).get(where.section, value_name) == data)
+        return ::access(file.c_str(), W_OK) == 0 ? 1 : -1;
       const std::string section(where.section), name(value_name), value(data);
       return SQLWritePrivateProfileString(section.c_str(), name.c_str(), value.c_str(), file.c_str()) ? 1 : -1;
     }

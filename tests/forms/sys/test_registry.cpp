@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -176,30 +177,40 @@ TEST_F(registry, keys_match_without_regard_to_case_and_a_second_start_writes_the
   EXPECT_EQ(forms::registry_get("hkcu\\software\\odbc\\odbc.ini\\vnkqxmr80demo", "AutoStop"), "yes");
 }
 
-// A value already there leaves its file as it is (the same file, not a copy renamed over it); a
-// changed one replaces the file.
+// A value already there leaves its file as it is (not rewritten in place, not replaced by a copy);
+// a changed one is written.
 TEST_F(registry, a_value_already_there_is_not_written_again) {
-  const std::string drivers = "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\Adaptive Server Anywhere 8.0";
-  const std::string app = "HKLM\\Software\\Shop";
-  ASSERT_EQ(forms::registry_set(drivers, "Driver", "/x/a.so"), 1);
-  ASSERT_EQ(forms::registry_set(app, "Path", "/a"), 1);
-  const auto inode = [](registry_store s) {
+  struct row {
+    registry_store store;
+    std::string key, name, value;
+  };
+  const row rows[] = {
+      {registry_store::odbc_drivers, "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\Adaptive Server Anywhere 8.0",
+       "Driver", "/x/a.so"},
+      {registry_store::odbc_user_sources, "HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\vnkqxmr80demo", "NoCreat", "1"},
+      {registry_store::odbc_system_sources, "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBC.INI\\ODBC Data Sources",
+       "vnkqxmr80demo", "Adaptive Server Anywhere 8.0"},
+      {registry_store::registry_file, "HKLM\\Software\\Shop", "Path", "/a"},
+  };
+  const auto stamp = [](registry_store s) {
     struct stat st {};
     EXPECT_EQ(::stat(forms::registry_store_file(s).c_str(), &st), 0);
-    return st.st_ino;
+    return std::to_string(st.st_ino) + ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
   };
-  for (const registry_store s : {registry_store::odbc_drivers, registry_store::registry_file}) {
-    const std::string key = s == registry_store::odbc_drivers ? drivers : app;
-    const std::string name = s == registry_store::odbc_drivers ? "Driver" : "Path";
-    const std::string value = s == registry_store::odbc_drivers ? "/x/a.so" : "/a";
-    const auto before = inode(s);
-    const std::string text = read_file(forms::registry_store_file(s));
-    EXPECT_EQ(forms::registry_set(key, name, value), 1);
-    EXPECT_EQ(inode(s), before) << key;
-    EXPECT_EQ(read_file(forms::registry_store_file(s)), text);
-    EXPECT_EQ(forms::registry_set(key, name, value + "2"), 1);
-    EXPECT_NE(inode(s), before) << key;
-    EXPECT_EQ(forms::registry_get(key, name), value + "2");
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.key);
+    ASSERT_EQ(forms::registry_set(r.key, r.name, r.value), 1);
+    const std::string before = stamp(r.store);
+    const std::string text = read_file(forms::registry_store_file(r.store));
+    // A write within the clock's resolution would keep the time: the next one is seen.
+    struct timespec pause {0, 20'000'000};
+    nanosleep(&pause, nullptr);
+    EXPECT_EQ(forms::registry_set(r.key, r.name, r.value), 1);
+    EXPECT_EQ(stamp(r.store), before);
+    EXPECT_EQ(read_file(forms::registry_store_file(r.store)), text);
+    EXPECT_EQ(forms::registry_set(r.key, r.name, r.value + "2"), 1);
+    EXPECT_NE(stamp(r.store), before);
+    EXPECT_EQ(forms::registry_get(r.key, r.name), r.value + "2");
   }
 }
 

@@ -10,6 +10,7 @@
 #include "forms/core/message.h"
 #include "forms/core/text.h"
 #include "forms/dwui/datawindow.h"
+#include "forms/sys/shared_library.h"
 #include "forms/ui/file_dialog.h"
 #include "forms/ui/messagebox.h"
 
@@ -72,19 +73,48 @@ int write_csv(forms::datawindow& dw, const fs::path& file, bool gbk) {
   return f ? 1 : -1;
 }
 
+// The spreadsheet writer's calls, from its library opened at the first export.
+struct xlsx_calls {
+  decltype(&workbook_new_opt) new_workbook = nullptr;
+  decltype(&workbook_add_worksheet) add_worksheet = nullptr;
+  decltype(&worksheet_write_string) write_string = nullptr;
+  decltype(&worksheet_write_number) write_number = nullptr;
+  decltype(&workbook_close) close = nullptr;
+  bool loaded = false;
+  std::string error;
+};
+
+const xlsx_calls& xlsx() {
+  static const xlsx_calls calls = [] {
+    xlsx_calls c;
+    forms::shared_library lib("libxlsxwriter.so.4");
+    c.loaded = lib.bind(c.new_workbook, "workbook_new_opt") && lib.bind(c.add_worksheet, "workbook_add_worksheet") &&
+               lib.bind(c.write_string, "worksheet_write_string") && lib.bind(c.write_number, "worksheet_write_number") &&
+               lib.bind(c.close, "workbook_close");
+    if (!c.loaded) c.error = "找不到Excel文件的程序库（" + lib.error() + "）";
+    return c;
+  }();
+  return calls;
+}
+
 int write_xlsx(forms::datawindow& dw, const fs::path& file, std::string* error) {
+  const xlsx_calls& xl = xlsx();
+  if (!xl.loaded) {
+    if (error) *error = xl.error;
+    return -1;
+  }
   forms::dw_engine& e = dw.engine();
   lxw_workbook_options options{};
   options.constant_memory = LXW_FALSE;
-  lxw_workbook* wb = workbook_new_opt(file.c_str(), &options);
+  lxw_workbook* wb = xl.new_workbook(file.c_str(), &options);
   if (!wb) {
     if (error) *error = "无法建立文件";
     return -1;
   }
-  lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+  lxw_worksheet* ws = xl.add_worksheet(wb, nullptr);
   const std::vector<int> columns = shown_columns(e);
   lxw_col_t x = 0;
-  for (int c : columns) worksheet_write_string(ws, 0, x++, heading_of(*e.column(c)).c_str(), nullptr);
+  for (int c : columns) xl.write_string(ws, 0, x++, heading_of(*e.column(c)).c_str(), nullptr);
   for (long r = 1; r <= e.row_count(); ++r) {
     x = 0;
     for (int c : columns) {
@@ -95,13 +125,13 @@ int write_xlsx(forms::datawindow& dw, const fs::path& file, std::string* error) 
         continue;
       }
       if (v.is_number())
-        worksheet_write_number(ws, row, x, v.get_double().value_or(0), nullptr);
+        xl.write_number(ws, row, x, v.get_double().value_or(0), nullptr);
       else
-        worksheet_write_string(ws, row, x, e.display_text(r, c).c_str(), nullptr);
+        xl.write_string(ws, row, x, e.display_text(r, c).c_str(), nullptr);
       ++x;
     }
   }
-  const lxw_error rc = workbook_close(wb);
+  const lxw_error rc = xl.close(wb);
   if (rc != LXW_NO_ERROR) {
     if (error) *error = "写入失败（代码 " + std::to_string(static_cast<int>(rc)) + "）";
     return -1;

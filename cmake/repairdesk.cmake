@@ -3,7 +3,10 @@
 function(rd_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} SHARED ${A_SOURCES})
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # A library's calls of its own functions, and its tables of virtual functions, are bound inside it
+  # when it is linked (-Bsymbolic-functions), not looked up by the dynamic linker at every start
+  # across all the libraries loaded; -O1 gives it the smaller symbol tables.
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-O1 -Wl,-Bsymbolic-functions)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   if(A_DEPS)
     target_link_libraries(${name} PUBLIC ${A_DEPS})

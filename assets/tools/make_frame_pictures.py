@@ -223,7 +223,9 @@ def app_icon():
              "-stroke", "#ffd54f", "-strokewidth", "16", "-draw", "line 150,40 206,96", "-stroke", "none",
              "-fill", "#ffd54f", "-draw", "circle 146,36 146,62", "-draw", "circle 210,100 210,118",
              "-fill", "#1565c0", "-draw", "polygon 132,14 160,14 150,44 142,44",
-             "-fill", "#1565c0", "-draw", "circle 210,100 210,106"],
+             "-fill", "#1565c0", "-draw", "circle 210,100 210,106",
+             # 8 bits a channel: the icon is decoded at every start, and 16 show nothing more.
+             "-depth", "8"],
             os.path.join(ICON, "repairdesk.png"))
 
 

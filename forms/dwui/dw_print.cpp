@@ -18,6 +18,7 @@
 #include "forms/dw/util.h"
 #include "forms/dwui/dw_layout.h"
 #include "forms/dwui/dw_paint.h"
+#include "forms/sys/shared_library.h"
 #include "forms/ui/appearance.h"
 #include "forms/ui/automation.h"
 #include "forms/ui/messagebox.h"
@@ -223,25 +224,60 @@ struct queue_state {
   std::string error;  // the print system's own text when it did not answer
 };
 
+// The print system's calls, from its library opened at the first print job.
+struct cups_calls {
+  decltype(&httpAssembleURIf) assemble_uri = nullptr;
+  decltype(&ippNewRequest) new_request = nullptr;
+  decltype(&ippAddString) add_string = nullptr;
+  decltype(&cupsDoRequest) do_request = nullptr;
+  decltype(&cupsLastError) last_error = nullptr;
+  decltype(&cupsLastErrorString) last_error_string = nullptr;
+  decltype(&ippFindAttribute) find_attribute = nullptr;
+  decltype(&ippGetBoolean) get_boolean = nullptr;
+  decltype(&ippDelete) delete_ipp = nullptr;
+  bool loaded = false;
+  std::string error;  // why it is not there
+};
+
+const cups_calls& cups() {
+  static const cups_calls calls = [] {
+    cups_calls c;
+    shared_library lib("libcups.so.2");
+    c.loaded = lib.bind(c.assemble_uri, "httpAssembleURIf") && lib.bind(c.new_request, "ippNewRequest") &&
+               lib.bind(c.add_string, "ippAddString") && lib.bind(c.do_request, "cupsDoRequest") &&
+               lib.bind(c.last_error, "cupsLastError") && lib.bind(c.last_error_string, "cupsLastErrorString") &&
+               lib.bind(c.find_attribute, "ippFindAttribute") && lib.bind(c.get_boolean, "ippGetBoolean") &&
+               lib.bind(c.delete_ipp, "ippDelete");
+    if (!c.loaded) c.error = "找不到打印系统的程序库（" + lib.error() + "）";
+    return c;
+  }();
+  return calls;
+}
+
 queue_state ask_queue(const QString& name) {
   queue_state q;
+  const cups_calls& c = cups();
+  if (!c.loaded) {
+    q.error = c.error;
+    return q;
+  }
   char uri[HTTP_MAX_URI];
   const QByteArray n = name.toUtf8();
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", n.constData());
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+  c.assemble_uri(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", n.constData());
+  ipp_t* request = c.new_request(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  c.add_string(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  c.add_string(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                "printer-is-accepting-jobs");
-  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-  if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    q.known = cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND;
-    q.error = cupsLastErrorString() ? cupsLastErrorString() : "";
+  ipp_t* response = c.do_request(CUPS_HTTP_DEFAULT, request, "/");
+  if (!response || c.last_error() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    q.known = c.last_error() != IPP_STATUS_ERROR_NOT_FOUND;
+    q.error = c.last_error_string() ? c.last_error_string() : "";
   } else {
     q.answered = true;
-    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
-      q.accepting = ippGetBoolean(a, 0) != 0;
+    if (ipp_attribute_t* a = c.find_attribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+      q.accepting = c.get_boolean(a, 0) != 0;
   }
-  ippDelete(response);
+  c.delete_ipp(response);
   return q;
 }
 
@@ -266,9 +302,10 @@ std::string job_failure(const QPrinter& printer) {
   const QString name = printer.printerName();
   if (printer.outputFormat() == QPrinter::NativeFormat) {
     // The job is handed to the print system when painting ends.
-    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-      if (cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) return refusal(name);
-      const char* text = cupsLastErrorString();
+    const cups_calls& c = cups();
+    if (c.loaded && c.last_error() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+      if (c.last_error() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) return refusal(name);
+      const char* text = c.last_error_string();
       return "打印机" + quoted(name) + "没有接受这份打印作业：" + (text ? text : "");
     }
   }

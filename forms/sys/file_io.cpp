@@ -44,13 +44,31 @@ bool write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool write_file_bytes(const fs::path& file, std::string_view bytes) {
+namespace {
+
+// The file a write replaces: a link's target.
+std::optional<fs::path> write_target(const fs::path& file) {
   std::error_code ec;
-  fs::path target = file;
-  if (fs::is_symlink(fs::symlink_status(file, ec))) {
-    target = fs::canonical(file, ec);
-    if (ec) return false;
-  }
+  if (!fs::is_symlink(fs::symlink_status(file, ec))) return file;
+  fs::path target = fs::canonical(file, ec);
+  if (ec) return std::nullopt;
+  return target;
+}
+
+}  // namespace
+
+bool file_replaceable(const fs::path& file) {
+  const auto target = write_target(file);
+  struct stat st {};
+  if (!target || ::stat(target->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const fs::path folder = target->has_parent_path() ? target->parent_path() : fs::path(".");
+  return ::access(target->c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool write_file_bytes(const fs::path& file, std::string_view bytes) {
+  const auto resolved = write_target(file);
+  if (!resolved) return false;
+  const fs::path& target = *resolved;
   struct stat old {};
   bool existed = ::stat(target.c_str(), &old) == 0;
   if (existed && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) return false;

@@ -17,4 +17,8 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& file);
 // exist. false when anything fails.
 bool write_file_bytes(const std::filesystem::path& file, std::string_view bytes);
 
+// Whether write_file_bytes could replace the file now: a regular file (a link followed) that may be
+// written, in a folder where its temporary file can be made. Nothing is written.
+bool file_replaceable(const std::filesystem::path& file);
+
 }  // namespace forms

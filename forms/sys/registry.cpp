@@ -193,6 +193,10 @@ int registry_set(std::string_view key, std::string_view value_name, std::string_
     // was first told whatever the path says: that file is written here, as the registry file is.
     if (where.store != registry_store::odbc_drivers) {
       const fs::path file = registry_store_file(where.store);
+      // The value already there is not written again; the driver manager rewrites the file in place,
+      // so the file must still be one it could write.
+      if (auto bytes = read_file_bytes(file); bytes && ini_document(std::move(*bytes)).get(where.section, value_name) == data)
+        return ::access(file.c_str(), W_OK) == 0 ? 1 : -1;
       const std::string section(where.section), name(value_name), value(data);
       return SQLWritePrivateProfileString(section.c_str(), name.c_str(), value.c_str(), file.c_str()) ? 1 : -1;
     }
@@ -202,13 +206,17 @@ int registry_set(std::string_view key, std::string_view value_name, std::string_
   if (file.empty()) return -1;
   std::string old;
   std::error_code ec;
-  if (fs::exists(file, ec)) {
+  const bool existed = fs::exists(file, ec);
+  if (existed) {
     auto bytes = read_file_bytes(file);
     if (!bytes) return -1;
     old = std::move(*bytes);
   }
-  ini_document doc(std::move(old));
+  ini_document doc(old);
   if (!doc.set(where.section, registry_file_key(value_name), data)) return -1;
+  // A value that is already there is not written again (every start sets the same ones; each write
+  // waits for the disk), but it fails where writing it would.
+  if (existed && doc.bytes() == old) return file_replaceable(file) ? 1 : -1;
   return write_file_bytes(file, doc.bytes()) ? 1 : -1;
 }
 

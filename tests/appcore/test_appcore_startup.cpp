@@ -346,12 +346,16 @@ TEST(Program, AnInstallationThatCannotBeWrittenOrADatabaseFolderIsNamedWithItsCa
     bool database_is_a_folder;
     std::string title, head;     // the box; its text starts with `head`
     std::string tail;            // and ends with it ("" for the cause of a read-only path)
+    bool started_before = false; // the installation started once before it was made read-only
   };
   const fault_case cases[] = {
       {"the database file can only be read", "vnkqxmr80demo.db", false, "系统错误！",
        connect_head + "数据库文件“SHOP/vnkqxmr80demo.db”不能写入：", "。任何单据都无法保存。"},
       {"the installation folder can only be read", ".", false, "错误",
        "应用程序无法设置ODBC DRIVERS，系统将终止运行！\r\n文件夹“SHOP", "。"},
+      // Every value is already there: none needs writing, and still the start stops where a write would fail.
+      {"the installation folder can only be read at its second start", ".", false, "错误",
+       "应用程序无法设置ODBC DRIVERS，系统将终止运行！", "", true},
       {"the database path is a folder", "", true, "系统错误！", connect_head,
        "\n数据库文件“SHOP/vnkqxmr80demo.db”是一个文件夹，不是数据库文件。"},
   };
@@ -367,6 +371,11 @@ TEST(Program, AnInstallationThatCannotBeWrittenOrADatabaseFolderIsNamedWithItsCa
     if (c.database_is_a_folder) {
       fs::remove(shop / "vnkqxmr80demo.db");
       fs::create_directory(shop / "vnkqxmr80demo.db");
+    }
+    if (c.started_before) {
+      const run_result first = run_program(shop, {"FORMS_EXIT_ON=open:w_splash_mr"});
+      ASSERT_FALSE(first.log.empty());
+      ASSERT_EQ(first.log[0], (std::vector<std::string>{"open", "w_splash_mr", ""}));
     }
     std::optional<read_only_path> ro;
     if (!c.made_read_only.empty()) {

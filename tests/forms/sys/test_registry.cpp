@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -174,6 +175,43 @@ TEST_F(registry, keys_match_without_regard_to_case_and_a_second_start_writes_the
   EXPECT_EQ(user.find("autostop"), user.rfind("autostop")) << user;
   EXPECT_EQ(read_file(install_dir() / "repairdesk-registry.ini"), "[HKEY_LOCAL_MACHINE\\Software\\Shop]\nPath=/b\n");
   EXPECT_EQ(forms::registry_get("hkcu\\software\\odbc\\odbc.ini\\vnkqxmr80demo", "AutoStop"), "yes");
+}
+
+// A value already there leaves its file as it is (not rewritten in place, not replaced by a copy);
+// a changed one is written.
+TEST_F(registry, a_value_already_there_is_not_written_again) {
+  struct row {
+    registry_store store;
+    std::string key, name, value;
+  };
+  const row rows[] = {
+      {registry_store::odbc_drivers, "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\Adaptive Server Anywhere 8.0",
+       "Driver", "/x/a.so"},
+      {registry_store::odbc_user_sources, "HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\vnkqxmr80demo", "NoCreat", "1"},
+      {registry_store::odbc_system_sources, "HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBC.INI\\ODBC Data Sources",
+       "vnkqxmr80demo", "Adaptive Server Anywhere 8.0"},
+      {registry_store::registry_file, "HKLM\\Software\\Shop", "Path", "/a"},
+  };
+  const auto stamp = [](registry_store s) {
+    struct stat st {};
+    EXPECT_EQ(::stat(forms::registry_store_file(s).c_str(), &st), 0);
+    return std::to_string(st.st_ino) + ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.key);
+    ASSERT_EQ(forms::registry_set(r.key, r.name, r.value), 1);
+    const std::string before = stamp(r.store);
+    const std::string text = read_file(forms::registry_store_file(r.store));
+    // A write within the clock's resolution would keep the time: the next one is seen.
+    struct timespec pause {0, 20'000'000};
+    nanosleep(&pause, nullptr);
+    EXPECT_EQ(forms::registry_set(r.key, r.name, r.value), 1);
+    EXPECT_EQ(stamp(r.store), before);
+    EXPECT_EQ(read_file(forms::registry_store_file(r.store)), text);
+    EXPECT_EQ(forms::registry_set(r.key, r.name, r.value + "2"), 1);
+    EXPECT_NE(stamp(r.store), before);
+    EXPECT_EQ(forms::registry_get(r.key, r.name), r.value + "2");
+  }
 }
 
 TEST_F(registry, refused_writes) {

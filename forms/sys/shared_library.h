@@ -1,7 +1,7 @@
 #pragma once
-// A shared library of the system opened at its first use: the print system's, the spreadsheet
-// writer's and the cipher library are needed by a few actions only, and each one linked into the
-// program would be loaded, with the libraries it needs, at every start.
+// A shared library of the system opened at its first use: the print system's and the spreadsheet
+// writer's are needed by a few actions only, and each one linked into the program would be loaded,
+// with the libraries it needs, at every start.
 #include <mutex>
 #include <string>
 

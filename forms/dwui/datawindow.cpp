@@ -123,7 +123,9 @@ long datawindow::retrieve(const args& a) {
   discard_edit();
   hide_list();
   const long n = engine_.retrieve(a);
-  if (alive()) sync_editor(true);
+  // The new current row loaded the edit control already (and a script's change of the edited
+  // cell reloads it): it is only placed again here, not filled a second time.
+  if (alive()) sync_editor();
   return n;
 }
 

@@ -44,4 +44,38 @@ fs::path demo_database(const std::string& name) { return new_database(name, true
 
 fs::path schema_database(const std::string& name) { return new_database(name, false); }
 
+namespace {
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+void pg_admin(const std::string& sql) {
+  forms::transaction t;
+  t.dbms = "odbc";
+  t.dbparm = "connectstring='" + pg_connection("postgres") + "'";
+  if (t.connect() != 0 || t.execute(sql) != 0) throw std::runtime_error(sql + ": " + t.sqlerrtext());
+  t.disconnect();
+}
+}  // namespace
+
+bool postgresql_given() { return !env("REPAIRDESK_PG_SOCKET").empty() && !env("REPAIRDESK_PG_DRIVER").empty(); }
+
+std::string pg_connection(const std::string& database) {
+  return "Driver=" + env("REPAIRDESK_PG_DRIVER") + ";Servername=" + env("REPAIRDESK_PG_SOCKET") + ";Database=" + database +
+         ";UID=postgres";
+}
+
+void pg_schema_database(const std::string& name) {
+  pg_admin("CREATE DATABASE " + name + " ENCODING 'UTF8' TEMPLATE template0");
+  forms::transaction t;
+  t.dbms = "odbc";
+  t.dbparm = "connectstring='" + pg_connection(name) + "'";
+  std::string error;
+  if (t.connect() != 0) throw std::runtime_error(t.sqlerrtext());
+  if (dbinit::build_database(t, {}, &error) != 0) throw std::runtime_error(error);
+  t.disconnect();
+}
+
+void pg_drop_database(const std::string& name) { pg_admin("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)"); }
+
 }  // namespace bench

@@ -14,4 +14,14 @@ std::filesystem::path demo_database(const std::string& name);
 // The same holding the schema only, for a benchmark that writes its own rows.
 std::filesystem::path schema_database(const std::string& name);
 
+// A PostgreSQL cluster given to the benchmarks (REPAIRDESK_PG_SOCKET and REPAIRDESK_PG_DRIVER, as
+// scripts/bench sets them).
+bool postgresql_given();
+// The ODBC connection string of `database` on that cluster.
+std::string pg_connection(const std::string& database);
+// A new database `name` on that cluster holding the schema (sqlca is left as it is).
+void pg_schema_database(const std::string& name);
+// The database `name` dropped from that cluster, if it is there.
+void pg_drop_database(const std::string& name);
+
 }  // namespace bench

@@ -4,14 +4,16 @@
 //   - ue_find's list of the unsettled orders into the empty header: under 150 ms, within 1.3× of
 //     the same SELECT read into vectors;
 //   - an order of 200 items, 200 parts and 200 fees through ue_find: within 1.3× of its seven
-//     retrieves (header, items, parts, fees, second parts, remarks, claims) in DataStores;
+//     retrieves (header, items, parts, fees, second parts, remarks, claims) in DataStores (each
+//     alone, and both in turns with their ratio);
 //   - its re-save after one sl edit: under 20 ms, sending only that line, the header and the
 //     claims row when its totals changed;
 //   - its posting "1" (the lines' marks and the header in one save): under 40 ms;
 //   - its deletion stored by the save: under 50 ms.
-// On a busy machine compare the pairs with --benchmark_enable_random_interleaving=true and
-// --benchmark_repetitions, so that both sides of a ratio meet the same load.
+// On a busy machine run them with --benchmark_repetitions and
+// --benchmark_enable_random_interleaving=true, so that both sides of a ratio meet the same load.
 #include <QCoreApplication>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -219,24 +221,61 @@ void BM_load_order(benchmark::State& state) {
 }
 BENCHMARK(BM_load_order)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_load_order_seven_retrieves(benchmark::State& state) {
-  if (!use_engine(state)) return;
-  const char* objects[] = {"dw_car_recevice_repair_main_jsd", "dw_car_recevice_repair_project",
+// The order's seven retrieves in DataStores of the grids' objects.
+class seven_retrieves {
+ public:
+  seven_retrieves() {
+    for (const char* o : objects) {
+      ds_.push_back(std::make_unique<forms::datastore>());
+      ds_.back()->set_dataobject(o);
+      ds_.back()->settransobject(forms::sqlca());
+    }
+  }
+  void run() {
+    ds_[0]->retrieve({value(big_order), value("%%"), value("%%")});
+    for (std::size_t i = 1; i < ds_.size(); ++i) ds_[i]->retrieve({value(big_order)});
+  }
+
+ private:
+  static constexpr const char* objects[] = {"dw_car_recevice_repair_main_jsd", "dw_car_recevice_repair_project",
                            "dw_car_recevice_repair_part_jsd", "vn_qxqp_car_repair_other_money",
                            "dw_car_recevice_repair_part_jsd", "dw_car_recevice_repair_beizhu",
-                           "dw_car_recevice_repair_baoxian"};
-  std::vector<std::unique_ptr<forms::datastore>> ds;
-  for (const char* o : objects) {
-    ds.push_back(std::make_unique<forms::datastore>());
-    ds.back()->set_dataobject(o);
-    ds.back()->settransobject(forms::sqlca());
-  }
-  for (auto _ : state) {
-    ds[0]->retrieve({value(big_order), value("%%"), value("%%")});
-    for (std::size_t i = 1; i < ds.size(); ++i) ds[i]->retrieve({value(big_order)});
-  }
+                                            "dw_car_recevice_repair_baoxian"};
+  std::vector<std::unique_ptr<forms::datastore>> ds_;
+};
+
+void BM_load_order_seven_retrieves(benchmark::State& state) {
+  if (!use_engine(state)) return;
+  seven_retrieves r;
+  for (auto _ : state) r.run();
 }
 BENCHMARK(BM_load_order_seven_retrieves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The two above in turns, each iteration one of each, so that both meet the same load of the
+// machine: the time is ue_find's, the counter "ratio" its total over that of the seven retrieves.
+void BM_load_order_against_retrieves(benchmark::State& state) {
+  if (!use_engine(state)) return;
+  w_repair_check_jsd_mr* f = open_form("");
+  answer() = big_order;
+  seven_retrieves r;
+  using clock = std::chrono::steady_clock;
+  clock::duration form{}, plain{};
+  for (auto _ : state) {
+    const auto t0 = clock::now();
+    f->ue_find();
+    const auto t1 = clock::now();
+    r.run();
+    const auto t2 = clock::now();
+    form += t1 - t0;
+    plain += t2 - t1;
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  state.counters["ratio"] = plain.count() > 0 ? static_cast<double>(form.count()) / static_cast<double>(plain.count()) : 0;
+  state.counters["retrieves_ms"] =
+      state.iterations() > 0 ? std::chrono::duration<double, std::milli>(plain).count() / static_cast<double>(state.iterations()) : 0;
+  close_form(f);
+}
+BENCHMARK(BM_load_order_against_retrieves)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_resave_after_sl_edit(benchmark::State& state) {
   if (!use_engine(state)) return;

@@ -120,12 +120,16 @@ int datawindow::set_dataobject(std::string_view name) {
 }
 
 long datawindow::retrieve(const args& a) {
-  discard_edit();
+  // The edit is dropped, but the control stays where it is until the new rows are in: hidden and
+  // shown again on the same cell it would hand the focus on and back (a script meanwhile reads
+  // the cells' own texts).
   hide_list();
+  edit_ = {};
+  retrieving_ = true;
   const long n = engine_.retrieve(a);
-  // The new current row loaded the edit control already (and a script's change of the edited
-  // cell reloads it): it is only placed again here, not filled a second time.
-  if (alive()) sync_editor();
+  if (!alive()) return n;
+  retrieving_ = false;
+  sync_editor(true);
   return n;
 }
 

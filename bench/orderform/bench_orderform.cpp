@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "appcore/globals/globals.h"
+#include "bench/support/bench_database.h"
 #include "db/dbinit/dbinit_lib.h"
 #include "forms/core/datetime.h"
 #include "forms/core/decimal.h"
@@ -73,23 +74,9 @@ void make_database(const fs::path& file, bool full) {
   t.disconnect();
 }
 
-std::string env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-bool postgresql_given() { return !env("REPAIRDESK_PG_SOCKET").empty() && !env("REPAIRDESK_PG_DRIVER").empty(); }
+using bench::pg_connection;
+using bench::postgresql_given;
 const std::string pg_database = "bench_orderform_" + std::to_string(::getpid());
-std::string pg_connection(const std::string& database) {
-  return "Driver=" + env("REPAIRDESK_PG_DRIVER") + ";Servername=" + env("REPAIRDESK_PG_SOCKET") + ";Database=" + database +
-         ";UID=postgres";
-}
-void pg_admin(const std::string& sql) {
-  forms::transaction t;
-  t.dbms = "odbc";
-  t.dbparm = "connectstring='" + pg_connection("postgres") + "'";
-  if (t.connect() != 0 || t.execute(sql) != 0) throw std::runtime_error(sql + ": " + t.sqlerrtext());
-  t.disconnect();
-}
 
 enum class store { sqlite_empty, sqlite_full, postgresql_empty };
 
@@ -104,11 +91,8 @@ void use_database(store which) {
   if (which == store::postgresql_empty) {
     t.dbparm = "connectstring='" + pg_connection(pg_database) + "'";
     if (!pg_made) {
-      pg_admin("CREATE DATABASE " + pg_database + " ENCODING 'UTF8' TEMPLATE template0");
+      bench::pg_schema_database(pg_database);
       pg_made = true;
-      std::string err;
-      if (t.connect() != 0 || dbinit::build_database(t, {}, &err) != 0) throw std::runtime_error(t.sqlerrtext() + err);
-      t.disconnect();
     }
   } else {
     const bool full = which == store::sqlite_full;
@@ -292,7 +276,7 @@ int main(int argc, char** argv) {
   forms::sqlca().disconnect();
   if (postgresql_given()) {
     try {
-      pg_admin("DROP DATABASE IF EXISTS " + pg_database + " WITH (FORCE)");
+      bench::pg_drop_database(pg_database);
     } catch (const std::exception&) {
       // Never made: no PostgreSQL benchmark ran.
     }

@@ -297,15 +297,20 @@ void BM_resave_after_sl_edit(benchmark::State& state) {
 }
 BENCHMARK(BM_resave_after_sl_edit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The big order unposted again: unpaid, unsettled, no line marked.
+void unpost() {
+  run(forms::sqlca(), "update VN_qxqp_wtd_repair_main set jsfs = '未付款', djzt = '完工未结算' where yw_code = '" +
+                          big_order + "'");
+  run(forms::sqlca(), "update VN_qxqp_wtd_repair_xiangmu set jz_bj = 'O' where yw_code = '" + big_order + "'");
+  forms::sqlca().commit();
+}
+
 void BM_post_paid(benchmark::State& state) {
   if (!use_engine(state)) return;
   w_repair_check_jsd_mr* f = open_form(big_order);
   for (auto _ : state) {
     state.PauseTiming();
-    run(forms::sqlca(), "update VN_qxqp_wtd_repair_main set jsfs = '未付款', djzt = '完工未结算' where yw_code = '" +
-                            big_order + "'");
-    run(forms::sqlca(), "update VN_qxqp_wtd_repair_xiangmu set jz_bj = 'O' where yw_code = '" + big_order + "'");
-    forms::sqlca().commit();
+    unpost();
     f->trigger_event("ue_retrieve");
     state.ResumeTiming();
     f->trigger_event("ue_fukuan");
@@ -316,6 +321,8 @@ void BM_post_paid(benchmark::State& state) {
   if (marked != 134) state.SkipWithError("the lines were not marked");
   state.counters["lines_marked"] = static_cast<double>(marked);
   close_form(f);
+  // The other benchmarks, in whatever order they run, find the order as it was.
+  unpost();
 }
 BENCHMARK(BM_post_paid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -74,7 +74,6 @@ void make_database(const fs::path& file, bool full) {
   t.disconnect();
 }
 
-using bench::pg_admin;
 using bench::pg_connection;
 using bench::postgresql_given;
 const std::string pg_database = "bench_orderform_" + std::to_string(::getpid());
@@ -92,11 +91,8 @@ void use_database(store which) {
   if (which == store::postgresql_empty) {
     t.dbparm = "connectstring='" + pg_connection(pg_database) + "'";
     if (!pg_made) {
-      pg_admin("CREATE DATABASE " + pg_database + " ENCODING 'UTF8' TEMPLATE template0");
+      bench::pg_schema_database(pg_database);
       pg_made = true;
-      std::string err;
-      if (t.connect() != 0 || dbinit::build_database(t, {}, &err) != 0) throw std::runtime_error(t.sqlerrtext() + err);
-      t.disconnect();
     }
   } else {
     const bool full = which == store::sqlite_full;
@@ -280,7 +276,7 @@ int main(int argc, char** argv) {
   forms::sqlca().disconnect();
   if (postgresql_given()) {
     try {
-      pg_admin("DROP DATABASE IF EXISTS " + pg_database + " WITH (FORCE)");
+      bench::pg_drop_database(pg_database);
     } catch (const std::exception&) {
       // Never made: no PostgreSQL benchmark ran.
     }

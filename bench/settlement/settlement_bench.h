@@ -28,9 +28,9 @@ inline std::filesystem::path& work_dir() {
 inline void connect_new_database(const std::string& name) { work_dir() = bench::schema_database(name); }
 
 // The main of a benchmark program: `answer` answers every message box; `prepare` runs before the
-// benchmarks (the runtime started, nothing connected yet).
+// benchmarks (the runtime started, nothing connected yet), `finish` after them (sqlca disconnected).
 inline int run(int argc, char** argv, forms::automation::messagebox_answerer answer,
-               const std::function<void()>& prepare = {}) {
+               const std::function<void()>& prepare = {}, const std::function<void()>& finish = {}) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication qt(argc, argv);
   forms::automation::reset_runtime();  // the runtime set up, as at a start
@@ -44,6 +44,7 @@ inline int run(int argc, char** argv, forms::automation::messagebox_answerer ans
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   forms::sqlca().disconnect();
+  if (finish) finish();
   std::error_code ec;
   if (!work_dir().empty()) std::filesystem::remove_all(work_dir(), ec);
   return 0;

@@ -66,4 +66,17 @@ void pg_admin(const std::string& sql) {
   t.disconnect();
 }
 
+void pg_schema_database(const std::string& name) {
+  pg_admin("CREATE DATABASE " + name + " ENCODING 'UTF8' TEMPLATE template0");
+  forms::transaction t;
+  t.dbms = "odbc";
+  t.dbparm = "connectstring='" + pg_connection(name) + "'";
+  std::string error;
+  if (t.connect() != 0) throw std::runtime_error(t.sqlerrtext());
+  if (dbinit::build_database(t, {}, &error) != 0) throw std::runtime_error(error);
+  t.disconnect();
+}
+
+void pg_drop_database(const std::string& name) { pg_admin("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)"); }
+
 }  // namespace bench

@@ -20,5 +20,9 @@ std::filesystem::path schema_database(const std::string& name);
 bool postgresql_given();
 std::string pg_connection(const std::string& database);
 void pg_admin(const std::string& sql);
+// A new database `name` on that cluster holding the schema (sqlca is left as it is).
+void pg_schema_database(const std::string& name);
+// The database `name` dropped from that cluster, if it is there.
+void pg_drop_database(const std::string& name);
 
 }  // namespace bench

@@ -120,10 +120,16 @@ int datawindow::set_dataobject(std::string_view name) {
 }
 
 long datawindow::retrieve(const args& a) {
-  discard_edit();
+  // The edit is dropped, but the control stays where it is until the new rows are in: hidden and
+  // shown again on the same cell it would hand the focus on and back (a script meanwhile reads
+  // the cells' own texts).
   hide_list();
+  edit_ = {};
+  retrieving_ = true;
   const long n = engine_.retrieve(a);
-  if (alive()) sync_editor(true);
+  if (!alive()) return n;
+  retrieving_ = false;
+  sync_editor(true);
   return n;
 }
 

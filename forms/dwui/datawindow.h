@@ -338,6 +338,8 @@ class datawindow : public control, public dw_listener {
   edit_state edit_;
   cycle* cycle_ = nullptr;
   bool loading_ = false;
+  // Inside retrieve: the rows change under the edit control, which is placed once, at the end.
+  bool retrieving_ = false;
   bool navigating_ = false;
   unsigned long placements_ = 0;  // set_row, scroll_to_row and set_column calls of scripts
   bool hscrollbar_ = true, vscrollbar_ = true, livescroll_ = false, hsplitscroll_ = false;

@@ -336,7 +336,7 @@ void datawindow::close_editor() {
 }
 
 void datawindow::sync_editor(bool reload) {
-  if (!view_ || !line_) return;
+  if (!view_ || !line_ || retrieving_) return;
   const long row = engine_.get_row();
   const int col = engine_.get_column();
   if (!editable(row, col)) {
@@ -385,7 +385,14 @@ void datawindow::sync_editor(bool reload) {
       line_->setCursorPosition(0);
       line_->deselect();
     } else if (w == multi_) {
-      multi_->setPlainText(qs(text));
+      // The same text (an order read again) is not laid out anew: the control starts over on it.
+      const QString shown = qs(text);
+      if (multi_->toPlainText() == shown) {
+        multi_->document()->clearUndoRedoStacks();
+        multi_->moveCursor(QTextCursor::Start);
+      } else {
+        multi_->setPlainText(shown);
+      }
     }
     loading_ = false;
     edit_.modified = false;

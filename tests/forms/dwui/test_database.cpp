@@ -149,6 +149,41 @@ TEST_P(control_db, UpdateAcceptsTheEditInProgressAndWritesIt) {
   EXPECT_EQ(name, "四轮定位");
 }
 
+TEST_P(control_db, ARetrieveDropsTheEditInProgressAndKeepsTheFocusInTheGrid) {
+  ASSERT_EQ(dw->set_dataobject("d_t_item"), 1);
+  dw->settransobject(forms::sqlca());
+  ASSERT_EQ(dw->retrieve({forms::value("%")}), 3);
+  int changed = 0, lost = 0;
+  std::vector<std::string> seen;  // what a script reads while the new rows come in
+  dw->script("itemchanged", [&](long, forms::value, std::string) { ++changed; });
+  dw->script("losefocus", [&] { ++lost; });
+  w->sle_1->script("getfocus", [&] { ++lost; });
+  dw->script("rowfocuschanged", [&](long) { seen.push_back(dw->get_text()); });
+  dw->setfocus();
+  dw->set_column("name");
+  dw->select_text(1, 100);
+  forms::testing::type_text(*dw, "四轮定位");
+  forms::testing::pump();
+  ASSERT_TRUE(dw->has_focus());
+
+  ASSERT_EQ(dw->retrieve({forms::value("B%")}), 1);
+  forms::testing::pump();
+  EXPECT_EQ(seen, std::vector<std::string>{"雨刮"});
+  EXPECT_EQ(dw->get_text(), "雨刮");
+  QWidget* e = dw->editor();
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->isVisible());
+  EXPECT_TRUE(dw->has_focus());
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(changed, 0);  // the typed text is dropped, not stored
+  EXPECT_EQ(dw->modified_count(), 0);
+
+  // Read again while nothing was typed: the same row, its text shown once more.
+  ASSERT_EQ(dw->retrieve({forms::value("B%")}), 1);
+  EXPECT_EQ(dw->get_text(), "雨刮");
+  EXPECT_TRUE(dw->has_focus());
+}
+
 FORMS_DATABASE_TEST_SUITE(control_db);
 
 }  // namespace

@@ -1,8 +1,29 @@
-# rd_library(<name> SOURCES <files...> [DEPS <targets...>] [QT <components...>])
+# rd_library(<name> SOURCES <files...> [DEPS <targets...>])
 # A shared library whose headers are included from the repository root ("forms/core/value.h").
+# Its sources are compiled once, into <name>_objects, an object library the shared library is made
+# of and that rd_program links into a deliverable program directly: the program then loads none of
+# our own libraries at start. A target setting of the sources (include folders, resources) goes on
+# <name>_objects.
 function(rd_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} SHARED ${A_SOURCES})
+  add_library(${name}_objects OBJECT ${A_SOURCES})
+  set_target_properties(${name}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(${name}_objects PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  # Our own libraries are named without "::"; the objects of one depend on the objects of the others,
+  # so that a program linking objects never links a shared library of ours as well.
+  set(object_deps)
+  foreach(dep IN LISTS A_DEPS)
+    if(dep MATCHES "::")
+      list(APPEND object_deps ${dep})
+    else()
+      list(APPEND object_deps ${dep}_objects)
+    endif()
+  endforeach()
+  if(object_deps)
+    target_link_libraries(${name}_objects PUBLIC ${object_deps})
+  endif()
+  add_library(${name} SHARED)
+  target_link_libraries(${name} PRIVATE ${name}_objects)
   # A library's calls of its own functions, and its tables of virtual functions, are bound inside it
   # when it is linked (-Bsymbolic-functions), not looked up by the dynamic linker at every start
   # across all the libraries loaded; -O1 gives it the smaller symbol tables.
@@ -11,6 +32,16 @@ function(rd_library name)
   if(A_DEPS)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
   endif()
+endfunction()
+
+# rd_program(<target> <libraries...>)
+# Links the objects of our own libraries into a deliverable program (every object, so that no class
+# registered by a static initialiser is left out), in the order given: a library before those built
+# on it, as their static initialisers ran when they were shared libraries.
+function(rd_program target)
+  foreach(lib IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE ${lib}_objects)
+  endforeach()
 endfunction()
 
 # rd_test(<name> SOURCES <files...> [DEPS <targets...>] [TIMEOUT <seconds>])

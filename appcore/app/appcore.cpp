@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <QApplication>
+#include <QTimer>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -43,7 +46,13 @@ constexpr std::string_view key_user_source = "HKEY_current_user\\software\\odbc\
 constexpr std::string_view admin_hint =
     "如果你的系统是Windwos7,Windwos8,windows10系统，请点本软件桌面快捷方式，选择以管理员身份运行即可";
 
-void error_box(const std::string& text) { forms::messagebox("错误", text, forms::stop_sign); }
+// A box of the start, with the program's icon.
+void start_box(const std::string& title, const std::string& text, forms::icon symbol) {
+  if (auto* app = dynamic_cast<appcore*>(forms::current_application())) app->show_program_icon();
+  forms::messagebox(title, text, symbol);
+}
+
+void error_box(const std::string& text) { start_box("错误", text, forms::stop_sign); }
 
 // The sentence of a failed registration, the administrator hint and, on a line of its own, whom to
 // ask.
@@ -179,7 +188,12 @@ appcore::appcore() {
   set_toolbarsheettitle("睿岱川汽车美容快修系统V8.0");
   set_toolbarpopmenutext("睿岱川汽车美容快修系统V8.0");
   // The program's own icon, for its windows and message boxes.
-  set_icon(":/repairdesk/repairdesk.png");
+  // The program's own icon is decoded once the splash is shown (show_program_icon): the splash has
+  // no title bar to show it in.
+}
+
+void appcore::show_program_icon() {
+  if (icon().empty()) set_icon(":/repairdesk/repairdesk.png");
 }
 
 void appcore::on_create() {
@@ -291,10 +305,13 @@ void appcore::on_open(const std::string& commandline) {
   const std::string connect_failed = "数据库连接失败！\r\n请配置数据库连接\n";
   // A server may take up to [database] connect_timeout to answer: meanwhile the start says so.
   std::optional<forms::start_wait> waiting;
-  if (server) waiting.emplace("正在连接数据库服务器，请稍候……");
+  if (server) {
+    show_program_icon();
+    waiting.emplace("正在连接数据库服务器，请稍候……");
+  }
   if (t.connect() != 0) {
     waiting.reset();
-    forms::messagebox("系统错误！",
+    start_box("系统错误！",
                       connect_failed + without_account(t.sqlerrtext(), s.uid()) +
                           (db_path.empty() ? std::string() : database_file_cause(db_path)),
                       forms::icon::none);
@@ -304,7 +321,7 @@ void appcore::on_open(const std::string& commandline) {
   if (!db_path.empty()) {
     if (const std::string cause = write_cause(db_path); !cause.empty()) {
       t.disconnect();
-      forms::messagebox("系统错误！", connect_failed + "数据库" + cause + "任何单据都无法保存。", forms::icon::none);
+      start_box("系统错误！", connect_failed + "数据库" + cause + "任何单据都无法保存。", forms::icon::none);
       return;
     }
   }
@@ -316,7 +333,7 @@ void appcore::on_open(const std::string& commandline) {
   if (schema != 0) {
     const std::string why = t.sqlerrtext();
     t.disconnect();
-    forms::messagebox("系统错误！", connect_failed + "数据库中没有本系统的数据表，请先建立数据库。\n" + why,
+    start_box("系统错误！", connect_failed + "数据库中没有本系统的数据表，请先建立数据库。\n" + why,
                       forms::icon::none);
     return;
   }
@@ -325,6 +342,11 @@ void appcore::on_open(const std::string& commandline) {
   win32::install();
   g_api = forms::create<qdx_nvo_api>().release();
 
+  // The splash waits in a loop of its own until the sign-in takes over: the icon comes in that
+  // loop, once the splash is on the screen.
+  QTimer::singleShot(0, qApp, [self = anchor_ptr(), this] {
+    if (self->self) show_program_icon();
+  });
   forms::open("w_splash_mr");
 }
 

@@ -29,4 +29,7 @@ class appcore : public forms::application {
   void on_open(const std::string& commandline) override;
   void on_close() override;
   void on_destroy() override;
+  // Gives the program its icon, unless it has one: once its splash is shown, or before a box or
+  // notice of a start that shows none.
+  void show_program_icon();
 };

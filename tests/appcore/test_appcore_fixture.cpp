@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QWidget>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -71,6 +72,7 @@ start_outcome start(std::function<bool(const std::string& key, const std::string
       out.api = g_api.valid();
       out.engine_object = engine.valid();
       if (auto* app = forms::current_application()) out.system_objects = app->system_objects();
+      out.splash_icon = w.widget()->windowIcon().pixmap(256, 256).toImage();
       forms::close(&w);
     });
     appcore app;

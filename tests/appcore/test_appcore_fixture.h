@@ -2,6 +2,7 @@
 // Installation folders for the application core's tests: the driver and engine files under
 // win32/ as the demo installation links them, a database file built from the schema (and the demo
 // data) at libsodium's minimum cost, and a settings file.
+#include <QImage>
 #include <QStringList>
 #include <filesystem>
 #include <functional>
@@ -47,6 +48,7 @@ struct start_outcome {
   bool engine_object = false;           // engine created when it opened
   std::vector<std::string> system_objects;
   std::vector<std::string> opened;      // every window that opened
+  QImage splash_icon;                   // the splash's window icon, once it is on the screen
 };
 // `fail` makes the registry writes it names fail.
 start_outcome start(std::function<bool(const std::string& key, const std::string& name)> fail = {});

@@ -64,6 +64,13 @@ std::string settings_text() {
 using appcore_test::start;
 using appcore_test::start_outcome;
 
+// The program's own icon, compiled in from the picture the picture script drew.
+QImage drawn_icon() {
+  return QImage((forms::testing::source_dir() / "assets/icon/repairdesk.png").c_str())
+      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+QImage as_drawn(const QImage& shown) { return shown.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+
 std::optional<std::string> reg(const std::string& key, const std::string& name) { return forms::registry_get(key, name); }
 
 class Startup : public ::testing::Test {
@@ -86,13 +93,6 @@ TEST_F(Startup, ClassIsRegisteredAsAppcoreWithItsNames) {
   EXPECT_EQ(app->appname(), "appcore");
   EXPECT_EQ(app->displayname(), "睿岱川汽车美容快修系统V8.0");
   EXPECT_EQ(app->dwmessagetitle(), "睿岱川汽车美容快修系统V8.0");
-  // The program's own icon, compiled in from the picture the picture script drew.
-  const QImage drawn((forms::testing::source_dir() / "assets/icon/repairdesk.png").c_str());
-  ASSERT_FALSE(drawn.isNull());
-  const QImage shown = QApplication::windowIcon().pixmap(drawn.size()).toImage();
-  ASSERT_EQ(shown.size(), drawn.size()) << app->icon();
-  EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-            drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 TEST_F(Startup, SucceedsConnectsCreatesTheWrapperAndOpensTheSplash) {
@@ -107,6 +107,9 @@ TEST_F(Startup, SucceedsConnectsCreatesTheWrapperAndOpensTheSplash) {
   EXPECT_TRUE(r.engine_object);
   EXPECT_EQ(r.system_objects, (std::vector<std::string>{"message", "sqlca", "sqlda", "sqlsa", "error"}));
   EXPECT_EQ(r.writes, all_writes);
+  // The icon is decoded once the splash is on the screen, and the splash takes it.
+  EXPECT_EQ(as_drawn(r.splash_icon), drawn_icon());
+  EXPECT_EQ(as_drawn(QApplication::windowIcon().pixmap(256, 256).toImage()), drawn_icon());
   // Closing released the engine object and disconnected; destroy took the system objects.
   EXPECT_FALSE(engine.valid());
   EXPECT_FALSE(forms::sqlca().connected());
@@ -202,9 +205,12 @@ TEST_F(Startup, EachFailureShowsItsMessageAndNothingAfterIt) {
     forms::settings().reload();
     appcore_test::link_database_files(case_dir, c.driver, c.engine);
     if (c.database) appcore_test::build_database_file(case_dir / "vnkqxmr80demo.db");
+    QApplication::setWindowIcon(QIcon());
 
     const start_outcome r = start(c.fail);
     ASSERT_EQ(r.boxes.size(), 1u);
+    // A start that shows no splash still gives its box the program's icon.
+    EXPECT_EQ(as_drawn(QApplication::windowIcon().pixmap(256, 256).toImage()), drawn_icon());
     EXPECT_EQ(r.boxes[0].title, c.title);
     if (c.text.empty()) {
       // The connection failure: CR LF after the first sentence, a bare LF before the driver's text,

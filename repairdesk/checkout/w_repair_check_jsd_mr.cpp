@@ -199,12 +199,13 @@ long w_repair_check_jsd_mr::ue_find() {
   following_ = true;
   if (f != orderform::found::loaded) return 1;
   deleted_number_.clear();
-  std::string jsfs;
-  std::optional<std::string> read;
-  forms::sqlca().select_into("select jsfs from VN_qxqp_wtd_repair_main where yw_code = :n", {{"n", value(number)}},
-                             {forms::into(read)});
-  jsfs = read.value_or(std::string());
-  const bool paid = jsfs == "付讫";
+  if (!payment_read_) payment_read_ = std::make_unique<forms::statement_cache>(forms::sqlca());
+  bool paid = false;
+  payment_read_->query_text_each("select jsfs from VN_qxqp_wtd_repair_main where yw_code = :n", {{"n", value(number)}},
+                                 [&paid](const std::vector<forms::transaction::text_cell>& row) {
+                                   paid = !row.empty() && !row[0].null && row[0].text == "付讫";
+                                   return false;
+                                 });
   dw_1->modify(std::string("t_fk.visible='") + (paid ? "1" : "0") + "'");
   if (paid) dw_button->of_setenabled(1, false);
   dw_button->of_setenabled(4, false);

@@ -456,8 +456,9 @@ int dw_engine::update(bool accept, bool reset_flags) {
     // fails the update like a failed statement.
     if ((read_key ? statements.insert(s.sql, s.vars, identity_name, idv) : statements.execute(s.sql, s.vars)) != 0)
       return undo(trans_->sqldbcode(), trans_->sqlerrtext(), s);
-    // An UPDATE or DELETE stands for exactly one row: none means the row is gone or changed
-    // (as the where-clause mode compares it), more means the key is not unique.
+    // An UPDATE or DELETE stands for exactly its rows (one, or a block of deleted keys): fewer
+    // means a row is gone or changed (as the where-clause mode compares it), more means the key is
+    // not unique.
     const long long n = trans_->sqlnrows();
     if (s.kind != stmt_kind::ins && n != rows) {
       if (n < rows) return undo(0, dw_row_changed_text, s);

@@ -199,13 +199,13 @@ long w_repair_check_jsd_mr::ue_find() {
   following_ = true;
   if (f != orderform::found::loaded) return 1;
   deleted_number_.clear();
-  if (!payment_read_) payment_read_ = std::make_unique<forms::statement_cache>(forms::sqlca());
+  // The payment as stored: the header just read holds it (the order's row, by its exact number).
   bool paid = false;
-  payment_read_->query_text_each("select jsfs from VN_qxqp_wtd_repair_main where yw_code = :n", {{"n", value(number)}},
-                                 [&paid](const std::vector<forms::transaction::text_cell>& row) {
-                                   paid = !row.empty() && !row[0].null && row[0].text == "付讫";
-                                   return false;
-                                 });
+  for (long i = 1; i <= dw_1->row_count(); ++i)
+    if (dw_1->get_item_string(i, "yw_code") == std::optional<std::string>(number)) {
+      paid = dw_1->get_item_string(i, "jsfs") == std::optional<std::string>("付讫");
+      break;
+    }
   dw_1->modify(std::string("t_fk.visible='") + (paid ? "1" : "0") + "'");
   if (paid) dw_button->of_setenabled(1, false);
   dw_button->of_setenabled(4, false);

@@ -17,7 +17,6 @@
 // <control>_<event>, wired to the control in the constructor. Window user events extend the
 // ancestor's (super first) unless said otherwise.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "appcore/globals/structures.h"
@@ -26,7 +25,6 @@
 #include "forms/core/decimal.h"
 #include "forms/core/value.h"
 #include "forms/dwui/datawindow.h"
-#include "forms/sql/transaction.h"
 #include "forms/ui/controls.h"
 #include "forms/ui/tab.h"
 #include "repairdesk/orderform/order_grids.h"
@@ -156,6 +154,4 @@ class w_repair_check_jsd_mr : public orderform::order_window {
   bool following_ = true;                // rowfocuschanged loads the new row's lines
   bool summing_ = false;                 // the window's ue_sum is running
   std::string deleted_number_;           // the stored order a pending deletion removes
-  // The paid mark's read after each look-up, prepared once.
-  std::unique_ptr<forms::statement_cache> payment_read_;
 };

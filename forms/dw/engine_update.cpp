@@ -199,6 +199,61 @@ struct statement {
 };
 }  // namespace
 
+// Deleted rows picked out by one key column alone, as one DELETE per block of rows: a grid that
+// lets go of many rows sends few statements, each of them prepared once for its number of rows.
+// Each statement must still match exactly its rows. Other statements stay as they are.
+constexpr std::size_t k_delete_block = 100;
+
+bool single_key_delete(const statement& s) {
+  if (s.kind != stmt_kind::del || s.vars.size() != 1) return false;
+  const std::string tail = " = :" + s.vars[0].name;
+  return s.sql.size() > tail.size() && s.sql.compare(s.sql.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Whether the key of out[j] is one of out[i, j): two rows of one key stay apart, so that the
+// second finds its row gone as it would alone.
+bool repeats(const std::vector<statement>& out, std::size_t i, std::size_t j) {
+  for (std::size_t k = i; k < j; ++k)
+    if (out[k].vars[0].val == out[j].vars[0].val) return true;
+  return false;
+}
+
+struct update_statement {
+  statement s;
+  long rows = 1;  // the rows it stands for
+};
+
+std::vector<update_statement> with_delete_blocks(std::vector<statement> out) {
+  std::vector<update_statement> sent;
+  sent.reserve(out.size());
+  for (std::size_t i = 0; i < out.size();) {
+    std::size_t j = i + 1;
+    if (single_key_delete(out[i]))
+      while (j < out.size() && j - i < k_delete_block && single_key_delete(out[j]) && out[j].sql == out[i].sql &&
+             !repeats(out, i, j))
+        ++j;
+    if (j - i == 1) {
+      sent.push_back({std::move(out[i]), 1});
+      i = j;
+      continue;
+    }
+    statement block = out[i];
+    const std::string tail = " = :" + block.vars[0].name;
+    block.sql.resize(block.sql.size() - tail.size());
+    block.sql += " IN (";
+    block.vars.clear();
+    for (std::size_t k = i; k < j; ++k) {
+      const std::string p = "p" + std::to_string(k - i + 1);
+      block.sql += (k > i ? ", :" : ":") + p;
+      block.vars.push_back({p, out[k].vars[0].val});
+    }
+    block.sql += ")";
+    sent.push_back({std::move(block), static_cast<long>(j - i)});
+    i = j;
+  }
+  return sent;
+}
+
 struct dw_update_run {
   const dw_engine& e;
   const dialect& d;
@@ -393,18 +448,20 @@ int dw_engine::update(bool accept, bool reset_flags) {
   statement_cache statements(*trans_);
   const std::string identity_name =
       identity_col >= 0 ? run.name(def_->columns[static_cast<std::size_t>(identity_col)]) : std::string();
-  for (const auto& s : run.out) {
+  const std::vector<update_statement> sent = with_delete_blocks(std::move(run.out));
+  for (const auto& [s, rows] : sent) {
     long long idv = 0;
     const bool read_key = s.kind == stmt_kind::ins && identity_col >= 0;
     // A row stored without its key could not be changed or deleted by this grid: a failed read
     // fails the update like a failed statement.
     if ((read_key ? statements.insert(s.sql, s.vars, identity_name, idv) : statements.execute(s.sql, s.vars)) != 0)
       return undo(trans_->sqldbcode(), trans_->sqlerrtext(), s);
-    // An UPDATE or DELETE stands for exactly one row: none means the row is gone or changed
-    // (as the where-clause mode compares it), more means the key is not unique.
+    // An UPDATE or DELETE stands for exactly its rows (one, or a block of deleted keys): fewer
+    // means a row is gone or changed (as the where-clause mode compares it), more means the key is
+    // not unique.
     const long long n = trans_->sqlnrows();
-    if (s.kind != stmt_kind::ins && n != 1) {
-      if (n == 0) return undo(0, dw_row_changed_text, s);
+    if (s.kind != stmt_kind::ins && n != rows) {
+      if (n < rows) return undo(0, dw_row_changed_text, s);
       return undo(0, "第 " + std::to_string(s.row) + " 行的关键字不唯一：该语句将修改 " + std::to_string(n) +
                          " 行。",
                   s);
@@ -416,7 +473,7 @@ int dw_engine::update(bool accept, bool reset_flags) {
     }
   }
   if (trans_->savepoint(transaction::savepoint_op::release, mark) != 0)
-    return undo(trans_->sqldbcode(), trans_->sqlerrtext(), run.out.back());
+    return undo(trans_->sqldbcode(), trans_->sqlerrtext(), sent.back().s);
   trans_->set_status(0, 0);
   if (reset_flags) reset_update();
   notify([](dw_listener* l) { l->dw_item_changed(0, 0); });

@@ -199,12 +199,13 @@ long w_repair_check_jsd_mr::ue_find() {
   following_ = true;
   if (f != orderform::found::loaded) return 1;
   deleted_number_.clear();
-  std::string jsfs;
-  std::optional<std::string> read;
-  forms::sqlca().select_into("select jsfs from VN_qxqp_wtd_repair_main where yw_code = :n", {{"n", value(number)}},
-                             {forms::into(read)});
-  jsfs = read.value_or(std::string());
-  const bool paid = jsfs == "付讫";
+  // The payment as stored: the header just read holds it (the order's row, by its exact number).
+  bool paid = false;
+  for (long i = 1; i <= dw_1->row_count(); ++i)
+    if (dw_1->get_item_string(i, "yw_code") == std::optional<std::string>(number)) {
+      paid = dw_1->get_item_string(i, "jsfs") == std::optional<std::string>("付讫");
+      break;
+    }
   dw_1->modify(std::string("t_fk.visible='") + (paid ? "1" : "0") + "'");
   if (paid) dw_button->of_setenabled(1, false);
   dw_button->of_setenabled(4, false);

@@ -1,7 +1,8 @@
 // A grid's update is all or nothing inside the caller's unit of work, and each UPDATE or DELETE
-// changes exactly one row, on both engines through the real drivers.
+// changes exactly the rows it stands for, on both engines through the real drivers.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "dw_fixtures.h"
@@ -146,6 +147,57 @@ TEST_P(dw_update, an_injected_failure_of_the_first_statement_or_of_a_later_one_u
     EXPECT_EQ(s.modified_count(), 2);
     ASSERT_EQ(sqlca().rollback(), 0);
     db().run_script("UPDATE dw_t_item SET id = 2 WHERE id = 20");
+  }
+}
+
+TEST_P(dw_update, many_deleted_rows_go_in_few_statements_each_matching_exactly_its_rows) {
+  // 253 rows deleted from the grid: three DELETEs of 100, 100 and 53 keys. One row gone elsewhere
+  // (in the second block) or a failure at the third statement: nothing of the grid stays, every
+  // deletion stays pending; otherwise every row goes.
+  const struct {
+    const char* what;
+    std::string elsewhere;
+    int fail_at;  // 0 none, else the statement that fails
+    bool stored;
+  } cases[] = {
+      {"every row goes", "", 0, true},
+      {"a row of the second block gone elsewhere", "DELETE FROM dw_t_item WHERE id = 250", 0, false},
+      {"the third statement fails", "", 3, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    db().run_script("DELETE FROM dw_t_item;"
+                    "INSERT INTO dw_t_item (id, code, qty) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                    "FROM n WHERE i < 253) SELECT 100 + i, 'C' || i, i FROM n");
+    dwtest::recording_store s;
+    make(s, dwtest::item_object_with("key"));
+    ASSERT_EQ(s.row_count(), 253);
+    while (s.row_count() > 0) s.delete_row(s.row_count());
+    if (!k.elsewhere.empty()) db().run_script(k.elsewhere);
+    const std::string before = rows("SELECT count(*) FROM dw_t_item");
+    if (k.fail_at > 0)
+      sqlca().fail_next_statement("injected failure", k.fail_at - 1);
+    else
+      sqlca().fail_next_statement("a fourth statement", 3);
+    const int rc = s.update();
+    const bool fourth = k.fail_at == 0 && !sqlca().statement_failure_pending();
+    sqlca().fail_next_statement("never", INT_MAX);
+    EXPECT_FALSE(fourth) << "more than three statements";
+    if (k.stored) {
+      ASSERT_EQ(rc, 1) << (s.dberrors.empty() ? "" : s.dberrors.back().text);
+      EXPECT_EQ(s.deleted_count(), 0);
+      ASSERT_EQ(sqlca().commit(), 0);
+      EXPECT_EQ(rows("SELECT count(*) FROM dw_t_item"), "0;");
+      continue;
+    }
+    EXPECT_EQ(rc, -1);
+    ASSERT_EQ(s.dberrors.size(), 1u);
+    if (k.fail_at == 0) {
+      EXPECT_EQ(s.dberrors[0].text, forms::dw_row_changed_text);
+    }
+    EXPECT_EQ(rows("SELECT count(*) FROM dw_t_item"), before) << "the grid's statements are undone";
+    EXPECT_EQ(s.deleted_count(), 253) << "the deletions stay pending";
+    ASSERT_EQ(sqlca().rollback(), 0);
   }
 }
 

@@ -228,6 +228,7 @@ class Run:
     server = None  # a Server when the data is on the test cluster
     cluster = None  # the run's OwnCluster with --own-cluster
     pid = None     # the program's process id
+    started = None  # when the program was started (time.time())
     sms = None     # the SmsGateway of a run with --sms-gateway
 
     def output(self):
@@ -540,6 +541,7 @@ def main():
             env.pop(name, None)
         wm = start_window_manager(home)
         output = open(os.path.join(args.out, "program.out"), "w")
+        started = time.time()
         program = subprocess.Popen([os.path.join(args.build, "bin", "repairdesk")], cwd=shop, env=env,
                                    stdout=output, stderr=subprocess.STDOUT)
         second = None
@@ -589,6 +591,7 @@ def main():
         run.sms = sms
         run.cluster = cluster
         run.pid = program.pid
+        run.started = started
         expected_status = 3 if args.fails_at else 0
         if status is None:
             run.failures.append("the program did not end within %d s" % args.run_seconds)

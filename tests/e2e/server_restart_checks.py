@@ -1,6 +1,7 @@
 """Checks of the server restart under a typed order: the first save failed with the form's
 message, the second stored the whole order once, and the driver left no log of its own."""
 import glob
+import os
 import re
 
 
@@ -24,9 +25,10 @@ def check(run):
         lines = run.query("SELECT xlxm FROM VN_qxqp_wtd_repair_xiangmu WHERE yw_code = ?", (yw_code,))
         run.expect([l[0] for l in lines] == ["精致洗车"], "the line typed before the restart: %r" % (lines,))
     run.expect(run.database_takes_a_write_lock(), "the database is left unlocked")
-    # The driver names its logs ..._<user><pid>.log: the program's pid whole, not the end of another's.
+    # The driver names its logs ..._<user><pid>.log: the program's pid whole, not the end of another's,
+    # in a log written since the program started (an older process may have had the same pid).
     left = [f for f in glob.glob("/tmp/psqlodbc_*.log") + glob.glob("/tmp/mylog_*.log")
-            if re.search(r"\D%d\.log$" % run.pid, f)]
+            if re.search(r"\D%d\.log$" % run.pid, f) and os.path.getmtime(f) >= run.started - 1]
     run.expect(not left, "the driver's logs are off: %r" % (left,))
     for shot in ["01_first_save.png", "02_second_save.png"]:
         run.expect(run.screenshot(shot), "screenshot " + shot)

@@ -9,6 +9,7 @@
 #include "repairdesk/orderform/commands.h"
 #include "repairdesk/orderform/loading.h"
 #include "repairdesk/orderform/popup.h"
+#include "repairdesk/orderform/totals.h"
 
 namespace orderform {
 
@@ -110,5 +111,25 @@ long order_window::ue_other() {
 }
 
 void order_window::dw_button_constructor() { add_toolbar(*dw_button, *this, preset_.toolbar); }
+
+long order_window::sum_order(totals& t) {
+  const order_grids g = grids();
+  forms::datawindow& header = *g[1].control();
+  if (header.get_row() < 1) return 1;
+  for (int n : {2, 3, 4}) g[n].control()->trigger_event("ue_sum");
+  forms::datawindow& claims = *g[7].control();
+  total_options o = preset_.totals;
+  // Computed values: the save stores them, the close question does not count them.
+  o.write = [this, &header, &claims](forms::dw_engine& e, long row, const std::string& col, const forms::value& v) {
+    return of_set_item_unchanged(&e == &claims.engine() ? claims : header, row, col, v);
+  };
+  close_totals_cycle(t, header.engine(), &claims.engine(), g[2].e(), o);
+  return 1;
+}
+
+long order_window::add_lines(totals& t, int n) {
+  add_grid_lines(t, n, grids()[n].e(), preset_.fee_amount_column);
+  return 0;
+}
 
 }  // namespace orderform

@@ -86,6 +86,11 @@ class order_window : public w_public_window {
   found of_find_order(std::string* number = nullptr);
   // The grids dw_1, dw_2 … in that order (nullptr: a grid the form lacks).
   static order_grids grids_of(std::initializer_list<forms::datawindow*> dw);
+  // ue_sum's body: with a current header row, each line grid's ue_sum adds its lines into `t`, then
+  // the header (dw_1) and the claims row (dw_7) take the totals as computed values. 1.
+  long sum_order(totals& t);
+  // A line grid's ue_sum (dw_2, dw_3, dw_4): its lines into `t`. 0.
+  long add_lines(totals& t, int n);
 
  private:
   const form_preset& preset_;

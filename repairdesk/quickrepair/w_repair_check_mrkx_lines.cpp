@@ -75,27 +75,14 @@ long W::dw_2_ue_del() {
 
 long W::ue_sum() {
   super::ue_sum();
-  if (dw_1->get_row() < 1) return 1;
-  dw_2->trigger_event("ue_sum");
-  dw_3->trigger_event("ue_sum");
-  dw_4->trigger_event("ue_sum");
-  orderform::total_options o = preset().totals;
-  // Computed values: the save stores them, the close question does not count them.
-  o.write = [this](forms::dw_engine& g, long row, const std::string& col, const value& v) {
-    return of_set_item_unchanged(&g == &dw_7->engine() ? *dw_7 : *dw_1, row, col, v);
-  };
-  orderform::close_totals_cycle(is_totals, dw_1->engine(), &dw_7->engine(), dw_2->engine(), o);
-  return 1;
+  return sum_order(is_totals);
 }
 
 long W::dw_2_ue_sum() { return of_add_lines(2); }
 long W::dw_3_ue_sum() { return of_add_lines(3); }
 long W::dw_4_ue_sum() { return of_add_lines(4); }
 
-long W::of_add_lines(int n) {
-  orderform::add_grid_lines(is_totals, n, grids()[n].e(), preset().fee_amount_column);
-  return 0;
-}
+long W::of_add_lines(int n) { return add_lines(is_totals, n); }
 
 long W::dw_6_ue_sum() { return 0; }
 

@@ -455,11 +455,17 @@ class Server:
 
     def unlocked(self):
         """No session of the program is left, and nobody holds a lock in the database."""
-        out = self.psql("SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
-                        "WHERE d.datname = current_database() AND l.pid <> pg_backend_pid();\n"
-                        "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                        "AND pid <> pg_backend_pid();\n")
-        return out.split() == ["0", "0"]
+        # A server process ends a moment after its client has closed the connection: a session
+        # still listed is asked about again for a few seconds before it counts as left open.
+        until = time.time() + 5
+        while True:
+            out = self.psql("SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
+                            "WHERE d.datname = current_database() AND l.pid <> pg_backend_pid();\n"
+                            "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                            "AND pid <> pg_backend_pid();\n")
+            if out.split() == ["0", "0"] or time.time() >= until:
+                return out.split() == ["0", "0"]
+            time.sleep(0.1)
 
     def drop(self):
         if self.made:

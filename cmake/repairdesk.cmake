@@ -34,6 +34,26 @@ function(rd_library name)
   endif()
 endfunction()
 
+# rd_module(<name> SOURCES <files...> DEPS <libraries of the platform...>)
+# A module of our own, opened by the program at its first use (forms::module): it holds the code
+# that needs a large library of the platform, so that a start does not load that library. It links
+# none of our libraries (what it needs of the system comes through its calls), so that the program,
+# which holds our code in itself, never gets a second copy of it; only its entry is exported. The
+# library that opens it names it with add_dependencies, so that it is built with that library.
+function(rd_module name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  foreach(dep IN LISTS A_DEPS)
+    if(NOT dep MATCHES "::")
+      message(FATAL_ERROR "module ${name} links ${dep}, a library of ours")
+    endif()
+  endforeach()
+  add_library(${name} SHARED ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-O1 -Wl,-Bsymbolic-functions)
+endfunction()
+
 # rd_program(<target> <libraries...>)
 # Links the objects of our own libraries into a deliverable program (every object, so that no class
 # registered by a static initialiser is left out), in the order given: a library before those built

@@ -5,6 +5,9 @@
 #include <mutex>
 #include <string>
 
+// Marks the one function a module of our own exports (see forms::module).
+#define FORMS_MODULE_ENTRY extern "C" __attribute__((visibility("default")))
+
 namespace forms {
 
 class shared_library {
@@ -32,6 +35,34 @@ class shared_library {
   std::mutex lock_;
   void* handle_ = nullptr;
   bool tried_ = false;
+};
+
+// A module of our own (cmake: rd_module), opened at its first use: code that needs a large library
+// of the platform (Qt Network, Qt Print Support) lives in one, so that a start does not load that
+// library and the ones it needs. The module links nothing of ours; its one exported function
+// `entry` (FORMS_MODULE_ENTRY) returns its table of calls. It is found as our libraries are, through
+// the run path of the program and of the libraries.
+template <class Calls>
+class module {
+ public:
+  module(std::string soname, const char* entry) : lib_(std::move(soname)), entry_(entry) {}
+
+  // The module's calls, the module opened on the first call; null when it cannot be opened, and
+  // error() says why.
+  const Calls* calls() {
+    std::call_once(once_, [this] {
+      const Calls* (*entry)() = nullptr;
+      if (lib_.bind(entry, entry_)) calls_ = entry();
+    });
+    return calls_;
+  }
+  const std::string& error() const { return lib_.error(); }
+
+ private:
+  shared_library lib_;
+  const char* entry_;
+  std::once_flag once_;
+  const Calls* calls_ = nullptr;
 };
 
 }  // namespace forms

@@ -103,6 +103,23 @@ class printers : public host_test {
     forms::automation::set_print_to_folder(std::nullopt);
     host_test::TearDown();
   }
+  // Opens the DataWindow's preview and runs `act` on its dialog once it shows, then closes it;
+  // false when no dialog showed.
+  bool on_preview(const std::function<void(QPrintPreviewDialog&)>& act) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      if (!dialog || seen) return;
+      seen = true;
+      act(*dialog);
+      dialog->reject();
+    });
+    poll.start();
+    EXPECT_EQ(dw->print_preview(), 1);
+    return seen;
+  }
 };
 
 TEST_F(printers, AFailedPrintSaysWhyAndLogsNoJob) {
@@ -179,17 +196,11 @@ TEST_F(printers, TheDefaultPrinterOfACupsServerIsAskedBeforeTheJob) {
 TEST_F(printers, ThePreviewsPrintKeepsTheLayoutsPaper) {
   const fs::path pdf = forms::testing::install_dir() / "preview_print.pdf";
   forms::testing::log_capture log;
-  bool seen = false;
   QPageLayout previewed;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-    if (!dialog || seen) return;
-    seen = true;
-    auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+  const bool seen = on_preview([&](QPrintPreviewDialog& dialog) {
+    auto* preview = dialog.findChild<QPrintPreviewWidget*>();
     ASSERT_NE(preview, nullptr);
-    QPrinter* printer = dialog->printer();
+    QPrinter* printer = dialog.printer();
     const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     printer->setPageLayout(a4);
     preview->updatePreview();
@@ -199,11 +210,7 @@ TEST_F(printers, ThePreviewsPrintKeepsTheLayoutsPaper) {
     printer->setOutputFileName(QString::fromStdString(pdf.string()));
     printer->setPageLayout(a4);
     preview->print();
-    dialog->reject();
   });
-  poll.start();
-  EXPECT_EQ(dw->print_preview(), 1);
-  poll.stop();
   ASSERT_TRUE(seen) << "no preview dialog opened";
   EXPECT_EQ(previewed.pageSize().id(), QPageSize::A5);
   EXPECT_EQ(previewed.orientation(), QPageLayout::Landscape);
@@ -273,23 +280,13 @@ TEST_F(printers, QtsPrintDialogAndPreviewSpeakChinese) {
     shot(dialog, "qt_print_dialog");
   }
   // The preview as the DataWindow opens it, with the pass on its pages.
-  bool seen = false;
   std::vector<std::string> tips;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-    if (!dialog || seen) return;
-    seen = true;
-    EXPECT_EQ(dialog->windowTitle(), QString("车辆放行条"));
-    for (auto* a : dialog->findChildren<QAction*>())
+  const bool seen = on_preview([&](QPrintPreviewDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QString("车辆放行条"));
+    for (auto* a : dialog.findChildren<QAction*>())
       if (!a->toolTip().isEmpty()) tips.push_back(a->toolTip().toStdString());
-    shot(*dialog, "qt_print_preview");
-    dialog->reject();
+    shot(dialog, "qt_print_preview");
   });
-  poll.start();
-  EXPECT_EQ(dw->print_preview(), 1);
-  poll.stop();
   ASSERT_TRUE(seen) << "no preview dialog opened";
   ASSERT_FALSE(tips.empty());
   for (const std::string& t : tips)

@@ -1,31 +1,26 @@
 #include "baselib/inet.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringDecoder>
-#include <QThread>
 #include <QUrl>
-#include <memory>
 
 #include "baselib/nvo_inetresult.h"
 #include "forms/core/text.h"
 #include "forms/sys/env.h"
+#include "forms/sys/net.h"
 #include "forms/sys/settings.h"
 
 FORMS_REGISTER(inet, nonvisual);
 
 namespace {
 
-constexpr qint64 max_reply_bytes = 1 << 20;
+constexpr long long max_reply_bytes = 1 << 20;
 
 // The reply as text: UTF-8 when it is valid UTF-8, else GBK, as the service's pages were written.
-std::string reply_text(const QByteArray& body) {
+std::string reply_text(const std::string& body) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString s = utf8.decode(body);
+  const QString s = utf8.decode(QByteArrayView(body.data(), static_cast<qsizetype>(body.size())));
   if (!utf8.hasError()) return s.toStdString();
-  return forms::from_gbk(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+  return forms::from_gbk(body);
 }
 
 }  // namespace
@@ -42,32 +37,11 @@ int inet::geturl(std::string_view url, nvo_inetresult& result) {
     return -1;
   const int wait = timeout_ms();
 
-  // The request runs on a thread of its own with its own event loop, so that the caller's windows
-  // get no events while it waits: the request blocks them.
-  bool ok = false;
-  QByteArray body;
-  std::unique_ptr<QThread> worker(QThread::create([&] {
-    QNetworkAccessManager manager;
-    QNetworkRequest request(address);
-    request.setTransferTimeout(wait);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(manager.get(request));
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&reply](qint64 received, qint64) {
-      if (received > max_reply_bytes) reply->abort();
-    });
-    if (!reply->isFinished()) loop.exec();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-      body = reply->read(max_reply_bytes);
-      ok = true;
-    }
-  }));
-  worker->start();
-  worker->wait();
-  if (!ok) return -1;
-  result.is_result = reply_text(body);
+  const forms::net::calls* net = forms::net::module();
+  if (!net) return -1;
+  const forms::net::get_reply reply = net->http_get(std::string(url), wait, max_reply_bytes);
+  if (!reply.ok) return -1;
+  result.is_result = reply_text(reply.body);
   return 1;
 }
 

@@ -1,14 +1,15 @@
 #include "baselib/sms_account.h"
 
 #include <fcntl.h>
-#include <sodium.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <vector>
 
+#include "baselib/sodium.h"
 #include "forms/core/text.h"
 #include "forms/sql/transaction.h"
 #include "forms/sql/unit_of_work.h"
@@ -19,13 +20,8 @@ namespace {
 constexpr long account_row = 101;
 constexpr std::string_view prefix = "sb1:";
 
-bool sodium_ready() {
-  static const bool ready = sodium_init() >= 0;
-  return ready;
-}
-
 void wipe(std::string& s) {
-  if (!s.empty()) sodium_memzero(s.data(), s.size());
+  if (!s.empty()) explicit_bzero(s.data(), s.size());
   s.clear();
 }
 
@@ -79,7 +75,7 @@ sms_secret& sms_secret::operator=(sms_secret&& other) noexcept {
 sms_secret::~sms_secret() { clear(); }
 void sms_secret::clear() {
   // The whole buffer: a shorter value may have followed a longer one.
-  if (s_.capacity() > 0) sodium_memzero(s_.data(), s_.capacity());
+  if (s_.capacity() > 0) explicit_bzero(s_.data(), s_.capacity());
   s_.clear();
 }
 
@@ -87,7 +83,7 @@ sms_account::~sms_account() { wipe(stored_password); }
 
 // ---- The key ----
 
-sms_key::~sms_key() { sodium_memzero(bytes_.data(), bytes_.size()); }
+sms_key::~sms_key() { explicit_bzero(bytes_.data(), bytes_.size()); }
 
 std::filesystem::path sms_key_file() {
   if (auto p = forms::settings().path("sms", "key_file")) return *p;
@@ -106,13 +102,14 @@ sms_key_status load_sms_key(sms_key& key, const std::filesystem::path& file) {
   else if (st.st_size != static_cast<off_t>(sms_key::size) || !read_all(fd, key.data(), sms_key::size))
     status = sms_key_status::wrong_size;
   ::close(fd);
-  if (status != sms_key_status::ok) sodium_memzero(key.data(), sms_key::size);
+  if (status != sms_key_status::ok) explicit_bzero(key.data(), sms_key::size);
   return status;
 }
 
 sms_key_status load_or_make_sms_key(sms_key& key, const std::filesystem::path& file) {
   const sms_key_status status = load_sms_key(key, file);
-  if (status != sms_key_status::missing || !sodium_ready()) return status;
+  const sodium_calls* calls = sodium();
+  if (status != sms_key_status::missing || !calls) return status;
 
   const std::filesystem::path folder = file.parent_path();
   std::error_code ec;
@@ -125,7 +122,7 @@ sms_key_status load_or_make_sms_key(sms_key& key, const std::filesystem::path& f
   const int fd = ::mkstemp(temp.data());  // made 0600
   if (fd < 0) return sms_key_status::unreadable;
   sms_key fresh;
-  randombytes_buf(fresh.data(), sms_key::size);
+  calls->randombytes_buf(fresh.data(), sms_key::size);
   const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && write_all(fd, fresh.data(), sms_key::size) && ::fsync(fd) == 0;
   ::close(fd);
   if (!written || !rename_no_replace(temp, file)) {
@@ -155,28 +152,30 @@ std::string sms_key_problem(sms_key_status status, const std::filesystem::path& 
 bool is_encrypted_sms_password(std::string_view stored) { return stored.substr(0, prefix.size()) == prefix; }
 
 std::string encrypt_sms_password(const sms_key& key, std::string_view clear) {
-  if (!sodium_ready()) return {};
+  const sodium_calls* calls = sodium();
+  if (!calls) return {};
   std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + clear.size());
-  randombytes_buf(box.data(), crypto_secretbox_NONCEBYTES);
-  crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(clear.data()),
+  calls->randombytes_buf(box.data(), crypto_secretbox_NONCEBYTES);
+  calls->crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(clear.data()),
                         clear.size(), box.data(), key.data());
   std::string out(sodium_base64_ENCODED_LEN(box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), box.data(), box.size(), sodium_base64_VARIANT_ORIGINAL);
+  calls->sodium_bin2base64(out.data(), out.size(), box.data(), box.size(), sodium_base64_VARIANT_ORIGINAL);
   out.resize(out.find('\0'));
   return std::string(prefix) + out;
 }
 
 std::optional<sms_secret> decrypt_sms_password(const sms_key& key, std::string_view stored) {
-  if (!sodium_ready() || !is_encrypted_sms_password(stored)) return std::nullopt;
+  const sodium_calls* calls = sodium();
+  if (!calls || !is_encrypted_sms_password(stored)) return std::nullopt;
   const std::string_view b64 = stored.substr(prefix.size());
   std::vector<unsigned char> box(b64.size());
   std::size_t n = 0;
-  if (sodium_base642bin(box.data(), box.size(), b64.data(), b64.size(), nullptr, &n, nullptr,
+  if (calls->sodium_base642bin(box.data(), box.size(), b64.data(), b64.size(), nullptr, &n, nullptr,
                         sodium_base64_VARIANT_ORIGINAL) != 0 ||
       n < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
     return std::nullopt;
   std::string clear(n - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(clear.data()), box.data() + crypto_secretbox_NONCEBYTES,
+  if (calls->crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(clear.data()), box.data() + crypto_secretbox_NONCEBYTES,
                                  n - crypto_secretbox_NONCEBYTES, box.data(), key.data()) != 0) {
     wipe(clear);
     return std::nullopt;

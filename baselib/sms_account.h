@@ -7,7 +7,7 @@
 // private/sms.key; its folder 0700, the file 0600). A key file that others may read, of another
 // size or missing makes a stored password unavailable: it reads as empty. A value without the
 // prefix is an older clear value, used as it stands until the settings window encrypts it. The
-// clear password lives only in memory, in an sms_secret, which wipes it with sodium_memzero.
+// clear password lives only in memory, in an sms_secret, which wipes it (explicit_bzero).
 #include <array>
 #include <filesystem>
 #include <optional>

@@ -1,7 +1,5 @@
 #include "smsapi/connection.h"
 
-#include <sodium.h>
-
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -11,6 +9,7 @@
 #include <algorithm>
 
 #include "smsapi/texts.h"
+#include "smsapi/wipe.h"
 
 namespace smsapi::detail {
 
@@ -195,16 +194,6 @@ QByteArray encode_form(const form_fields& fields) {
     append(value);
   }
   return out;
-}
-
-void wipe(QByteArray& bytes) {
-  if (!bytes.isEmpty()) sodium_memzero(bytes.data(), static_cast<std::size_t>(bytes.size()));
-  bytes.clear();
-}
-
-void wipe(std::string& s) {
-  if (!s.empty()) sodium_memzero(s.data(), s.size());
-  s.clear();
 }
 
 }  // namespace smsapi::detail

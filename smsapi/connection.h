@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "smsapi/address.h"
+#include "smsapi/gateway_address.h"
 
 class QNetworkAccessManager;
 
@@ -61,8 +61,5 @@ class connection {
 
 // UTF-8 form encoding: every byte but the unreserved ones (A-Z a-z 0-9 - . _ ~) percent-encoded.
 QByteArray encode_form(const form_fields& fields);
-// Overwrites the bytes of a buffer that held a secret.
-void wipe(QByteArray& bytes);
-void wipe(std::string& s);
 
 }  // namespace smsapi::detail

@@ -7,8 +7,9 @@
 // (certificates trusted instead of the system's).
 //
 // Handles are 1, 2, … and never reused. A result below 0 is a failure, and wtsmsGetErrorText
-// tells why: -1 no such session, -2 the address or a setting, -3 the gateway not reached or not
-// answering in time, -4 a reply that is not the protocol's, -5 a refusal of the gateway.
+// tells why: -1 no such session, -2 the address or a setting (or the client's module missing from
+// the installation), -3 the gateway not reached or not answering in time, -4 a reply that is not
+// the protocol's, -5 a refusal of the gateway.
 // No text the client gives carries the password, the session token or a request body.
 #include <string>
 

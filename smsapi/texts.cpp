@@ -21,6 +21,9 @@ std::string http_status(int status) { return "短信网关返回了 HTTP 状态 
 std::string unreadable() { return "短信网关的应答无法识别"; }
 std::string oversized() { return "短信网关的应答超过 64 KiB，已拒收"; }
 std::string unknown_session() { return "短信会话不存在"; }
+std::string client_not_loaded(std::string_view reason) {
+  return "短信组件无法加载，请重新安装本系统（" + std::string(reason) + "）";
+}
 
 std::string gateway_error(std::string_view code, std::string_view message) {
   if (code == "AUTH") return "短信帐号或密码错误";

@@ -20,6 +20,8 @@ std::string http_status(int status);
 std::string unreadable();
 std::string oversized();
 std::string unknown_session();
+// The module of the client could not be opened; `reason` is the dynamic linker's.
+std::string client_not_loaded(std::string_view reason);
 // A refusal of the gateway by its error code and message.
 std::string gateway_error(std::string_view code, std::string_view message);
 

@@ -2,7 +2,26 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace forms {
+
+std::string module_file(const std::string& soname) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path here;
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&module_file), &info) != 0 && info.dli_fname && *info.dli_fname)
+    here = fs::weakly_canonical(info.dli_fname, ec);
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  for (const fs::path& folder : {here.parent_path(), program.parent_path().parent_path() / "lib"}) {
+    if (folder.empty()) continue;
+    const fs::path file = folder / soname;
+    if (fs::is_regular_file(file, ec)) return file.string();
+  }
+  return soname;
+}
 
 void* shared_library::find(const char* name) {
   std::lock_guard g(lock_);

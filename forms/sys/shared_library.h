@@ -37,15 +37,19 @@ class shared_library {
   bool tried_ = false;
 };
 
+// Where the module `soname` lies: in the folder of our libraries, which is that of the library
+// holding this code or lib/ beside the program's folder (a program holding our code in itself).
+// The name as it is when it lies in neither.
+std::string module_file(const std::string& soname);
+
 // A module of our own (cmake: rd_module), opened at its first use: code that needs a large library
 // of the platform (Qt Network, Qt Print Support) lives in one, so that a start does not load that
 // library and the ones it needs. The module links nothing of ours; its one exported function
-// `entry` (FORMS_MODULE_ENTRY) returns its table of calls. It is found as our libraries are, through
-// the run path of the program and of the libraries.
+// `entry` (FORMS_MODULE_ENTRY) returns its table of calls.
 template <class Calls>
 class module {
  public:
-  module(std::string soname, const char* entry) : lib_(std::move(soname)), entry_(entry) {}
+  module(const std::string& soname, const char* entry) : lib_(module_file(soname)), entry_(entry) {}
 
   // The module's calls, the module opened on the first call; null when it cannot be opened, and
   // error() says why.

@@ -1,47 +1,45 @@
 #include "forms/ui/socket.h"
 
-#include <QTcpSocket>
 #include <QWidget>
 
-#include "forms/ui/bridge_p.h"
+#include "forms/sys/net.h"
 
 namespace forms {
 
 tcp_socket::tcp_socket() {
   set_widget(new QWidget());
   set_visible(false);
-  socket_ = new QTcpSocket(bridge_of());
-  QObject::connect(socket_, &QTcpSocket::errorOccurred, bridge_of(), [this](QAbstractSocket::SocketError) {
-    failed_ = true;
-  });
 }
 
-tcp_socket::~tcp_socket() {
-  if (socket_) {
-    socket_->disconnect();
-    socket_->abort();
-  }
-}
+tcp_socket::~tcp_socket() = default;
 
 int tcp_socket::state() const {
-  switch (socket_->state()) {
-    case QAbstractSocket::HostLookupState: return 4;
-    case QAbstractSocket::ConnectingState: return 6;
-    case QAbstractSocket::ConnectedState: return 7;
-    case QAbstractSocket::ClosingState: return 8;
-    case QAbstractSocket::UnconnectedState:
-    default: return failed_ ? 9 : 0;
+  if (!client_) return failed_ ? 9 : 0;
+  switch (client_->current()) {
+    case net::tcp_client::state::resolving: return 4;
+    case net::tcp_client::state::connecting: return 6;
+    case net::tcp_client::state::connected: return 7;
+    case net::tcp_client::state::closing: return 8;
+    case net::tcp_client::state::closed:
+    default: return client_->failed() ? 9 : 0;
   }
 }
 
 void tcp_socket::connect() {
-  socket_->abort();
   failed_ = false;
-  socket_->connectToHost(QString::fromStdString(host_), static_cast<quint16>(port_));
+  if (!client_) {
+    const net::calls* calls = net::module();
+    if (!calls) {
+      failed_ = true;
+      return;
+    }
+    client_ = calls->make_tcp_client();
+  }
+  client_->connect_to(host_, port_);
 }
 
 void tcp_socket::close() {
-  socket_->abort();
+  if (client_) client_->abort();
   failed_ = false;
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 // A TCP client socket control (the frame's reachability test). state(): 0 closed, 4 resolving the
 // host, 6 connecting, 7 connected, 8 closing, 9 error. The state follows the network only while
-// the event loop runs (yield() in a waiting script).
+// the event loop runs (yield() in a waiting script). The connection comes from the network module,
+// opened at the first connect; a module that cannot be opened is an error (9).
+#include <memory>
 #include <string>
 
 #include "forms/ui/control.h"
 
-class QTcpSocket;
-
 namespace forms {
+
+namespace net {
+class tcp_client;
+}
 
 class tcp_socket : public control {
   FORMS_CLASS(tcp_socket, control)
@@ -26,7 +30,7 @@ class tcp_socket : public control {
   void close();
 
  private:
-  QTcpSocket* socket_ = nullptr;
+  std::unique_ptr<net::tcp_client> client_;
   std::string host_;
   int port_ = 0;
   bool failed_ = false;

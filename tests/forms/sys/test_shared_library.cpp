@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "forms/sys/shared_library.h"
 
@@ -38,3 +39,21 @@ TEST(shared_library, what_is_not_there_binds_nothing_and_says_why) {
 }
 
 }  // namespace
+
+// A module of our own is found beside our libraries and gives its table of calls once; a module
+// that is not there, or has no such entry, gives none and says why.
+TEST(module, our_own_is_found_beside_our_libraries_and_a_missing_one_says_why) {
+  struct calls;
+  forms::module<calls> net("libforms_net.so", "forms_net_calls");
+  const calls* first = net.calls();
+  ASSERT_NE(first, nullptr) << net.error();
+  EXPECT_EQ(net.calls(), first);
+
+  for (const auto& [soname, entry] : {std::pair{"libforms_not_built.so", "forms_net_calls"},
+                                      std::pair{"libforms_net.so", "forms_no_such_entry"}}) {
+    SCOPED_TRACE(entry);
+    forms::module<calls> m(soname, entry);
+    EXPECT_EQ(m.calls(), nullptr);
+    EXPECT_FALSE(m.error().empty());
+  }
+}

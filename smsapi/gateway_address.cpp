@@ -1,12 +1,10 @@
-#include "smsapi/address.h"
+#include "smsapi/gateway_address.h"
 
 #include <QHostAddress>
 
 #include "smsapi/texts.h"
 
-namespace smsapi {
-
-namespace detail {
+namespace smsapi::detail {
 
 namespace {
 
@@ -49,12 +47,4 @@ std::optional<gateway_address> parse_address(std::string_view address, std::stri
   return g;
 }
 
-}  // namespace detail
-
-std::string address_error(std::string_view address) {
-  std::string error;
-  detail::parse_address(address, &error);
-  return error;
-}
-
-}  // namespace smsapi
+}  // namespace smsapi::detail

@@ -5,12 +5,10 @@
 #include <QApplication>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QPointer>
+#include <QPdfWriter>
 #include <algorithm>
 
 #include "forms/dw/datastore.h"
@@ -18,6 +16,7 @@
 #include "forms/dw/util.h"
 #include "forms/dwui/dw_layout.h"
 #include "forms/dwui/dw_paint.h"
+#include "forms/print/print_calls.h"
 #include "forms/sys/shared_library.h"
 #include "forms/ui/appearance.h"
 #include "forms/ui/automation.h"
@@ -128,33 +127,119 @@ std::filesystem::path next_pdf(const std::filesystem::path& folder, const std::s
   }
 }
 
-}  // namespace
+std::string document_title(const dw_engine& e) {
+  const auto& pr = e.definition().print;
+  return pr.title.empty() ? e.dataobject() : pr.title;
+}
 
-void setup_datawindow_printer(const dw_engine& e, QPrinter& printer) {
+// Sets up a printer for the object's print layout (paper, orientation, margins, document name).
+void setup_datawindow_printer(const dw_engine& e, printer& target) {
   const auto& pr = e.definition().print;
   QPageLayout layout(QPageSize(paper_of(pr.paper)),
                      pr.orientation == "landscape" ? QPageLayout::Landscape : QPageLayout::Portrait,
                      QMarginsF(mm_x(pr.margin_left), mm_y(pr.margin_top), mm_x(pr.margin_right), mm_y(pr.margin_bottom)),
                      QPageLayout::Millimeter);
-  if (!printer.setPageLayout(layout)) {
+  QPagedPaintDevice& device = target.device();
+  if (!device.setPageLayout(layout)) {
     // Margins inside what the printer can reach are widened to its least.
-    const QMarginsF least = printer.pageLayout().minimumMargins();
+    const QMarginsF least = device.pageLayout().minimumMargins();
     const QMarginsF m = layout.margins();
     layout.setMargins(QMarginsF(std::max(m.left(), least.left()), std::max(m.top(), least.top()),
                                 std::max(m.right(), least.right()), std::max(m.bottom(), least.bottom())));
-    printer.setPageLayout(layout);
+    device.setPageLayout(layout);
   }
-  const std::string title = pr.title.empty() ? e.dataobject() : pr.title;
-  printer.setDocName(QString::fromStdString(title));
-  printer.setCreator(QStringLiteral("repairdesk"));
+  target.set_document(document_title(e));
+}
+
+constexpr const char* creator = "repairdesk";
+
+// The printing component's library; printing runs on the program's main thread only. A library
+// once opened stays open (shared_library), so a printer made before another is named keeps its calls.
+struct component_library {
+  std::string soname = print::soname;
+  std::unique_ptr<module<print::calls>> lib;
+};
+
+component_library& print_component() {
+  static component_library c;
+  return c;
+}
+
+// The printing component's calls, the component opened on the first call; null, with the cause,
+// when it cannot be loaded.
+const print::calls* component(std::string* cause) {
+  component_library& c = print_component();
+  if (!c.lib) c.lib = std::make_unique<module<print::calls>>(c.soname, print::entry);
+  const print::calls* calls = c.lib->calls();
+  if (!calls && cause) *cause = "不能载入打印组件（" + c.lib->error() + "）：请重新安装本系统后再打印。";
+  return calls;
+}
+
+// A printer of the printing component's making; `own`: deleted with this one.
+class component_printer final : public printer {
+ public:
+  component_printer(const print::calls& calls, print::printer* p, bool own) : calls_(calls), p_(p), own_(own) {}
+  component_printer(const component_printer&) = delete;
+  component_printer& operator=(const component_printer&) = delete;
+  ~component_printer() override {
+    if (own_) calls_.destroy(p_);
+  }
+  QPagedPaintDevice& device() override { return *calls_.device(p_); }
+  bool queue() const override { return calls_.output_format(p_) == print::output::queue; }
+  std::string name() const override { return (queue() ? calls_.name(p_) : calls_.output_file(p_)).toStdString(); }
+  void set_document(const std::string& title) override {
+    calls_.set_document(p_, QString::fromStdString(title), QString::fromUtf8(creator));
+  }
+  bool job_failed() const override { return calls_.job_failed(p_); }
+  print::printer* handle() const { return p_; }
+
+ private:
+  const print::calls& calls_;
+  print::printer* p_;
+  bool own_;
+};
+
+// A PDF file, written without the printing component.
+class pdf_file final : public printer {
+ public:
+  explicit pdf_file(const std::filesystem::path& file) : file_(file), writer_(QString::fromStdString(file.string())) {
+    writer_.setResolution(1200);
+    writer_.setCreator(QString::fromUtf8(creator));
+  }
+  QPagedPaintDevice& device() override { return writer_; }
+  bool queue() const override { return false; }
+  std::string name() const override { return file_.string(); }
+  void set_document(const std::string& title) override { writer_.setTitle(QString::fromStdString(title)); }
+  bool job_failed() const override { return false; }
+
+ private:
+  std::filesystem::path file_;
+  QPdfWriter writer_;
+};
+
+}  // namespace
+
+std::unique_ptr<printer> system_printer(const std::string& name, std::string* cause) {
+  const print::calls* calls = component(cause);
+  if (!calls) return nullptr;
+  return std::make_unique<component_printer>(*calls, calls->named_printer(QString::fromStdString(name)), true);
+}
+
+std::unique_ptr<printer> pdf_printer(const std::filesystem::path& file) { return std::make_unique<pdf_file>(file); }
+
+void set_print_component(std::string soname) {
+  component_library& c = print_component();
+  c.soname = std::move(soname);
+  c.lib.reset();
 }
 
 namespace {
 
 // Paints every page with a painter begun on the printer; the number of pages.
-int paint_pages(dw_engine& e, QPrinter& printer, QPainter& p) {
-  const double scale = printer.resolution() / 96.0;
-  const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+int paint_pages(dw_engine& e, QPagedPaintDevice& device, QPainter& p) {
+  const int resolution = device.logicalDpiX();
+  const double scale = resolution / 96.0;
+  const QRectF page = device.pageLayout().paintRectPixels(resolution);
   const int width_px = static_cast<int>(page.width() / scale);
   const int height_px = static_cast<int>(page.height() / scale);
   const int page_units = pixel_to_unit_y(height_px);
@@ -176,7 +261,7 @@ int paint_pages(dw_engine& e, QPrinter& printer, QPainter& p) {
   } scope{e};
   long last_before = 0;  // the last row of the pages before
   for (int pg = 0; pg < pages; ++pg) {
-    if (pg > 0) printer.newPage();
+    if (pg > 0) device.newPage();
     e.set_print_page(pg + 1, pages);
     // The header shows the page's first row, the footer its last (a page without rows: the last
     // row before it).
@@ -213,7 +298,7 @@ int paint_pages(dw_engine& e, QPrinter& printer, QPainter& p) {
   return pages;
 }
 
-std::string quoted(const QString& name) { return "“" + name.toStdString() + "”"; }
+std::string quoted(const std::string& name) { return "“" + name + "”"; }
 
 // What the print system says of a queue just now. Asking also leaves this thread's last print
 // system error at the answer, so an error seen after a job is the job's own.
@@ -254,7 +339,7 @@ const cups_calls& cups() {
   return calls;
 }
 
-queue_state ask_queue(const QString& name) {
+queue_state ask_queue(const std::string& name) {
   queue_state q;
   const cups_calls& c = cups();
   if (!c.loaded) {
@@ -262,8 +347,7 @@ queue_state ask_queue(const QString& name) {
     return q;
   }
   char uri[HTTP_MAX_URI];
-  const QByteArray n = name.toUtf8();
-  c.assemble_uri(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", n.constData());
+  c.assemble_uri(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", name.c_str());
   ipp_t* request = c.new_request(IPP_OP_GET_PRINTER_ATTRIBUTES);
   c.add_string(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
   c.add_string(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
@@ -281,26 +365,27 @@ queue_state ask_queue(const QString& name) {
   return q;
 }
 
-std::string refusal(const QString& name) {
+std::string refusal(const std::string& name) {
   return "打印机" + quoted(name) + "不接受打印作业：请在系统的打印机设置中让它接受作业后再打印。";
 }
 
 // Why a printer of the system cannot take a job now; "" when it can.
-std::string printer_refuses(const QPrinter& printer) {
-  const QString name = printer.printerName();
+std::string printer_refuses(const printer& target) {
+  const std::string name = target.name();
   const queue_state q = ask_queue(name);
   if (!q.known) return "系统中没有打印机" + quoted(name) + "：" + q.error;
   if (!q.answered) return "打印服务没有回答打印机" + quoted(name) + "的状态：" + q.error;
   if (!q.accepting) return refusal(name);
-  const QPrinter::PrinterState st = QPrinterInfo::printerInfo(name).state();
-  if (st == QPrinter::Error || st == QPrinter::Aborted) return refusal(name);
+  // A printer of the system comes from the printing component, loaded by now.
+  const print::calls* calls = component(nullptr);
+  if (calls && calls->queue_failed(QString::fromStdString(name))) return refusal(name);
   return {};
 }
 
 // Why the job just ended on the printer went wrong; "" when it was taken.
-std::string job_failure(const QPrinter& printer) {
-  const QString name = printer.printerName();
-  if (printer.outputFormat() == QPrinter::NativeFormat) {
+std::string job_failure(const printer& target) {
+  const std::string name = target.name();
+  if (target.queue()) {
     // The job is handed to the print system when painting ends.
     const cups_calls& c = cups();
     if (c.loaded && c.last_error() > IPP_STATUS_OK_EVENTS_COMPLETE) {
@@ -309,95 +394,82 @@ std::string job_failure(const QPrinter& printer) {
       return "打印机" + quoted(name) + "没有接受这份打印作业：" + (text ? text : "");
     }
   }
-  const QPrinter::PrinterState st = printer.printerState();
-  if (st == QPrinter::Error || st == QPrinter::Aborted) return "打印机" + quoted(name) + "的打印作业出错，没有打印。";
+  if (target.job_failed()) return "打印机" + quoted(name) + "的打印作业出错，没有打印。";
   return {};
 }
 
 // Prints onto a set-up printer and checks the printer before and after: 1, or -1 with the cause.
-int print_on(dw_engine& e, QPrinter& printer, std::string* cause) {
+int print_on(dw_engine& e, printer& target, std::string* cause) {
   auto failed = [cause](std::string why) {
     if (cause) *cause = std::move(why);
     return -1;
   };
-  const bool queue = printer.outputFormat() == QPrinter::NativeFormat;
+  const bool queue = target.queue();
   if (queue) {
-    if (std::string why = printer_refuses(printer); !why.empty()) return failed(why);
+    if (std::string why = printer_refuses(target); !why.empty()) return failed(why);
   }
   QPainter p;
-  if (!p.begin(&printer)) {
-    if (!queue) return failed("不能写入文件" + quoted(printer.outputFileName()) + "。");
-    return failed("打印机" + quoted(printer.printerName()) + "不能开始这份打印作业。");
+  if (!p.begin(&target.device())) {
+    if (!queue) return failed("不能写入文件" + quoted(target.name()) + "。");
+    return failed("打印机" + quoted(target.name()) + "不能开始这份打印作业。");
   }
-  paint_pages(e, printer, p);
+  paint_pages(e, target.device(), p);
   // Asked once more, so that an error the print system gives from here on is the job's own.
-  if (queue) ask_queue(printer.printerName());
+  if (queue) ask_queue(target.name());
   p.end();
-  if (std::string why = job_failure(printer); !why.empty()) return failed(why);
+  if (std::string why = job_failure(target); !why.empty()) return failed(why);
   return 1;
 }
 
-void log_job(const dw_engine& e, const QPrinter& printer) {
-  automation::log_print(e.dataobject(), printer.outputFormat() == QPrinter::PdfFormat
-                                            ? printer.outputFileName().toStdString()
-                                            : printer.printerName().toStdString());
-}
+void log_job(const dw_engine& e, const printer& target) { automation::log_print(e.dataobject(), target.name()); }
 
 constexpr const char* no_default_printer =
     "系统没有默认打印机：请在系统的打印机设置中把一台打印机设为默认打印机后再打印。";
 
 }  // namespace
 
-int render_datawindow_pages(dw_engine& e, QPrinter& printer) {
-  QPainter p;
-  if (!p.begin(&printer)) return 0;
-  const int pages = paint_pages(e, printer, p);
-  p.end();
-  return pages;
-}
-
 int print_datawindow_to_pdf(dw_engine& e, const std::filesystem::path& file, std::string* cause) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromStdString(file.string()));
-  setup_datawindow_printer(e, printer);
-  return print_on(e, printer, cause);
+  pdf_file target(file);
+  setup_datawindow_printer(e, target);
+  return print_on(e, target, cause);
 }
 
-int print_datawindow_on(dw_engine& e, QPrinter& printer, std::string* cause) {
-  setup_datawindow_printer(e, printer);
-  if (print_on(e, printer, cause) != 1) return -1;
-  log_job(e, printer);
+int print_datawindow_on(dw_engine& e, printer& target, std::string* cause) {
+  setup_datawindow_printer(e, target);
+  if (print_on(e, target, cause) != 1) return -1;
+  log_job(e, target);
   return 1;
 }
 
 int print_datawindow(dw_engine& e, std::string* cause) {
   if (auto folder = automation::print_to_folder()) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(next_pdf(*folder, e.dataobject()).string()));
-    return print_datawindow_on(e, printer, cause);
+    pdf_file target(next_pdf(*folder, e.dataobject()));
+    return print_datawindow_on(e, target, cause);
   }
-  const QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
-  if (chosen.isNull()) {
+  const print::calls* calls = component(cause);
+  if (!calls) return -1;
+  print::printer* chosen = calls->default_printer();
+  if (!chosen) {
     if (cause) *cause = no_default_printer;
     return -1;
   }
-  QPrinter printer(chosen, QPrinter::HighResolution);
-  return print_datawindow_on(e, printer, cause);
+  component_printer target(*calls, chosen, true);
+  return print_datawindow_on(e, target, cause);
 }
 
-void paint_preview_pages(dw_engine& e, QPrinter& printer) {
+void paint_preview_pages(dw_engine& e, printer& target) {
   // The print dialog of the preview sets the page to its queue's own; the paper is the layout's.
-  setup_datawindow_printer(e, printer);
-  const bool to_device = printer.paintEngine() && printer.paintEngine()->type() != QPaintEngine::Picture;
-  if (!to_device) {
-    render_datawindow_pages(e, printer);
+  setup_datawindow_printer(e, target);
+  QPaintEngine* engine = target.device().paintEngine();
+  if (!engine || engine->type() == QPaintEngine::Picture) {
+    // The preview's own pages.
+    QPainter p;
+    if (p.begin(&target.device())) paint_pages(e, target.device(), p);
     return;
   }
   std::string cause;
-  if (print_on(e, printer, &cause) == 1) {
-    log_job(e, printer);
+  if (print_on(e, target, &cause) == 1) {
+    log_job(e, target);
     return;
   }
   messagebox("错误", "打印失败！\n" + cause, icon::stop);
@@ -405,17 +477,22 @@ void paint_preview_pages(dw_engine& e, QPrinter& printer) {
 
 int print_preview_datawindow(dw_engine& e, std::string* cause) {
   if (automation::print_to_folder()) return print_datawindow(e, cause);
-  QPrinter printer(QPrinter::HighResolution);
-  setup_datawindow_printer(e, printer);
-  // The window under it may go while the preview is open (the program halts): the dialog is then
-  // deleted with it, never twice.
-  QPointer<QPrintPreviewDialog> dialog = new QPrintPreviewDialog(&printer, QApplication::activeWindow());
-  dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-  dialog->setWindowTitle(printer.docName());
-  QObject::connect(dialog.data(), &QPrintPreviewDialog::paintRequested, dialog.data(),
-                   [&e](QPrinter* pr) { paint_preview_pages(e, *pr); });
-  dialog->exec();
-  delete dialog.data();
+  const print::calls* calls = component(cause);
+  if (!calls) return -1;
+  component_printer target(*calls, calls->preview_printer(), true);
+  setup_datawindow_printer(e, target);
+  struct context {
+    dw_engine& e;
+    const print::calls& calls;
+  } ctx{e, *calls};
+  calls->preview(
+      target.handle(), QApplication::activeWindow(), QString::fromStdString(document_title(e)),
+      [](void* c, print::printer* p) {
+        auto& k = *static_cast<context*>(c);
+        component_printer shown(k.calls, p, false);
+        paint_preview_pages(k.e, shown);
+      },
+      &ctx);
   return 1;
 }
 

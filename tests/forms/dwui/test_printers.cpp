@@ -27,6 +27,7 @@
 
 #include "dwui_fixtures.h"
 #include "forms/dwui/dw_print.h"
+#include "forms/print/print_calls.h"
 #include "forms/testing/testing.h"
 #include "forms/ui/automation.h"
 #include "forms/ui/qt_application.h"
@@ -54,13 +55,14 @@ const char* pass_object = R"js({
 
 const std::string no_default = "系统没有默认打印机：请在系统的打印机设置中把一台打印机设为默认打印机后再打印。";
 
-// The page size of a PDF's first page, as pdfinfo gives it ("595.276 x 419.528 pts (A5)").
-std::string page_size(const fs::path& pdf) {
+// A field pdfinfo gives of a PDF: its page size ("Page size": "595.276 x 419.528 pts (A5)"), its
+// title ("Title") ...
+std::string pdf_info(const fs::path& pdf, const QString& field) {
   QProcess p;
   p.start("pdfinfo", {QString::fromStdString(pdf.string())});
   p.waitForFinished(30000);
   for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-    if (line.startsWith("Page size:")) return line.mid(10).trimmed().toStdString();
+    if (line.startsWith(field + ":")) return line.mid(field.size() + 1).trimmed().toStdString();
   return {};
 }
 
@@ -100,6 +102,23 @@ class printers : public host_test {
     cupsSetServer(nullptr);
     forms::automation::set_print_to_folder(std::nullopt);
     host_test::TearDown();
+  }
+  // Opens the DataWindow's preview and runs `act` on its dialog once it shows, then closes it;
+  // false when no dialog showed.
+  bool on_preview(const std::function<void(QPrintPreviewDialog&)>& act) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      if (!dialog || seen) return;
+      seen = true;
+      act(*dialog);
+      dialog->reject();
+    });
+    poll.start();
+    EXPECT_EQ(dw->print_preview(), 1);
+    return seen;
   }
 };
 
@@ -144,9 +163,10 @@ TEST_F(printers, AQueueThatRejectsJobsIsNamedAndNothingIsLogged) {
   cupsFreeDests(n, dests);
   if (rejecting.empty()) GTEST_SKIP() << "the CUPS server at " << cupsServer() << " has no queue that rejects jobs";
   forms::testing::log_capture log;
-  QPrinter printer(QPrinterInfo::printerInfo(QString::fromStdString(rejecting)), QPrinter::HighResolution);
   std::string cause;
-  EXPECT_EQ(forms::print_datawindow_on(dw->engine(), printer, &cause), -1);
+  auto printer = forms::system_printer(rejecting, &cause);
+  ASSERT_NE(printer, nullptr) << cause;
+  EXPECT_EQ(forms::print_datawindow_on(dw->engine(), *printer, &cause), -1);
   EXPECT_EQ(cause, "打印机“" + rejecting + "”不接受打印作业：请在系统的打印机设置中让它接受作业后再打印。");
   EXPECT_TRUE(print_lines(log).empty());
 }
@@ -176,17 +196,11 @@ TEST_F(printers, TheDefaultPrinterOfACupsServerIsAskedBeforeTheJob) {
 TEST_F(printers, ThePreviewsPrintKeepsTheLayoutsPaper) {
   const fs::path pdf = forms::testing::install_dir() / "preview_print.pdf";
   forms::testing::log_capture log;
-  bool seen = false;
   QPageLayout previewed;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-    if (!dialog || seen) return;
-    seen = true;
-    auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+  const bool seen = on_preview([&](QPrintPreviewDialog& dialog) {
+    auto* preview = dialog.findChild<QPrintPreviewWidget*>();
     ASSERT_NE(preview, nullptr);
-    QPrinter* printer = dialog->printer();
+    QPrinter* printer = dialog.printer();
     const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     printer->setPageLayout(a4);
     preview->updatePreview();
@@ -196,16 +210,12 @@ TEST_F(printers, ThePreviewsPrintKeepsTheLayoutsPaper) {
     printer->setOutputFileName(QString::fromStdString(pdf.string()));
     printer->setPageLayout(a4);
     preview->print();
-    dialog->reject();
   });
-  poll.start();
-  EXPECT_EQ(dw->print_preview(), 1);
-  poll.stop();
   ASSERT_TRUE(seen) << "no preview dialog opened";
   EXPECT_EQ(previewed.pageSize().id(), QPageSize::A5);
   EXPECT_EQ(previewed.orientation(), QPageLayout::Landscape);
   ASSERT_TRUE(fs::exists(pdf));
-  const std::string size = page_size(pdf);
+  const std::string size = pdf_info(pdf, "Page size");
   EXPECT_TRUE(a5_landscape(size)) << size;
   EXPECT_EQ(print_lines(log), (std::vector<std::vector<std::string>>{{"print", "d_t_pass", pdf.string()}}));
 }
@@ -215,12 +225,35 @@ TEST_F(printers, APreviewsPrintThatFailsSaysWhyAndLogsNoJob) {
   const fs::path pdf = forms::testing::install_dir() / "not_a_folder" / "pass.pdf";
   forms::testing::log_capture log;
   forms::testing::message_script boxes;
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromStdString(pdf.string()));
-  forms::paint_preview_pages(dw->engine(), printer);
+  forms::paint_preview_pages(dw->engine(), *forms::pdf_printer(pdf));
   EXPECT_EQ(boxes.summary(), std::vector<std::string>{"错误|打印失败！\n不能写入文件“" + pdf.string() + "”。"});
   EXPECT_TRUE(print_lines(log).empty());
+}
+
+// Without the printing component a print or a preview says why and the program goes on; a PDF
+// is written without it, on the layout's paper and with its title.
+TEST_F(printers, WithoutThePrintingComponentAPrintSaysWhyAndAPdfIsStillWritten) {
+  forms::set_print_component("libforms_print_not_installed.so");
+  forms::testing::log_capture log;
+  const std::string cause_start = "不能载入打印组件（libforms_print_not_installed.so";
+  std::string cause;
+  EXPECT_EQ(forms::print_datawindow(dw->engine(), &cause), -1);
+  EXPECT_EQ(cause.rfind(cause_start, 0), 0u) << cause;
+  EXPECT_NE(cause.find("）：请重新安装本系统后再打印。"), std::string::npos) << cause;
+  cause.clear();
+  EXPECT_EQ(forms::print_preview_datawindow(dw->engine(), &cause), -1);
+  EXPECT_EQ(cause.rfind(cause_start, 0), 0u) << cause;
+  EXPECT_EQ(dw->print_preview(), -1);
+  EXPECT_EQ(forms::system_printer("any", &cause), nullptr);
+  EXPECT_TRUE(print_lines(log).empty());
+
+  const fs::path pdf = forms::testing::install_dir() / "pass.pdf";
+  ASSERT_EQ(forms::print_datawindow_to_pdf(dw->engine(), pdf, &cause), 1) << cause;
+  const std::string size = pdf_info(pdf, "Page size");
+  EXPECT_TRUE(a5_landscape(size)) << size;
+  EXPECT_EQ(pdf_info(pdf, "Title"), "车辆放行条");
+  EXPECT_EQ(pdf_info(pdf, "Creator"), "repairdesk");
+  forms::set_print_component(forms::print::soname);
 }
 
 // Screenshots of Qt's print dialog and the preview, kept in REPAIRDESK_SHOT_DIR for people to
@@ -228,8 +261,6 @@ TEST_F(printers, APreviewsPrintThatFailsSaysWhyAndLogsNoJob) {
 TEST_F(printers, QtsPrintDialogAndPreviewSpeakChinese) {
   ASSERT_TRUE(forms::install_qt_translations()) << "Qt's Chinese catalogue is not installed (scripts/setup)";
   EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QString("打印"));
-  QPrinter printer(QPrinter::HighResolution);
-  forms::setup_datawindow_printer(dw->engine(), printer);
   const auto shot = [](QWidget& w, const char* name) {
     w.show();
     forms::testing::pump();
@@ -238,6 +269,7 @@ TEST_F(printers, QtsPrintDialogAndPreviewSpeakChinese) {
     keep(png);
   };
   {
+    QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer);
     EXPECT_EQ(dialog.windowTitle(), QString("打印"));
     std::vector<std::string> english;
@@ -247,17 +279,18 @@ TEST_F(printers, QtsPrintDialogAndPreviewSpeakChinese) {
     EXPECT_TRUE(english.empty()) << english.front();
     shot(dialog, "qt_print_dialog");
   }
-  {
-    QPrintPreviewDialog dialog(&printer);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* p) { forms::paint_preview_pages(dw->engine(), *p); });
-    std::vector<std::string> tips;
+  // The preview as the DataWindow opens it, with the pass on its pages.
+  std::vector<std::string> tips;
+  const bool seen = on_preview([&](QPrintPreviewDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QString("车辆放行条"));
     for (auto* a : dialog.findChildren<QAction*>())
       if (!a->toolTip().isEmpty()) tips.push_back(a->toolTip().toStdString());
-    ASSERT_FALSE(tips.empty());
-    for (const std::string& t : tips)
-      EXPECT_TRUE(QString::fromStdString(t).contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]"))) << t;
     shot(dialog, "qt_print_preview");
-  }
+  });
+  ASSERT_TRUE(seen) << "no preview dialog opened";
+  ASSERT_FALSE(tips.empty());
+  for (const std::string& t : tips)
+    EXPECT_TRUE(QString::fromStdString(t).contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]"))) << t;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <QThread>
 #include <QUrl>
 
-#include "forms/sys/net.h"
+#include "forms/net/net_calls.h"
 #include "forms/sys/shared_library.h"
 
 namespace {

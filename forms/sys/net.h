@@ -1,38 +1,12 @@
 #pragma once
-// The system's network calls (TCP connections, HTTP GET) in a module of their own, libforms_net.so,
-// opened at the first call: Qt Network, and the libraries it needs, are loaded only by a program
-// that goes on the network.
-#include <memory>
+// The system's network calls (TCP connections, HTTP GET) come from a module of their own,
+// libforms_net.so, opened at the first call: Qt Network, and the libraries it needs, are loaded only
+// by a program that goes on the network.
 #include <string>
 
+#include "forms/net/net_calls.h"
+
 namespace forms::net {
-
-// A TCP client connection. Its state follows the network while the event loop of the thread that
-// made it runs.
-class tcp_client {
- public:
-  enum class state { closed, resolving, connecting, connected, closing };
-  virtual ~tcp_client() = default;
-  // Starts connecting (a connection that is open is dropped first).
-  virtual void connect_to(const std::string& host, int port) = 0;
-  virtual void abort() = 0;
-  virtual state current() const = 0;
-  // Whether the connection failed since the last connect_to or abort.
-  virtual bool failed() const = 0;
-};
-
-struct get_reply {
-  bool ok = false;   // a reply with a 2xx status
-  std::string body;  // its first max_bytes bytes
-};
-
-struct calls {
-  std::unique_ptr<tcp_client> (*make_tcp_client)();
-  // A GET of an http or https address, on a thread of its own so that no event of the caller's
-  // runs meanwhile; it gives up after timeout_ms without progress, and on a reply longer than
-  // max_bytes. Redirects are followed unless they go from https to http.
-  get_reply (*http_get)(const std::string& url, int timeout_ms, long long max_bytes);
-};
 
 // The module's calls; null when it cannot be opened (error, when given, then says why).
 const calls* module(std::string* error = nullptr);

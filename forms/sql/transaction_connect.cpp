@@ -2,7 +2,11 @@
 // settings, connecting again after a lost connection, and disconnecting.
 #include "forms/sql/transaction.h"
 
+#include <dlfcn.h>
 #include <odbcinst.h>
+
+#include <mutex>
+#include <set>
 
 #include "forms/sql/transaction_p.h"
 #include "forms/sys/registry.h"
@@ -114,18 +118,42 @@ std::string profile_string(const std::string& section, const char* entry, const 
   return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
 }
 
-// The driver a connection string leads to (its name and library), for choices made before connecting.
-std::string driver_of(std::vector<attribute>& attrs) {
-  std::string driver;
+struct driver_names {
+  std::string name;     // as the connection string or the data source gives it
+  std::string library;  // the file, when the name is none
+};
+
+// The driver a connection string leads to, for choices made before connecting.
+driver_names driver_of(std::vector<attribute>& attrs) {
+  driver_names d;
   if (attribute* a = find_attribute(attrs, "driver")) {
-    driver = a->val;
-  } else if (attribute* d = find_attribute(attrs, "dsn")) {
-    driver = profile_string(d->val, "Driver", "odbc.ini");
+    d.name = a->val;
+  } else if (attribute* source = find_attribute(attrs, "dsn")) {
+    d.name = profile_string(source->val, "Driver", "odbc.ini");
   }
-  if (!driver.empty() && driver.find('/') == std::string::npos) {
-    driver += ' ' + profile_string(driver, "Driver", "odbcinst.ini");
+  if (d.name.find('/') != std::string::npos) {
+    d.library = d.name;
+  } else if (!d.name.empty()) {
+    d.library = profile_string(d.name, "Driver", "odbcinst.ini");
   }
-  return lower(driver);
+  return d;
+}
+
+// The driver's library is loaded before the driver manager asks for it, with its own symbols
+// first: its look-ups of its own functions and of its engine's then end there instead of going
+// through every library of the program (about a millisecond of the start), and the driver
+// manager's load finds it loaded. Kept for the run. Not under AddressSanitizer, which allows no
+// such load.
+void load_driver_first(const std::string& library) {
+#if !defined(__SANITIZE_ADDRESS__)
+  if (library.empty() || library.front() != '/') return;
+  static std::mutex lock;
+  static std::set<std::string> loaded;
+  std::lock_guard g(lock);
+  if (loaded.insert(library).second) ::dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_DEEPBIND);
+#else
+  (void)library;
+#endif
 }
 
 // `connectstring='…'` of a DBParm text: the value between the quotes ('' stands for one quote).
@@ -213,7 +241,9 @@ int transaction::connect_with(std::string cs) {
   clear_status();
   std::vector<attribute> attrs = parse_attributes(cs);
   std::string sqlite_path;
-  if (driver_of(attrs).find("sqlite") != std::string::npos) {
+  const driver_names driver = driver_of(attrs);
+  load_driver_first(driver.library);
+  if (lower(driver.name + ' ' + driver.library).find("sqlite") != std::string::npos) {
     // The file is named by Database (the start-up names it DataBaseFile, with Windows separators).
     attribute* db = find_attribute(attrs, "database");
     if (!db) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "appcore/globals/globals.h"
+#include "baselib/w_pick_list.h"
 #include "db/dbinit/dbinit_lib.h"
 #include "forms/core/datetime.h"
 #include "forms/core/object.h"
@@ -62,6 +63,23 @@ long long count(const std::string& sql) {
   long long n = -1;
   EXPECT_EQ(forms::sqlca().select_into(sql, {forms::into(n)}), 0) << sql << ": " << forms::sqlca().sqlerrtext();
   return n;
+}
+
+void pick(forms::window& list, const std::vector<std::string>& texts) {
+  auto& p = dynamic_cast<w_pick_list&>(list);
+  if (texts.empty()) {
+    p.of_cancel();
+    return;
+  }
+  for (const std::string& t : texts) {
+    p.of_search(t);
+    if (p.dw_1->row_count() > 0) {
+      p.dw_1->set_row(1);
+      p.of_check(1, true);
+    }
+  }
+  p.of_search("");
+  p.of_ok();
 }
 
 void type_into(forms::singlelineedit& e, const std::string& text) {

@@ -7,10 +7,15 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "forms/core/value.h"
 
 #include "forms/testing/sql_database.h"
+
+namespace forms {
+class window;
+}
 
 namespace baselib_test {
 
@@ -22,6 +27,9 @@ void sign_in(const std::string& code, const std::string& name);
 // Runs statements on sqlca and commits them; fails the test when one fails.
 void exec(const std::string& sql);
 long long count(const std::string& sql);
+// Answers a multiple-choice pick list (w_pick_list): checks the first row the search finds for each
+// text, then OK; no texts: Cancel.
+void pick(forms::window& list, const std::vector<std::string>& texts);
 
 class ui_case : public ::testing::Test {
  protected:

@@ -1,6 +1,5 @@
 #include "tests/repairdesk/reception_fixture.h"
 
-#include "baselib/w_pick_list.h"
 #include "forms/core/decimal.h"
 #include "forms/core/message.h"
 #include "forms/sql/transaction.h"
@@ -93,23 +92,6 @@ void form_case::forget_day() {
                             "VN_qxqp_wtd_repair_otherfree", "VN_qxqp_wtd_beizhu", "VN_qxqp_wtd_repair_baoxian",
                             "VN_qxqp_wtd_repair_pic"})
     baselib_test::exec(std::string("delete from ") + table + " where yw_code like 'W20250105%'");
-}
-
-void form_case::pick(forms::window& list, const std::vector<std::string>& texts) {
-  auto& p = dynamic_cast<w_pick_list&>(list);
-  if (texts.empty()) {
-    p.of_cancel();
-    return;
-  }
-  for (const std::string& t : texts) {
-    p.of_search(t);
-    if (p.dw_1->row_count() > 0) {
-      p.dw_1->set_row(1);
-      p.of_check(1, true);
-    }
-  }
-  p.of_search("");
-  p.of_ok();
 }
 
 }  // namespace reception_test

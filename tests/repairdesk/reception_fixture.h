@@ -54,9 +54,7 @@ class form_case : public order_form_test::form_fixture {
   static long save(form& w, forms::value abswitch = forms::value::integer(0));
   // Removes every order stored on the test's day (2025-01-05) with its lines, claims and pictures.
   static void forget_day();
-  // In a multiple-choice pick list: checks the first row the search finds for each text, then OK
-  // (no texts: cancelled).
-  static void pick(forms::window& list, const std::vector<std::string>& texts);
+  static void pick(forms::window& list, const std::vector<std::string>& texts) { baselib_test::pick(list, texts); }
 };
 
 }  // namespace reception_test

@@ -47,19 +47,7 @@ class order_window : public baselib_test::db_case {
     ASSERT_EQ(dw.accept_text(), 1) << column;
   }
   static long long count(const std::string& sql) { return baselib_test::count(sql); }
-  // Picks rows of a picker by the searched texts, then 确定.
-  static void pick(forms::window& w, const std::vector<std::string>& texts) {
-    auto& p = dynamic_cast<w_pick_list&>(w);
-    for (const std::string& t : texts) {
-      p.of_search(t);
-      if (p.dw_1->row_count() > 0) {
-        p.dw_1->set_row(1);
-        p.of_check(1, true);
-      }
-    }
-    p.of_search("");
-    p.of_ok();
-  }
+  static void pick(forms::window& w, const std::vector<std::string>& texts) { baselib_test::pick(w, texts); }
   void shot(const char* name) {
     const fs::path dir = forms::testing::binary_dir() / "screenshots";
     fs::create_directories(dir);

@@ -63,7 +63,7 @@ void prepare_installation() {
   if (std::system(cmd.c_str()) != 0) throw std::runtime_error("install-demo failed");
   if (::mkfifo(i.fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
   setenv("HOME", i.home.c_str(), 1);
-  for (const char* v : {"ODBCSYSINI", "ODBCINI", "FORMS_SCRIPT", "FORMS_ANSWERS", "FORMS_PRINT_TO", "FORMS_LOG",
+  for (const char* v : {"XDG_CACHE_HOME", "ODBCSYSINI", "ODBCINI", "FORMS_SCRIPT", "FORMS_ANSWERS", "FORMS_PRINT_TO", "FORMS_LOG",
                         "FORMS_EXIT_ON"})
     unsetenv(v);
   fs::current_path(i.shop);

@@ -44,6 +44,7 @@ void empty_process_folders() {
   std::filesystem::create_directories(install_dir());
   std::filesystem::create_directories(home_dir());
   setenv("HOME", home_dir().c_str(), 1);
+  unsetenv("XDG_CACHE_HOME");
   unsetenv("ODBCSYSINI");
   unsetenv("ODBCINI");
   unsetenv("FORMS_LOG");

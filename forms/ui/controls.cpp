@@ -19,6 +19,7 @@
 #include "forms/core/text.h"
 #include "forms/sys/paths.h"
 #include "forms/ui/bridge_p.h"
+#include "forms/ui/picture_cache.h"
 #include "forms/ui/runtime_p.h"
 #include "forms/ui/units.h"
 #include "forms/ui/window.h"
@@ -492,6 +493,11 @@ void picture::set_picturename(std::string path) {
   load();
 }
 
+void picture::set_keep_decoded(bool b) {
+  keep_decoded_ = b;
+  load();
+}
+
 void picture::set_originalsize(bool b) {
   originalsize_ = b;
   load();
@@ -503,9 +509,13 @@ void picture::load() {
   image_->image = QImage();
   if (!picturename_.empty()) {
     if (auto file = resolve_path(picturename_)) {
-      QImageReader reader(QString::fromStdString(file->string()));
-      reader.setAutoTransform(false);
-      image_->image = reader.read();
+      if (keep_decoded_) image_->image = picture_cache::read(*file);
+      if (image_->image.isNull()) {
+        QImageReader reader(QString::fromStdString(file->string()));
+        reader.setAutoTransform(false);
+        image_->image = reader.read();
+        if (keep_decoded_ && !image_->image.isNull()) picture_cache::write(*file, image_->image);
+      }
     }
   }
   if (originalsize_ && has_image()) {

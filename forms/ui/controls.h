@@ -254,6 +254,10 @@ class picture : public control {
   void set_picturename(std::string path);
   bool originalsize() const { return originalsize_; }
   void set_originalsize(bool b);
+  // A picture kept decoded in the user's cache folder (forms/ui/picture_cache.h) shows without its
+  // file being decoded again, until the file changes: for a picture that must show at once.
+  bool keep_decoded() const { return keep_decoded_; }
+  void set_keep_decoded(bool b);
   bool focusrectangle() const { return focusrectangle_; }
   void set_focusrectangle(bool b) { focusrectangle_ = b; }
   // Whether the file could be shown.
@@ -271,7 +275,7 @@ class picture : public control {
   void load();
   void show_scaled();
   std::string picturename_;
-  bool originalsize_ = false, focusrectangle_ = true;
+  bool originalsize_ = false, focusrectangle_ = true, keep_decoded_ = false;
   struct image_holder;
   std::shared_ptr<image_holder> image_;
 };

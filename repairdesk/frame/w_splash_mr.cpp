@@ -17,6 +17,8 @@ w_splash_mr::w_splash_mr() {
   resize(2002, 1144);
 
   p_face = add<forms::picture>("p_face", 0, 0, 2002, 1144);
+  // The splash shows at every start before anything else: its picture is kept decoded.
+  p_face->set_keep_decoded(true);
   p_face->set_picturename("resvnpic\\win\\splash_mr.jpg");
   p_face->set_focusrectangle(false);
   p_face->script("clicked", [this] { hand_over(); });

@@ -175,7 +175,9 @@ def start_window_manager(home):
     if not program:
         print("no window manager (openbox): windows keep their own size", file=sys.stderr)
         return None
-    wm = subprocess.Popen([program, "--sm-disable"], env=dict(os.environ, HOME=home),
+    env = dict(os.environ, HOME=home)
+    env.pop("XDG_CACHE_HOME", None)
+    wm = subprocess.Popen([program, "--sm-disable"], env=env,
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     until = time.time() + 10
     while time.time() < until and not window_manager_running():
@@ -543,7 +545,7 @@ def main():
         if args.printers:
             del env["FORMS_PRINT_TO"]
             env["CUPS_SERVER"] = os.path.join(work, "no-cups.sock")
-        for name in ("ODBCSYSINI", "ODBCINI", "FORMS_ANSWERS", "FORMS_EXIT_ON"):
+        for name in ("XDG_CACHE_HOME", "ODBCSYSINI", "ODBCINI", "FORMS_ANSWERS", "FORMS_EXIT_ON"):
             env.pop(name, None)
         wm = start_window_manager(home)
         output = open(os.path.join(args.out, "program.out"), "w")

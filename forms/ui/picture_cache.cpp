@@ -1,0 +1,163 @@
+#include "forms/ui/picture_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace forms::picture_cache {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An entry: this header, then the rows of pixels, as the machine that wrote it keeps them.
+struct header {
+  std::array<char, 8> magic;
+  std::uint32_t width, height, bytes_per_line, format;
+  std::uint64_t source_size, source_inode, source_device;
+  std::int64_t source_mtime_sec, source_mtime_nsec;
+};
+constexpr std::array<char, 8> entry_magic{'R', 'D', 'P', 'I', 'C', '0', '1', '\n'};
+
+struct source_stamp {
+  std::uint64_t size, inode, device;
+  std::int64_t mtime_sec, mtime_nsec;
+  bool operator==(const source_stamp&) const = default;
+};
+
+std::optional<source_stamp> stamp_of(const fs::path& source) {
+  struct stat st{};
+  if (::stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return source_stamp{static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_ino),
+                      static_cast<std::uint64_t>(st.st_dev), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                      static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
+source_stamp stamp_in(const header& h) {
+  return {h.source_size, h.source_inode, h.source_device, h.source_mtime_sec, h.source_mtime_nsec};
+}
+
+bool kept_format(std::uint32_t f) {
+  return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied;
+}
+
+bool read_all(int fd, void* to, std::size_t n) {
+  auto* p = static_cast<char*>(to);
+  while (n > 0) {
+    const ssize_t got = ::read(fd, p, n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    p += got;
+    n -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool write_all(int fd, const void* from, std::size_t n) {
+  const auto* p = static_cast<const char*>(from);
+  while (n > 0) {
+    const ssize_t put = ::write(fd, p, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    p += put;
+    n -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// The folder and those above it that are missing, each its owner's only.
+bool make_private_folders(const fs::path& folder) {
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return true;
+  if (folder.has_parent_path() && folder.parent_path() != folder && !make_private_folders(folder.parent_path()))
+    return false;
+  return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(folder, ec));
+}
+
+}  // namespace
+
+fs::path folder() {
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') return fs::path(xdg) / "repairdesk" / "pictures";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "repairdesk" / "pictures";
+  return {};
+}
+
+fs::path entry_file(const fs::path& source) {
+  const fs::path dir = folder();
+  if (dir.empty()) return {};
+  std::error_code ec;
+  const fs::path whole = source.is_absolute() ? source : fs::absolute(source, ec);
+  if (ec) return {};
+  const std::string key = whole.lexically_normal().string();
+  const QByteArray hash = QCryptographicHash::hash(QByteArray(key.data(), static_cast<qsizetype>(key.size())),
+                                                   QCryptographicHash::Sha1);
+  return dir / (hash.toHex().toStdString() + ".pixels");
+}
+
+QImage read(const fs::path& source) {
+  const auto stamp = stamp_of(source);
+  const fs::path entry = entry_file(source);
+  if (!stamp || entry.empty()) return {};
+  const int fd = ::open(entry.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  QImage image;
+  header h{};
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && read_all(fd, &h, sizeof h) && h.magic == entry_magic && stamp_in(h) == *stamp &&
+      kept_format(h.format) && h.width > 0 && h.height > 0 && h.bytes_per_line == std::uint64_t{h.width} * 4 &&
+      std::uint64_t{h.height} * h.bytes_per_line <= static_cast<std::uint64_t>(max_bytes) &&
+      static_cast<std::uint64_t>(st.st_size) == sizeof h + std::uint64_t{h.height} * h.bytes_per_line) {
+    image = QImage(static_cast<int>(h.width), static_cast<int>(h.height), static_cast<QImage::Format>(h.format));
+    if (image.isNull() || image.bytesPerLine() != static_cast<qsizetype>(h.bytes_per_line) ||
+        !read_all(fd, image.bits(), static_cast<std::size_t>(image.sizeInBytes())))
+      image = QImage();
+  }
+  ::close(fd);
+  return image;
+}
+
+bool write(const fs::path& source, const QImage& image) {
+  const auto stamp = stamp_of(source);
+  const fs::path entry = entry_file(source);
+  if (!stamp || entry.empty() || image.isNull()) return false;
+  const QImage kept = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                    : QImage::Format_RGB32);
+  if (kept.isNull() || kept.sizeInBytes() > max_bytes || kept.bytesPerLine() != qsizetype{kept.width()} * 4) return false;
+  if (!make_private_folders(entry.parent_path())) return false;
+
+  header h{};
+  h.magic = entry_magic;
+  h.width = static_cast<std::uint32_t>(kept.width());
+  h.height = static_cast<std::uint32_t>(kept.height());
+  h.bytes_per_line = static_cast<std::uint32_t>(kept.bytesPerLine());
+  h.format = static_cast<std::uint32_t>(kept.format());
+  h.source_size = stamp->size;
+  h.source_inode = stamp->inode;
+  h.source_device = stamp->device;
+  h.source_mtime_sec = stamp->mtime_sec;
+  h.source_mtime_nsec = stamp->mtime_nsec;
+
+  // Written beside the entry and renamed over it: a start reading it at the same time finds the
+  // old entry or the new one, never half of one.
+  std::string temp = entry.string() + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  const bool ok = write_all(fd, &h, sizeof h) &&
+                  write_all(fd, kept.constBits(), static_cast<std::size_t>(kept.sizeInBytes()));
+  if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), entry.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace forms::picture_cache

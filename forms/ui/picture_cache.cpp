@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "forms/sys/file_io.h"
+
 namespace forms::picture_cache {
 
 namespace fs = std::filesystem;
@@ -58,18 +60,6 @@ bool read_all(int fd, void* to, std::size_t n) {
     if (got <= 0) return false;
     p += got;
     n -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
-bool write_all(int fd, const void* from, std::size_t n) {
-  const auto* p = static_cast<const char*>(from);
-  while (n > 0) {
-    const ssize_t put = ::write(fd, p, n);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    p += put;
-    n -= static_cast<std::size_t>(put);
   }
   return true;
 }
@@ -146,18 +136,11 @@ bool write(const fs::path& source, const QImage& image) {
   h.source_mtime_sec = stamp->mtime_sec;
   h.source_mtime_nsec = stamp->mtime_nsec;
 
-  // Written beside the entry and renamed over it: a start reading it at the same time finds the
-  // old entry or the new one, never half of one.
-  std::string temp = entry.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  const bool ok = write_all(fd, &h, sizeof h) &&
-                  write_all(fd, kept.constBits(), static_cast<std::size_t>(kept.sizeInBytes()));
-  if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), entry.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  // Replaced whole: a start reading it at the same time finds the old entry or the new one.
+  std::string bytes(sizeof h + static_cast<std::size_t>(kept.sizeInBytes()), '\0');
+  std::memcpy(bytes.data(), &h, sizeof h);
+  std::memcpy(bytes.data() + sizeof h, kept.constBits(), static_cast<std::size_t>(kept.sizeInBytes()));
+  return write_file_bytes(entry, bytes);
 }
 
 }  // namespace forms::picture_cache

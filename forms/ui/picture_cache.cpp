@@ -21,20 +21,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An entry: this header, then the rows of pixels, as the machine that wrote it keeps them.
-struct header {
-  std::array<char, 8> magic;
-  std::uint32_t width, height, bytes_per_line, format;
-  std::uint64_t source_size, source_inode, source_device;
-  std::int64_t source_mtime_sec, source_mtime_nsec;
-};
-constexpr std::array<char, 8> entry_magic{'R', 'D', 'P', 'I', 'C', '0', '1', '\n'};
-
+// The file an entry was decoded from, as it was then.
 struct source_stamp {
   std::uint64_t size, inode, device;
   std::int64_t mtime_sec, mtime_nsec;
   bool operator==(const source_stamp&) const = default;
 };
+
+// An entry: this header, then the rows of pixels, as the machine that wrote it keeps them.
+struct header {
+  std::array<char, 8> magic;
+  std::uint32_t width, height, bytes_per_line, format;
+  source_stamp source;
+};
+constexpr std::array<char, 8> entry_magic{'R', 'D', 'P', 'I', 'C', '0', '1', '\n'};
 
 std::optional<source_stamp> stamp_of(const fs::path& source) {
   struct stat st{};
@@ -42,10 +42,6 @@ std::optional<source_stamp> stamp_of(const fs::path& source) {
   return source_stamp{static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_ino),
                       static_cast<std::uint64_t>(st.st_dev), static_cast<std::int64_t>(st.st_mtim.tv_sec),
                       static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
-}
-
-source_stamp stamp_in(const header& h) {
-  return {h.source_size, h.source_inode, h.source_device, h.source_mtime_sec, h.source_mtime_nsec};
 }
 
 bool kept_format(std::uint32_t f) {
@@ -102,7 +98,7 @@ QImage read(const fs::path& source) {
   QImage image;
   header h{};
   struct stat st{};
-  if (::fstat(fd, &st) == 0 && read_all(fd, &h, sizeof h) && h.magic == entry_magic && stamp_in(h) == *stamp &&
+  if (::fstat(fd, &st) == 0 && read_all(fd, &h, sizeof h) && h.magic == entry_magic && h.source == *stamp &&
       kept_format(h.format) && h.width > 0 && h.height > 0 && h.bytes_per_line == std::uint64_t{h.width} * 4 &&
       std::uint64_t{h.height} * h.bytes_per_line <= static_cast<std::uint64_t>(max_bytes) &&
       static_cast<std::uint64_t>(st.st_size) == sizeof h + std::uint64_t{h.height} * h.bytes_per_line) {
@@ -130,11 +126,7 @@ bool write(const fs::path& source, const QImage& image) {
   h.height = static_cast<std::uint32_t>(kept.height());
   h.bytes_per_line = static_cast<std::uint32_t>(kept.bytesPerLine());
   h.format = static_cast<std::uint32_t>(kept.format());
-  h.source_size = stamp->size;
-  h.source_inode = stamp->inode;
-  h.source_device = stamp->device;
-  h.source_mtime_sec = stamp->mtime_sec;
-  h.source_mtime_nsec = stamp->mtime_nsec;
+  h.source = *stamp;
 
   // Replaced whole: a start reading it at the same time finds the old entry or the new one.
   std::string bytes(sizeof h + static_cast<std::size_t>(kept.sizeInBytes()), '\0');
